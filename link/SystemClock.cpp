@@ -1,0 +1,35 @@
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "link/Clock.h"
+
+namespace kesta::link {
+namespace {
+
+class SystemClock : public Clock {
+public:
+    std::uint64_t tickMs() override {
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void sleepMs(std::uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    LocalTime localTime() override {
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    }
+};
+
+}  // namespace
+
+Clock& systemClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+}  // namespace kesta::link

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the normal build, then the core under
+# the address and undefined-behaviour sanitizers.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+(cd "$root/build" && ctest --output-on-failure -j "$jobs")
+
+cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Debug -DKESTA_CORE_ONLY=ON -DKESTA_SANITIZE=ON >/dev/null
+cmake --build "$root/build-san" -j "$jobs"
+(cd "$root/build-san" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --output-on-failure -j "$jobs")
+
+if [[ -x "$root/scripts/fuzz-smoke.sh" ]]; then "$root/scripts/fuzz-smoke.sh"; fi

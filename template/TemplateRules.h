@@ -1,0 +1,34 @@
+#pragma once
+// New-template defaults and the derivations over the records.
+
+#include "template/ApplicationTemplate.h"
+
+namespace kesta {
+
+// applyBarcodeDefaults, then applyTemplateDefaults. Touches neither `modified` nor
+// `currentFileName`, and keeps comSettings.
+void newTemplate(ApplicationTemplate& t);
+// Sets and clears only the bits the defaults name; all other bits keep their values.
+void applyBarcodeDefaults(BarcodeSettings& b);
+// Defaults of every block but comSettings and barcode.
+void applyTemplateDefaults(ApplicationTemplate& t);
+
+// Form records (all ten, in place).
+void NormaliseFormRecords(ApplicationTemplate& t);
+void ComputeExtensionLengths(ApplicationTemplate& t);
+void DeriveLastInputLine(ApplicationTemplate& t);
+// True for the types whose line takes input for lastInputLine: 1-4, 9, 10.
+bool countsAsInputLine(std::uint8_t dataType);
+
+// Menus: the number of item names with a character above 32 in their first lineWidth
+// characters.
+int countMenuItems(const MenuRecord& m);
+void DeriveItemCount(ApplicationTemplate& t);
+
+// Lookup files.
+void ComputeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
+inline bool isLookupDefined(const LookupDefinition& d) {
+    return d.memberLength != 0 && d.fieldCount != 0;
+}
+
+}  // namespace kesta

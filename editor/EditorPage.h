@@ -8,13 +8,12 @@
 
 namespace kesta::editor {
 
-// What a page needs besides the template: the shell's state and the simulator's restart.
+// What a page needs besides the template. The form page's apply fills in the two results,
+// which the shell hands to the simulator after the sheet closed with OK.
 struct SheetContext {
     TemplateStore& store;
-    // The utility rows of the simulated terminal (7 or 8) and the restart request; set by
-    // the form page's apply.
-    int* utilityRows = nullptr;
-    bool restartRequested = false;
+    int utilityRows = 7;            // rows of the simulated utility menu (7 or 8)
+    bool restartRequested = false;  // the simulator goes back to its main menu
 };
 
 class EditorPage : public QWidget {

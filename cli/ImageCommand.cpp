@@ -37,8 +37,7 @@ bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
 // Writes the image so that an existing OUT is replaced only by a complete one: a temporary
 // file in the same folder, flushed to disk, then renamed over OUT. On failure OUT is as it
 // was and no temporary file is left behind.
-bool writeImageFile(const link::ProgramImage& image, const std::string& path,
-                    std::string& reason) {
+bool writeImageFile(const link::ProgramImage& image, const std::string& path, std::string& reason) {
     std::string tempPath = path + ".XXXXXX";
     const int fd = ::mkstemp(tempPath.data());
     if (fd < 0) {
@@ -79,9 +78,10 @@ bool writeImageFile(const link::ProgramImage& image, const std::string& path,
 
 // True when both paths name one existing file, so that writing OUT would destroy the design.
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int runImage(const std::vector<std::string>& args) {

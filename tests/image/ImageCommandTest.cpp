@@ -32,8 +32,7 @@ int runCli(std::vector<std::string> args) {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, KESTA_CLI_PATH, nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    if (::posix_spawn(&pid, KESTA_CLI_PATH, nullptr, nullptr, argv.data(), environ) != 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) == 0) {

@@ -52,14 +52,14 @@ TEST(ProgramImage, SectionsOfANewTemplateSitAtTheirOffsets) {
     const ProgramImage image = BuildProgramImage(t);
     ASSERT_EQ(image.size(), 10500u);
 
-    EXPECT_EQ(image[0], 1);      // start item: form 1
-    EXPECT_EQ(image[1], 0x9B);   // barcode byte 0
-    EXPECT_EQ(image[24], 0x00);  // barcode byte 23
-    EXPECT_EQ(image[kMenusAt + 247], 0);          // menu 1 itemCount
-    EXPECT_EQ(image[kMenusAt + 9 * 250 + 233], 0);  // menu 10 escTarget
-    EXPECT_EQ(image[kFormsAt + 2], 1);            // form 1 nextTarget
-    EXPECT_EQ(image[kFormsAt + 9 * 601 + 2], 10);  // form 10 nextTarget
-    EXPECT_EQ(image[kFormsAt + 9 * 601 + 583], 1);  // form 10 line 1 autoEnter
+    EXPECT_EQ(image[0], 1);                                              // start item: form 1
+    EXPECT_EQ(image[1], 0x9B);                                           // barcode byte 0
+    EXPECT_EQ(image[24], 0x00);                                          // barcode byte 23
+    EXPECT_EQ(image[kMenusAt + 247], 0);                                 // menu 1 itemCount
+    EXPECT_EQ(image[kMenusAt + 9 * 250 + 233], 0);                       // menu 10 escTarget
+    EXPECT_EQ(image[kFormsAt + 2], 1);                                   // form 1 nextTarget
+    EXPECT_EQ(image[kFormsAt + 9 * 601 + 2], 10);                        // form 10 nextTarget
+    EXPECT_EQ(image[kFormsAt + 9 * 601 + 583], 1);                       // form 10 line 1 autoEnter
     EXPECT_EQ(bytesAt(image, 8535, 4), (std::vector<int>{0, 0, 0, 1}));  // lookup 1
     EXPECT_EQ(bytesAt(image, 8592, 2), (std::vector<int>{',', 0}));      // delimiters
     EXPECT_EQ(bytesAt(image, kSettingsAt, 8), (std::vector<int>{1, 1, 1, 1, 50, 1, 1, 0}));
@@ -74,13 +74,13 @@ TEST(ProgramImage, SectionsOfANewTemplateSitAtTheirOffsets) {
         std::string_view firstRow;
     };
     const PageStart pages[] = {
-        {8594, "   DAVENTRIX   "},      {8658, "1.Collect data "},
-        {8722, "1. System Settings  "}, {8890, "Delete data:   "},
-        {8954, "Are you sure?  "},      {9018, "Free RAM:      "},
-        {9082, "Download:      "},      {9146, "  [SYSTEM SETTINGS] "},
-        {9314, "Upload data via:    "}, {9482, "Download new Program"},
-        {9650, "Baud rate:115200 bps"}, {9755, "Turn OFF backlight  "},
-        {9839, "Erase data after    "}, {9923, " Turn ON  prompting "},
+        {8594, "   DAVENTRIX   "},       {8658, "1.Collect data "},
+        {8722, "1. System Settings  "},  {8890, "Delete data:   "},
+        {8954, "Are you sure?  "},       {9018, "Free RAM:      "},
+        {9082, "Download:      "},       {9146, "  [SYSTEM SETTINGS] "},
+        {9314, "Upload data via:    "},  {9482, "Download new Program"},
+        {9650, "Baud rate:115200 bps"},  {9755, "Turn OFF backlight  "},
+        {9839, "Erase data after    "},  {9923, " Turn ON  prompting "},
         {10007, "  [SYSTEM SETTINGS] "}, {10175, "Connecting...  "},
         {10239, "Data type is wrong! "}, {10344, "Downloading... "},
     };

@@ -78,8 +78,8 @@ bool writeImageFile(const link::ProgramImage& image, const std::string& path, st
 
 // True when both paths name one existing file, so that writing OUT would destroy the design.
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -1,11 +1,11 @@
 #include "template/TemplateFile.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "template/PageTable.h"
 #include "template/TemplateRules.h"
@@ -13,7 +13,9 @@
 namespace kesta {
 namespace {
 
-std::string systemReason() { return std::strerror(errno); }
+std::string systemReason() {
+    return std::strerror(errno);
+}
 
 // Reads up to n bytes, retrying short reads; returns the count read, or -1 when the
 // first read fails (a read error later is taken as the end of a short file).
@@ -69,8 +71,9 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
         ::close(fd);
         return ReadResult::CannotOpen;
     }
-    if (got != static_cast<ssize_t>(kSignatureSize) || (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
-                                  std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
+    if (got != static_cast<ssize_t>(kSignatureSize) ||
+        (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
+         std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
         ::close(fd);
         return ReadResult::FormatMismatch;
     }

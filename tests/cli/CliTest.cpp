@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -42,8 +42,10 @@ CliRun runCli(const TempDir& dir, const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     pid_t pid = 0;
     CliRun r;
     int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
@@ -163,7 +165,8 @@ TEST(CliDump, PasswordIsShownOnlyWhenAsked) {
 
 TEST(CliDump, ErrorsGoToStandardErrorWithStatusOne) {
     TempDir dir;
-    kesta::test::writeBytes(dir.file("other.ATX"), Bytes{'T', '2', 'x', '-', '4', '.', '0', '1', 0});
+    kesta::test::writeBytes(dir.file("other.ATX"),
+                            Bytes{'T', '2', 'x', '-', '4', '.', '0', '1', 0});
     struct Case {
         std::string file;
         std::string message;
@@ -180,9 +183,11 @@ TEST(CliDump, ErrorsGoToStandardErrorWithStatusOne) {
 
 TEST(Cli, BadUsagePrintsTheUsageWithStatusTwo) {
     TempDir dir;
-    const std::vector<std::vector<std::string>> cases = {
-        {"new"}, {"new", "a.ATX", "b.ATX"}, {"dump"}, {"dump", "--bogus", "a.ATX"},
-        {"dump", "a.ATX", "b.ATX"}};
+    const std::vector<std::vector<std::string>> cases = {{"new"},
+                                                         {"new", "a.ATX", "b.ATX"},
+                                                         {"dump"},
+                                                         {"dump", "--bogus", "a.ATX"},
+                                                         {"dump", "a.ATX", "b.ATX"}};
     for (const auto& args : cases) {
         CliRun r = runCli(dir, args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.size();

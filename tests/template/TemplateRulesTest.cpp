@@ -100,8 +100,8 @@ TEST(NewTemplate, KeepsComSettingsAndResetsEverythingElse) {
 // ---- Pages ----
 
 TEST(PageTable, BlocksLieAtTheirFileOffsets) {
-    const std::size_t fileOffsets[kPageCount] = {8604, 8668, 8732, 8900, 8964, 9028,
-                                                 9092, 9156, 9324, 9492, 9660, 9765,
+    const std::size_t fileOffsets[kPageCount] = {8604, 8668, 8732,  8900,  8964,  9028,
+                                                 9092, 9156, 9324,  9492,  9660,  9765,
                                                  9849, 9933, 10017, 10185, 10249, 10354};
     std::size_t total = 0;
     for (int i = 0; i < kPageCount; ++i) {

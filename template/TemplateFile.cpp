@@ -99,6 +99,12 @@ bool writeTemplateFile(const ApplicationTemplate& t, const std::string& requeste
         }
     }
     const bool replacing = ::stat(path.c_str(), &st) == 0;
+    // The rename could replace a file its owner made read-only; refuse as writing into it
+    // would.
+    if (replacing && ::access(path.c_str(), W_OK) != 0) {
+        if (reason) *reason = systemReason();
+        return false;
+    }
     const std::string folder = folderOf(path);
     // A short fixed name, so that a file name as long as the system allows still leaves
     // room for the temporary one.

@@ -291,6 +291,15 @@ TEST_F(TemplateWrite, ReadOnlyFolderKeepsTheOldFile) {
     EXPECT_EQ(readBytes(target), oldBytes);
 }
 
+TEST_F(TemplateWrite, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::string reason;
+    EXPECT_FALSE(writeTemplateFile(startUpTemplate(), target, &reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(readBytes(target), oldBytes);
+}
+
 TEST_F(TemplateWrite, ReplacedFileKeepsItsPermissions) {
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     ASSERT_TRUE(writeTemplateFile(startUpTemplate(), target));

@@ -380,7 +380,9 @@ std::string TerminalSimulator::composeFormRow(int line) const {
     const LineEntry& e = lines_[line];
     std::string row(slotText(f.prompt[line], static_cast<std::size_t>(e.promptLength)));
     if (f.dataType[line] == kTypeCounter) row += fiveDigits(recordCounter_);
-    if (line < std::min<int>(f.lastInputLine, kLineCount)) {
+    // An extension line shows what was typed on it even below the last input line (it does
+    // not count as one), or the overflow of a long field would vanish from the screen.
+    if (line < std::min<int>(f.lastInputLine, kLineCount) || f.dataType[line] == kTypeExtension) {
         const std::string_view data(e.lineData);
         if (static_cast<std::size_t>(e.scrollOffset) < data.size()) row += data.substr(e.scrollOffset);
     }

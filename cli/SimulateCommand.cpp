@@ -35,9 +35,12 @@ public:
         const auto dayStart = floor<days>(t);
         const year_month_day date{dayStart};
         const hh_mm_ss<seconds> time{floor<seconds>(t - dayStart)};
-        return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-                static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
-                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count())};
+        return {static_cast<int>(date.year()),
+                static_cast<int>(static_cast<unsigned>(date.month())),
+                static_cast<int>(static_cast<unsigned>(date.day())),
+                static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count())};
     }
 
 private:
@@ -56,13 +59,13 @@ public:
 
 std::optional<KeyCode> keyNamed(const std::string& name) {
     static const std::map<std::string, KeyCode> names = {
-        {"7", sim::kKey7},         {"8", sim::kKey8},     {"9", sim::kKey9},
-        {"4", sim::kKey4},         {"5", sim::kKey5},     {"6", sim::kKey6},
-        {"1", sim::kKey1},         {"2", sim::kKey2},     {"3", sim::kKey3},
-        {"0", sim::kKey0},         {".", sim::kKeyPoint}, {"ENTER", sim::kKeyEnter},
-        {"BS", sim::kKeyBs},       {"SP", sim::kKeySp},   {"UP", sim::kKeyUp},
-        {"DOWN", sim::kKeyDown},   {"ALPHA", sim::kKeyAlpha}, {"FN", sim::kKeyFn},
-        {"ESC", sim::kKeyEsc},     {"PWR", sim::kKeyPower},   {"RESTART", sim::kRestartCode},
+        {"7", sim::kKey7},       {"8", sim::kKey8},         {"9", sim::kKey9},
+        {"4", sim::kKey4},       {"5", sim::kKey5},         {"6", sim::kKey6},
+        {"1", sim::kKey1},       {"2", sim::kKey2},         {"3", sim::kKey3},
+        {"0", sim::kKey0},       {".", sim::kKeyPoint},     {"ENTER", sim::kKeyEnter},
+        {"BS", sim::kKeyBs},     {"SP", sim::kKeySp},       {"UP", sim::kKeyUp},
+        {"DOWN", sim::kKeyDown}, {"ALPHA", sim::kKeyAlpha}, {"FN", sim::kKeyFn},
+        {"ESC", sim::kKeyEsc},   {"PWR", sim::kKeyPower},   {"RESTART", sim::kRestartCode},
     };
     const auto it = names.find(name);
     if (it == names.end()) return std::nullopt;
@@ -73,8 +76,8 @@ std::optional<KeyCode> keyNamed(const std::string& name) {
 std::optional<link::LocalTime> parseTime(const std::string& text) {
     link::LocalTime t{};
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day,
-                    &t.hour, &t.minute, &t.second, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second, &tail) != 6)
         return std::nullopt;
     using namespace std::chrono;
     const year_month_day date{year{t.year}, month{static_cast<unsigned>(t.month)},
@@ -88,7 +91,8 @@ std::optional<link::LocalTime> parseTime(const std::string& text) {
 // "WAIT:MS" with MS a decimal number of milliseconds.
 std::optional<unsigned long> parseWait(const std::string& arg) {
     const std::string prefix = "WAIT:";
-    if (arg.compare(0, prefix.size(), prefix) != 0 || arg.size() == prefix.size()) return std::nullopt;
+    if (arg.compare(0, prefix.size(), prefix) != 0 || arg.size() == prefix.size())
+        return std::nullopt;
     unsigned long ms = 0;
     for (std::size_t i = prefix.size(); i < arg.size(); ++i) {
         if (arg[i] < '0' || arg[i] > '9' || ms > 100000000UL) return std::nullopt;

@@ -71,7 +71,8 @@ TEST_F(BuiltInScreens, ConnectingScreenFromRowTwo) {
     press({kKeyDown, kKeyEnter});
     EXPECT_EQ(sim->state(), SimState::ConnectingScreen);
     EXPECT_EQ(sim->highlightRow(), 0);
-    EXPECT_EQ(screen(), (Rows{"Connecting...  ", k15, "Press ESC to   ", "cancel.        ", "", "", "", ""}));
+    EXPECT_EQ(screen(),
+              (Rows{"Connecting...  ", k15, "Press ESC to   ", "cancel.        ", "", "", "", ""}));
     press({kKeyEnter, kKey1, kKeyUp});
     EXPECT_EQ(sim->state(), SimState::ConnectingScreen);
     listener.events.clear();
@@ -143,7 +144,8 @@ TEST_F(BuiltInScreens, DesignWithNothingToRunAsksForNew) {
     press({kKey1});
     EXPECT_EQ(sim->state(), SimState::MainMenu);
     EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"warning No executable program: Please define your program!", "new"}));
+              (std::vector<std::string>{
+                  "warning No executable program: Please define your program!", "new"}));
     // Starting from menu 1 without items is just as empty.
     t.startFrom = 1;
     listener.events.clear();

@@ -90,9 +90,11 @@ TEST_F(DesignRun, TallMenuScrollsWithTheSelection) {
     for (int i = 1; i <= 10; ++i) setItem(1, i, "Item " + std::to_string(i), targetForm(1));
     start();
     press({kKey1});
-    EXPECT_EQ(screen(), (Rows{"Pick", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5", "Item 6", "Item 7"}));
+    EXPECT_EQ(screen(),
+              (Rows{"Pick", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5", "Item 6", "Item 7"}));
     for (int i = 0; i < 7; ++i) press({kKeyDown});
-    EXPECT_EQ(screen(), (Rows{"Pick", "Item 2", "Item 3", "Item 4", "Item 5", "Item 6", "Item 7", "Item 8"}));
+    EXPECT_EQ(screen(),
+              (Rows{"Pick", "Item 2", "Item 3", "Item 4", "Item 5", "Item 6", "Item 7", "Item 8"}));
     EXPECT_EQ(sim->highlightRow(), 8);
     press({kKeyDown, kKeyDown, kKeyDown});  // item 10, then no further
     EXPECT_EQ(row(2), "Item 4");
@@ -179,8 +181,9 @@ TEST_F(DesignRun, TooShortDataThenACompletedRecord) {
     start();
     press({kKey1, kKey1, kKey2, kKeyEnter});
     EXPECT_EQ(sim->state(), SimState::InputError);
-    EXPECT_EQ(screen(), (Rows{"Code:12", "No.00000", "", "", "********************",
-                              "Data is too short!  ", "Press any key...    ", "********************"}));
+    EXPECT_EQ(screen(),
+              (Rows{"Code:12", "No.00000", "", "", "********************", "Data is too short!  ",
+                    "Press any key...    ", "********************"}));
     press({kKeyDown});  // any key only leaves the overlay
     EXPECT_EQ(sim->state(), SimState::FormEntry);
     EXPECT_EQ(screen(), (Rows{"Code:12", "No.00000", "", "", "", "", "", ""}));

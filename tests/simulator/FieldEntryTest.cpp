@@ -41,8 +41,10 @@ TEST(AcceptsChar, ByDataType) {
         {kTypeCounter, "", "a0 "},
     };
     for (const Case& c : cases) {
-        for (char ch : c.accepted) EXPECT_TRUE(TerminalSimulator::acceptsChar(ch, c.type)) << int(c.type) << ch;
-        for (char ch : c.rejected) EXPECT_FALSE(TerminalSimulator::acceptsChar(ch, c.type)) << int(c.type) << ch;
+        for (char ch : c.accepted)
+            EXPECT_TRUE(TerminalSimulator::acceptsChar(ch, c.type)) << int(c.type) << ch;
+        for (char ch : c.rejected)
+            EXPECT_FALSE(TerminalSimulator::acceptsChar(ch, c.type)) << int(c.type) << ch;
     }
 }
 
@@ -180,7 +182,9 @@ TEST_F(FieldEntry, FullRowHandsOverToTheExtensionAndBsComesBack) {
     typeDigits(14, kKey1);
     press({kKey2});  // 15th character: stored on line 1, the cursor moves on
     expectCursor(1, 0);
-    EXPECT_EQ(row(1), "Name:11111111111111" "2");
+    EXPECT_EQ(row(1),
+              "Name:11111111111111"
+              "2");
     EXPECT_EQ(lineData(0), std::string(14, '1') + "2");
     press({kKeyBs});  // from the empty extension back onto the last character
     expectCursor(0, 19);

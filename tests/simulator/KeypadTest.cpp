@@ -14,25 +14,25 @@ struct HitCase {
 
 TEST(Keypad, HitTestAtTheFacePoints) {
     const HitCase cases[] = {
-        {31, 236, kKey7, 30, 235},      // first pixel inside key 1
-        {30, 236, kNoKey, 0, 0},        // first column of the keypad band is body
-        {31, 235, kNoKey, 0, 0},        // first row of the keypad band is body
-        {61, 236, kNoKey, 0, 0},        // gap between keys 1 and 2
-        {60, 253, kKey7, 30, 235},      // last pixel of key 1
-        {60, 254, kNoKey, 0, 0},        // gap below key 1
-        {75, 236, kKey8, 75, 235},      // first pixel of key 2
-        {151, 336, kNoKey, 0, 0},       // right of the last keypad column's hit area
+        {31, 236, kKey7, 30, 235},  // first pixel inside key 1
+        {30, 236, kNoKey, 0, 0},    // first column of the keypad band is body
+        {31, 235, kNoKey, 0, 0},    // first row of the keypad band is body
+        {61, 236, kNoKey, 0, 0},    // gap between keys 1 and 2
+        {60, 253, kKey7, 30, 235},  // last pixel of key 1
+        {60, 254, kNoKey, 0, 0},    // gap below key 1
+        {75, 236, kKey8, 75, 235},  // first pixel of key 2
+        {151, 336, kNoKey, 0, 0},   // right of the last keypad column's hit area
         {121, 320, kKeyEnter, 120, 319},
         {150, 336, kKeyEnter, 120, 319},
-        {33, 348, kKeyBs, 33, 347},     // the function band starts at x 33 inclusive
+        {33, 348, kKeyBs, 33, 347},  // the function band starts at x 33 inclusive
         {32, 348, kNoKey, 0, 0},
-        {33, 347, kNoKey, 0, 0},        // first row of the function band is body
+        {33, 347, kNoKey, 0, 0},  // first row of the function band is body
         {147, 382, kKeyPower, 126, 370},
         {148, 360, kNoKey, 0, 0},
         {64, 360, kKeySp, 64, 347},
-        {55, 360, kNoKey, 0, 0},        // gap between BS and SP
-        {90, 340, kNoKey, 0, 0},        // between the bands
-        {-5, 240, kNoKey, 0, 0},        // left of the face while the mouse is captured
+        {55, 360, kNoKey, 0, 0},            // gap between BS and SP
+        {90, 340, kNoKey, 0, 0},            // between the bands
+        {-5, 240, kNoKey, 0, 0},            // left of the face while the mouse is captured
         {65536 + 31, 236, kKey7, 30, 235},  // read as 16 bits
         {31, -65536 + 236, kKey7, 30, 235},
     };

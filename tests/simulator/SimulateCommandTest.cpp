@@ -51,7 +51,8 @@ RunResult runCli(const std::vector<std::string>& args) {
     }
     char buf[4096];
     ssize_t n;
-    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+        result.out.append(buf, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -103,10 +104,12 @@ TEST_F(SimulateCommand, KeysWaitsAndMessages) {
     ApplicationTemplate t{};
     newTemplate(t);
     const std::string empty = write(t, "empty.ATX");
-    RunResult r = runCli({"simulate", empty, "--at", "2026-12-31 23:59:59", "1", "WAIT:1450", "WAIT:50"});
+    RunResult r =
+        runCli({"simulate", empty, "--at", "2026-12-31 23:59:59", "1", "WAIT:1450", "WAIT:50"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("|JAN  1,  0 0   00000|\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("records=0\nmessage=Please define your program!\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("records=0\nmessage=Please define your program!\n"), std::string::npos)
+        << r.out;
 
     // Lookup file 1 defined: the utility menu has its eighth row.
     setSlotText(t.forms[0].prompt[0], "Qty:");
@@ -115,14 +118,16 @@ TEST_F(SimulateCommand, KeysWaitsAndMessages) {
     t.lookups[0].fieldCount = 1;
     const std::string design = write(t, "design.ATX");
     r = runCli({"simulate", design, "3", "UP"});
-    EXPECT_NE(r.out.find("|8. Download Lookup  |\nstate=UtilityMenu\nhighlight=8\n"), std::string::npos)
+    EXPECT_NE(r.out.find("|8. Download Lookup  |\nstate=UtilityMenu\nhighlight=8\n"),
+              std::string::npos)
         << r.out;
 
     r = runCli({"simulate", design, "1", "4", "2", "ALPHA", "7", "7"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("|Qty:42              |\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("state=FormEntry\nhighlight=0\ncursor=0,6\nalpha=1\npending=B\nrecords=0\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("state=FormEntry\nhighlight=0\ncursor=0,6\nalpha=1\npending=B\nrecords=0\n"),
+        std::string::npos)
         << r.out;
 
     r = runCli({"simulate", design, "1", "4", "ENTER", "RESTART"});

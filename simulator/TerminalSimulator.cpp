@@ -37,7 +37,7 @@ std::string_view LcdBuffer::row(int r) const {
 void LcdBuffer::setRow(int r, std::string_view text) {
     const std::size_t n = std::min<std::size_t>(text.size(), kLcdColumns);
     std::memset(rows[r - 1], 0, sizeof rows[r - 1]);
-    std::memcpy(rows[r - 1], text.data(), n);
+    text.copy(rows[r - 1], n);
 }
 
 int utilityRowsFor(const ApplicationTemplate& t) {

@@ -1,6 +1,6 @@
 #pragma once
 // The program image: the 10,500 bytes the terminal receives, compiled from a design.
-// Layout and transformations: link/IMAGE-FORMAT.md.
+// Layout and transformations: template/FORMAT.md ("Program image").
 
 #include <array>
 #include <cstddef>

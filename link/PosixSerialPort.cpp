@@ -113,7 +113,9 @@ bool PosixSerialPort::apply(const PortState& state) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     if (state.xonXoffOut) tio.c_iflag |= IXON;
     if (state.xonXoffIn) tio.c_iflag |= IXOFF;
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 with O_NONBLOCK: an empty queue reads as EAGAIN, so that 0 can only mean a
+    // hang-up (with VMIN 0 the tty layer answers 0 for "nothing yet" as well).
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);

@@ -21,10 +21,25 @@ namespace kesta::fuzz {
     std::abort();
 }
 
-#define KESTA_FUZZ_CHECK(cond) \
-    do {                       \
+#define KESTA_FUZZ_CHECK(cond)                   \
+    do {                                         \
         if (!(cond)) ::kesta::fuzz::fail(#cond); \
     } while (0)
+
+// The simulator's state, printed before a broken invariant stops the run.
+inline void describe(const sim::TerminalSimulator& s) {
+    std::fprintf(stderr, "state %s, target %d, highlight %d, cursor row %d column %d\n",
+                 std::string(sim::simStateName(s.state())).c_str(), s.currentTarget(),
+                 s.highlightRow(), s.cursorRow(), s.cursorColumn());
+    for (int r = 1; r <= sim::kLcdRows; ++r)
+        std::fprintf(stderr, "  |%.*s|\n", static_cast<int>(s.displayRow(r).size()),
+                     s.displayRow(r).data());
+    for (int i = 0; i < kLineCount; ++i) {
+        const sim::LineEntry& e = s.lineEntry(i);
+        std::fprintf(stderr, "  line %d: prompt %d, entryEnd %d, scroll %d, data \"%.51s\"\n", i,
+                     e.promptLength, e.entryEnd, e.scrollOffset, e.lineData);
+    }
+}
 
 // The input as an anonymous in-memory file, opened by path like any document.
 class MemoryFile {
@@ -54,24 +69,31 @@ private:
 // most 20 characters with its NUL inside the row, the cursor on the screen, at most 50
 // characters entered on a line, and the state one of the seven screens.
 inline void checkSimulator(const sim::TerminalSimulator& s) {
+    auto check = [&s](bool ok, const char* what) {
+        if (ok) return;
+        describe(s);
+        fail(what);
+    };
     using sim::SimState;
     const SimState st = s.state();
-    KESTA_FUZZ_CHECK(st == SimState::MainMenu || st == SimState::MenuShown ||
-                     st == SimState::FormEntry || st == SimState::UtilityMenu ||
-                     st == SimState::SystemSettingsScreen || st == SimState::ConnectingScreen ||
-                     st == SimState::InputError);
+    check(st == SimState::MainMenu || st == SimState::MenuShown || st == SimState::FormEntry ||
+              st == SimState::UtilityMenu || st == SimState::SystemSettingsScreen ||
+              st == SimState::ConnectingScreen || st == SimState::InputError,
+          "the state is one of the seven");
     for (int r = 0; r < sim::kLcdRows; ++r) {
-        const char* row = s.lcd().rows[r];
-        KESTA_FUZZ_CHECK(std::memchr(row, '\0', sim::kLcdColumns + 1) != nullptr);
-        KESTA_FUZZ_CHECK(s.displayRow(r + 1).size() <= sim::kLcdColumns);
+        check(std::memchr(s.lcd().rows[r], '\0', sim::kLcdColumns + 1) != nullptr,
+              "an LCD row has its NUL within 21 bytes");
+        check(s.displayRow(r + 1).size() <= sim::kLcdColumns, "a row shows at most 20 characters");
     }
-    KESTA_FUZZ_CHECK(s.cursorRow() >= 0 && s.cursorRow() < sim::kLcdRows);
-    KESTA_FUZZ_CHECK(s.cursorColumn() >= 0 && s.cursorColumn() < sim::kLcdColumns);
-    KESTA_FUZZ_CHECK(s.highlightRow() >= 0 && s.highlightRow() <= sim::kLcdRows);
+    check(s.cursorRow() >= 0 && s.cursorRow() < sim::kLcdRows, "the cursor row is on the screen");
+    check(s.cursorColumn() >= 0 && s.cursorColumn() < sim::kLcdColumns,
+          "the cursor column is on the screen");
+    check(s.highlightRow() >= 0 && s.highlightRow() <= sim::kLcdRows,
+          "the highlight is on the screen");
     for (int line = 0; line < kLineCount; ++line) {
         const char* data = s.lineEntry(line).lineData;
-        KESTA_FUZZ_CHECK(std::memchr(data, '\0', 51) != nullptr);
-        KESTA_FUZZ_CHECK(std::strlen(data) <= 50);
+        check(std::memchr(data, '\0', 51) != nullptr && std::strlen(data) <= 50,
+              "lineData holds at most 50 characters");
     }
 }
 
@@ -84,9 +106,7 @@ struct QuietListener : sim::SimListener {
 // Progress that shows nothing.
 struct NoProgress : ui::Progress {
     void open(std::string_view, std::string_view) override {}
-    void setPosition(int percent) override {
-        KESTA_FUZZ_CHECK(percent >= 0 && percent <= 100);
-    }
+    void setPosition(int percent) override { KESTA_FUZZ_CHECK(percent >= 0 && percent <= 100); }
     void close() override {}
     void showCount(int records) override { KESTA_FUZZ_CHECK(records > 0); }
     void hideCount() override {}

@@ -23,7 +23,9 @@ namespace {
 
 enum Answer : std::uint8_t { Ack, Nak, Full, Silent, SplitAck, LateAck, Garbage, Vanish, kAnswers };
 
-bool isAck(std::uint8_t a) { return a == Ack || a == SplitAck || a == LateAck; }
+bool isAck(std::uint8_t a) {
+    return a == Ack || a == SplitAck || a == LateAck;
+}
 
 Bytes expectedFrame(const Bytes& line) {
     unsigned sum = 0;
@@ -75,16 +77,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t a = n < scripted ? codes[n] % kAnswers : Ack;
         answers.push_back(a);
         switch (a) {
-            case Ack: port.arrive("ACK\r", 1); break;
-            case Nak: port.arrive("NAK\r", 1); break;
-            case Full: port.arrive("FULL\r", 1); break;
-            case Silent: break;
+            case Ack:
+                port.arrive("ACK\r", 1);
+                break;
+            case Nak:
+                port.arrive("NAK\r", 1);
+                break;
+            case Full:
+                port.arrive("FULL\r", 1);
+                break;
+            case Silent:
+                break;
             case SplitAck:
                 port.arrive("AC", 1);
                 port.arrive("K\r", 40);
                 break;
-            case LateAck: port.arrive("ACK\r", 2900); break;
-            case Garbage: port.arrive(Bytes{'A', 0, 'C', 'K', 0x0D, 0x0D}, 1); break;
+            case LateAck:
+                port.arrive("ACK\r", 2900);
+                break;
+            case Garbage:
+                port.arrive(Bytes{'A', 0, 'C', 'K', 0x0D, 0x0D}, 1);
+                break;
             case Vanish:
                 port.vanishAfter(1);
                 vanishedAt = clock.tickMs() + 1;

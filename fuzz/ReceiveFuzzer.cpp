@@ -5,9 +5,9 @@
 //
 // What is checked: every record in the file is the data of a line the stream carried, with
 // the sequence number and the sum the record format documents, in the stream's order and
-// each line at most once (a line may lose its start to a time-out, never its end); the count reported is the count in the file; no file is left
-// when nothing was received, and no temporary file ever; a vanished port ends the receive
-// within a second.
+// each line at most once (a line may lose its start to a time-out, never its end); the count
+// reported is the count in the file; no file is left when nothing was received, and no temporary
+// file ever; a vanished port ends the receive within a second.
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -69,8 +69,8 @@ Bytes recordLine(int sequence, const Bytes& record) {
 bool keptFrom(const Bytes& line, const Bytes& kept) {
     for (std::size_t k = 0; k <= line.size(); ++k) {
         const std::size_t n = std::min<std::size_t>(254, line.size() - k);
-        if (n == kept.size() && std::equal(kept.begin(), kept.end(), line.begin() +
-                                           static_cast<std::ptrdiff_t>(k)))
+        if (n == kept.size() &&
+            std::equal(kept.begin(), kept.end(), line.begin() + static_cast<std::ptrdiff_t>(k)))
             return true;
     }
     return false;

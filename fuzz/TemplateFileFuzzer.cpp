@@ -50,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         using namespace sim;
         static constexpr int kWait = 23;
         static constexpr int kRound[] = {
-            kKey1,  kKey1,     kKey2,  kKey3,  kKeyEnter, kKeySp,   kKeyEnter, kKeyDown,
-            kKey7,  kKeyEnter, kKeyUp, kKeyBs, kKeyPoint, kKeyEnter, kKeyAlpha, kKey8,
-            kKey8,  kWait,     kKey9,  kKeyEnter, kKeyAlpha, kKey0, kKeyEnter, kKeyEnter,
-            kKeyEnter, kKeyEsc, kKey3, kKeyDown, kKeyEnter, kKey1, kKeyUp,   kKeyEsc,
-            kKeyEsc, kKey2,    kKeyEsc};
+            kKey1,     kKey1,     kKey2,     kKey3,     kKeyEnter, kKeySp,    kKeyEnter,
+            kKeyDown,  kKey7,     kKeyEnter, kKeyUp,    kKeyBs,    kKeyPoint, kKeyEnter,
+            kKeyAlpha, kKey8,     kKey8,     kWait,     kKey9,     kKeyEnter, kKeyAlpha,
+            kKey0,     kKeyEnter, kKeyEnter, kKeyEnter, kKeyEsc,   kKey3,     kKeyDown,
+            kKeyEnter, kKey1,     kKeyUp,    kKeyEsc,   kKeyEsc,   kKey2,     kKeyEsc};
         for (int k : kRound) fuzz::step(s, clock, static_cast<std::uint8_t>(k - 1));
     }
     return 0;

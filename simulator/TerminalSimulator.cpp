@@ -436,9 +436,8 @@ void TerminalSimulator::showForm(int n) {
         const bool shown = i < f.lastInputLine || f.dataType[i] != kTypeNil;
         lcd_.setRow(i + 1, shown ? composeFormRow(i) : std::string());
     }
-    const LineEntry& e = lines_[f.currentLine];
     cursorRow_ = f.currentLine;
-    cursorColumn_ = e.entryEnd - e.scrollOffset;
+    cursorColumn_ = cursorColumnOf(f.currentLine);
     repaintLcd();
 }
 
@@ -554,6 +553,13 @@ int TerminalSimulator::lineEdge() const {
     return form().font ? 14 : 19;
 }
 
+int TerminalSimulator::cursorColumnOf(int line) const {
+    // A prompt that fills the row leaves entryEnd past the row's last column; the cursor
+    // stays on that column rather than off the screen.
+    const LineEntry& e = lines_[line];
+    return std::min(e.entryEnd - e.scrollOffset, lineEdge());
+}
+
 int TerminalSimulator::limitEnd(int line) const {
     // lineData holds 50 characters; a larger maximum (a damaged file, or an extension length
     // computed below zero) must not write past it.
@@ -562,10 +568,9 @@ int TerminalSimulator::limitEnd(int line) const {
 }
 
 void TerminalSimulator::redrawLine(int line) {
-    const LineEntry& e = lines_[line];
     lcd_.setRow(line + 1, composeFormRow(line));
     cursorRow_ = line;
-    cursorColumn_ = e.entryEnd - e.scrollOffset;
+    cursorColumn_ = cursorColumnOf(line);
     repaintRows(line + 1, line + 1);
 }
 

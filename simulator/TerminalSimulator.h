@@ -158,6 +158,7 @@ private:
     std::string composeFormRow(int line) const;
     void redrawLine(int line);
     int lineEdge() const;
+    int cursorColumnOf(int line) const;
     int limitEnd(int line) const;
 
     void repaintLcd();

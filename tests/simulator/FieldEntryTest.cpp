@@ -175,6 +175,29 @@ TEST_F(FieldEntry, MaximumLengthOnAScrolledLine) {
     EXPECT_EQ(lineData(0), std::string(19, '1'));
 }
 
+// A prompt may take the whole row (20 characters on the small font, 15 on the large): the
+// cursor then stays on the row's last column while typing and BS, never past it.
+TEST_F(FieldEntry, PromptFillingTheRowKeepsTheCursorOnTheScreen) {
+    struct Case {
+        std::uint8_t font;
+        int promptLength;
+        int lastColumn;
+    };
+    for (const Case c : {Case{0, 20, 19}, Case{1, 15, 14}, Case{1, 20, 14}}) {
+        SCOPED_TRACE(c.promptLength);
+        t.forms[0].font = c.font;
+        setLine(1, 0, kTypeText, std::string(static_cast<std::size_t>(c.promptLength), 'P'));
+        runForm();
+        expectCursor(0, c.lastColumn);
+        press({kKey1, kKey2});
+        expectCursor(0, c.lastColumn);
+        EXPECT_EQ(lineData(0), "12");
+        press({kKeyBs, kKeyBs, kKeyBs});
+        expectCursor(0, c.lastColumn);
+        EXPECT_EQ(lineData(0), "");
+    }
+}
+
 TEST_F(FieldEntry, FullRowHandsOverToTheExtensionAndBsComesBack) {
     setLine(1, 0, kTypeText, "Name:", 0, 40);
     setLine(1, 1, kTypeExtension, {}, 0, 25);

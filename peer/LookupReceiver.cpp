@@ -45,7 +45,7 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
     // A "NAK" damaged into "ACK" on the way makes the other end go on without the line.
     bool lineLost = false;
     auto answer = [&](std::string_view word) {
-        std::string sent = silent ? std::string() : reply(line, o, word, msg.size(), since, c);
+        std::string sent = reply(line, o, word, msg.size(), since, c);
         if (word != "ACK" && takenAsAck(sent)) lineLost = true;
         return sent;
     };
@@ -60,13 +60,13 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
         if (end == LineEnd::Error) return result(false, line.error());
         if (end == LineEnd::HangUp) {
             if (complete) break;
-            if (silent) return result(false, "went silent as asked");
-            continue;
+            return result(false, silent ? "went silent as asked" : "the other end closed the port");
         }
         if (end == LineEnd::Silence) {
             if (complete) break;
             return result(false, "heard nothing for " + std::to_string(waitMs) + " ms");
         }
+        if (silent) continue;
         std::string data;
         const std::string text = msg.substr(0, msg.size() - 1);  // without the CR
         if (end == LineEnd::Damaged) {

@@ -148,7 +148,6 @@ LineRead PeerLine::readByte(int timeoutMs) {
             error_ = n == 0 ? path_ + ": the device closed" : systemReason(path_);
             return {LineRead::Error};
         }
-        if (!holdSlave()) return {LineRead::Error};
         return {LineRead::HangUp};
     }
 }

@@ -5,7 +5,7 @@
 // On a pseudo-terminal the peer keeps its own slave descriptor open until the other program
 // has spoken: a master with no slave open reports a hang-up, so waiting for the first user
 // would otherwise spin. Once the other program is there the peer lets go, and the hang-up
-// then tells it that the other program closed the port.
+// then tells it that the other program closed the port, which ends the run.
 
 #include <chrono>
 #include <cstddef>
@@ -38,7 +38,8 @@ public:
     const std::string& path() const { return path_; }
 
     // The next byte that gets through the faults, or what ended the wait: `timeoutMs` without
-    // a byte, the other program closing the pseudo-terminal, or a device error (`error()`).
+    // a byte, the other program closing the pseudo-terminal (after which the line is done
+    // with), or a device error (`error()`).
     LineRead readByte(int timeoutMs);
     const std::string& error() const { return error_; }
 

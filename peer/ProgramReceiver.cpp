@@ -36,7 +36,7 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
     bool complete = false;
     bool silent = o.silentAfter && *o.silentAfter == 0;
     auto answer = [&](std::string_view word) {
-        if (!silent) reply(line, o, word, msg.size(), since, c);
+        reply(line, o, word, msg.size(), since, c);
         msg.clear();
     };
     auto result = [&](bool ok, const std::string& what) {
@@ -51,9 +51,7 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         if (r.kind == LineRead::Error) return result(false, line.error());
         if (r.kind == LineRead::HangUp) {
             if (complete) break;
-            if (silent) return result(false, "went silent as asked");
-            msg.clear();  // a later run of the other program starts with its command again
-            continue;
+            return result(false, silent ? "went silent as asked" : "the other end closed the port");
         }
         if (r.kind == LineRead::Silence) {
             if (!msg.empty()) {
@@ -64,6 +62,7 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
             if (complete) break;
             return result(false, "heard nothing for " + std::to_string(waitMs) + " ms");
         }
+        if (silent) continue;
         if (msg.empty()) since = std::chrono::steady_clock::now();
         msg.push_back(static_cast<char>(r.byte));
 

@@ -101,10 +101,12 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o) {
         if (!sending || silent) {
             LineEnd e = readLine(line, static_cast<int>(o.timeoutMs), kMaxAnswer, msg, since);
             if (e == LineEnd::Error) return result(false, line.error());
-            if (silent && e != LineEnd::Line && e != LineEnd::Damaged) {
-                return result(false, "went silent as asked");
+            if (e == LineEnd::HangUp) {
+                return result(false, silent ? "went silent as asked"
+                                            : "the other end closed the port");
             }
-            if (e == LineEnd::HangUp || silent) continue;
+            if (silent && e != LineEnd::Silence) continue;
+            if (silent) return result(false, "went silent as asked");
             if (e == LineEnd::Silence) {
                 return result(false, "heard nothing for " + std::to_string(o.timeoutMs) + " ms");
             }
@@ -132,7 +134,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o) {
         if (e == LineEnd::HangUp || e == LineEnd::Silence) {
             // After "OVER" the other end says nothing more and closes the port.
             if (over) break;
-            if (e == LineEnd::HangUp) sending = false;  // wait for a new "READ"
+            if (e == LineEnd::HangUp) return result(false, "the other end closed the port");
             continue;
         }
         line.waitWire(msg.size(), since);

@@ -16,12 +16,18 @@ namespace {
 
 speed_t termiosSpeed(std::uint32_t baudRate) {
     switch (baudRate) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B0;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
     }
 }
 
@@ -53,7 +59,9 @@ std::uint64_t monotonicMs() {
 
 }  // namespace
 
-PosixSerialPort::~PosixSerialPort() { close(); }
+PosixSerialPort::~PosixSerialPort() {
+    close();
+}
 
 OpenResult PosixSerialPort::open(const std::string& device) {
     close();

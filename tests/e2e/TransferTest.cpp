@@ -290,22 +290,6 @@ TEST_F(TransferTest, APeerThatFallsSilentKeepsTheRecordsAlreadyTaken) {
     peerOutcome();
 }
 
-TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
-    const std::string design = writeDesign();
-    // At 9600 bit/s the download takes about 12 s, so the peer dies in the middle of it.
-    const std::string device =
-        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
-    auto cli = startCli({"download", design, "--port", device, "--speed", "9600"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    peer_->signal(SIGKILL);  // its master closes: the port is gone
-    ASSERT_TRUE(peer_->wait(kPeerEndMs));
-    // A dead port must not be waited out: four sends of 3 s each would take 12 s.
-    Outcome o = finishCli(*cli, "cli.err", 10000);
-    EXPECT_EQ(o.status, 1) << o.err;
-    EXPECT_TRUE(contains(o.err, "Error on downloading!")) << o.err;
-    EXPECT_FALSE(contains(o.err, "Downloaded completely!")) << o.err;
-}
-
 // Whether `pid` holds an flock lock, as /proc/locks lists them.
 bool holdsFlock(pid_t pid) {
     auto locks = readFileBytes("/proc/locks").value_or("");
@@ -320,18 +304,41 @@ bool holdsFlock(pid_t pid) {
     return false;
 }
 
+// Waits (bounded) until `cli` has the port open and locked, or has ended.
+bool waitForLock(ChildProcess& cli) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    while (!holdsFlock(cli.pid()) && !cli.wait(0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return holdsFlock(cli.pid());
+}
+
+TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
+    const std::string design = writeDesign();
+    // At 9600 bit/s the download takes about 12 s, so the peer dies in the middle of it.
+    const std::string device =
+        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
+    auto cli = startCli({"download", design, "--port", device, "--speed", "9600"});
+    ASSERT_TRUE(waitForLock(*cli)) << "kesta-cli never held the port";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    peer_->signal(SIGKILL);  // its master closes: the port is gone
+    ASSERT_TRUE(peer_->wait(kPeerEndMs));
+    // A dead port must not be waited out: four sends of 3 s each would take 12 s.
+    Outcome o = finishCli(*cli, "cli.err", 10000);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_TRUE(contains(o.err, "Error on downloading!")) << o.err;
+    EXPECT_FALSE(contains(o.err, "Downloaded completely!")) << o.err;
+}
+
 TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     const std::string design = writeDesign();
     const std::string expected = imageOf(design);
     const std::string device =
-        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "38400"});
-    auto first = startCli({"download", design, "--port", device, "--speed", "38400"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (!holdsFlock(first->pid()) && first->running() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(holdsFlock(first->pid())) << "the first download holds no lock on the port";
+        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "19200"});
+    // About 6 s at 19200 bit/s: time enough for the second program to try.
+    auto first = startCli({"download", design, "--port", device, "--speed", "19200"});
+    ASSERT_TRUE(waitForLock(*first)) << "the first download holds no lock on the port";
 
     auto second = startCli({"download", design, "--port", device}, "second.err");
     Outcome o = finishCli(*second, "second.err", 10000);

@@ -17,8 +17,7 @@ TEST(ConsolePrompter, AnswersNoWithoutATerminalAndYesAsOftenAsAllowed) {
     EXPECT_EQ(p.ask("Retry?", "Error", Icon::Question, false), Answer::Yes);
     EXPECT_EQ(p.ask("Retry?", "Error", Icon::Question, false), Answer::No);
     EXPECT_EQ(p.ask("Other?", "Error", Icon::Question, true), Answer::No);
-    p.message("Can't open the COM port!\n/dev/ttyS0: no such device", "Error",
-              Icon::Exclamation);
+    p.message("Can't open the COM port!\n/dev/ttyS0: no such device", "Error", Icon::Exclamation);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Retry?\n-> Yes\n"), std::string::npos);
     EXPECT_NE(err.find("Other?\n-> No\n"), std::string::npos);

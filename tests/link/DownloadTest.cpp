@@ -36,8 +36,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // A terminal that answers "ACK" to everything unless `special` has an answer.
-    void terminalAcks(std::function<std::optional<Reply>(std::size_t, const Bytes&)> special =
-                          nullptr) {
+    void terminalAcks(
+        std::function<std::optional<Reply>(std::size_t, const Bytes&)> special = nullptr) {
         rig->terminal([special](std::size_t i, const Bytes& w) {
             if (special)
                 if (auto r = special(i, w)) return *r;
@@ -189,10 +189,9 @@ TEST_F(DownloadTest, NoAckToThreeCommandsIsTerminalNotReadyWithoutProgress) {
     EXPECT_FALSE(download());
     EXPECT_EQ(rig->port.writtenTexts(), std::vector<std::string>(6, "DAVENT\r"));
     EXPECT_EQ(rig->prompter.texts(),
-              (std::vector<std::string>{"Terminal is not ready!",
-                                        "Failed to download, would you like to retry?",
-                                        "Terminal is not ready!",
-                                        "Failed to download, would you like to retry?"}));
+              (std::vector<std::string>{
+                  "Terminal is not ready!", "Failed to download, would you like to retry?",
+                  "Terminal is not ready!", "Failed to download, would you like to retry?"}));
     EXPECT_EQ(rig->progress.opens, 0);
     EXPECT_EQ(rig->clock.tickMs(), 6u * 3001u);
 }
@@ -297,9 +296,9 @@ TEST_F(DownloadTest, LookupLinesAreFramedAsTheFileSplitsThem) {
          {{'a', 0x00, 0x61, CR}, {'b', 0x00, 0x62, CR}, {'c', 0x00, 0x63, CR}, over}},
         {"empty file", "", {over}},
         {"empty line", "a\r\n\r\n", {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR}, over}},
-        {"sum 0x0D0D", std::string(13, '\xFF') + "\x1A\r\n",
-         {bytes(std::string(13, '\xFF') + "\x1A\x0E\x0E\r"),
-          over}},
+        {"sum 0x0D0D",
+         std::string(13, '\xFF') + "\x1A\r\n",
+         {bytes(std::string(13, '\xFF') + "\x1A\x0E\x0E\r"), over}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,10 +381,9 @@ TEST_F(DownloadTest, TheUtilityDialectRetriesFullAndEmptiesTheQueueBeforeARetry)
     for (const auto& w : rig->port.writes) sends += w[0] == 'a';
     EXPECT_EQ(sends, 8);  // four per attempt, "FULL" counting as any other answer
     EXPECT_EQ(rig->prompter.texts(),
-              (std::vector<std::string>{"Error on downloading!",
-                                        "Failed to download, would you like to retry?",
-                                        "Error on downloading!",
-                                        "Failed to download, would you like to retry?"}));
+              (std::vector<std::string>{
+                  "Error on downloading!", "Failed to download, would you like to retry?",
+                  "Error on downloading!", "Failed to download, would you like to retry?"}));
     for (const auto& c : rig->prompter.calls) EXPECT_EQ(c.caption, "Download Lookup File");
     EXPECT_EQ(rig->progress.captions[0], "Progress (Download Lookup 1.0)|Downloading...");
     EXPECT_EQ(rig->port.discards, 2);  // before the retry and at the end

@@ -127,8 +127,8 @@ TEST(PosixSerialPort, OpenFailuresSayWhy) {
     EXPECT_EQ(missing.failure, link::OpenFailure::NoSuchDevice);
     EXPECT_EQ(missing.reason, "no such device");
 
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("kesta-not-a-tty-" + std::to_string(::getpid()));
+    const auto file =
+        std::filesystem::temp_directory_path() / ("kesta-not-a-tty-" + std::to_string(::getpid()));
     std::ofstream(file) << "x";
     link::OpenResult plain = port.open(file.string());
     EXPECT_EQ(plain.failure, link::OpenFailure::NotASerialPort);

@@ -144,8 +144,10 @@ TEST_F(ReceiveTest, RecordsAreJudgedBySequenceChecksumAndLength) {
           "OVER\r"},
          {"ACK\r"},
          std::string(13, '\xF0') + "\xD0\r\n"},
-        {"shorter than a record", {"\0\r", "ab\r", record(0, "A"), "OVER\r"},
-         {"NAK\r", "NAK\r", "ACK\r"}, "A\r\n"},
+        {"shorter than a record",
+         {"\0\r", "ab\r", record(0, "A"), "OVER\r"},
+         {"NAK\r", "NAK\r", "ACK\r"},
+         "A\r\n"},
         {"longer than 255 bytes loses its end", {longLine, "OVER\r"}, {"NAK\r"}, ""},
     };
     for (const auto& c : cases) {
@@ -190,14 +192,25 @@ TEST_F(ReceiveTest, TheRequestIsRepeatedUntilItIsAnswered) {
     };
     const std::vector<Case> cases = {
         {"an answer without CR waits 3 s, then the request is repeated",
-         {"ACK", "ACK\rOVER\r"}, 2, {"No data received!"}, 3000 + 1},
+         {"ACK", "ACK\rOVER\r"},
+         2,
+         {"No data received!"},
+         3000 + 1},
         {"a silent terminal gets four requests",
-         {}, 4, {"Time out!", "No data received!"}, 4 * 3000},
+         {},
+         4,
+         {"Time out!", "No data received!"},
+         4 * 3000},
         {"six wrong answers",
-         std::vector<std::string>(6, "NAK\r"), 6,
-         {"Failed to establish connection!", "No data received!"}, 6},
+         std::vector<std::string>(6, "NAK\r"),
+         6,
+         {"Failed to establish connection!", "No data received!"},
+         6},
         {"a CR after the tenth byte is not seen",
-         {"XXXXXXXXXXACK\r", "ACK\rOVER\r"}, 2, {"No data received!"}, 3000 + 1},
+         {"XXXXXXXXXXACK\r", "ACK\rOVER\r"},
+         2,
+         {"No data received!"},
+         3000 + 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,10 +269,15 @@ TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {
          [](LinkRig& r) {
              r.port.openResult = {link::OpenFailure::PermissionDenied, "permission denied"};
          },
-         false, {"Fail to open COM port\n/dev/ttyT20: permission denied"}, Icon::None},
+         false,
+         {"Fail to open COM port\n/dev/ttyT20: permission denied"},
+         Icon::None},
         {"no transceiver", [](LinkRig&) {}, true, {"Can't set IR device!"}, Icon::Exclamation},
-        {"settings refused: no message", [](LinkRig& r) { r.port.refuseSettings = true; },
-         false, {}, Icon::None},
+        {"settings refused: no message",
+         [](LinkRig& r) { r.port.refuseSettings = true; },
+         false,
+         {},
+         Icon::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

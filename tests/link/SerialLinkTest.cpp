@@ -112,10 +112,9 @@ TEST(SerialLink, LineSettingsKeepTheControlLinesOfTheRun) {
     LinkRig rig;
     // A direct transfer first in a run sends with DTR and RTS off.
     ASSERT_TRUE(link::ApplyLineSettings(rig.port, rig.state, 4));
-    EXPECT_EQ(rig.port.line(), (link::PortState{.baudRate = 9600,
-                                                .dataBits = 8,
-                                                .parity = link::Parity::None,
-                                                .stopBits = 1}));
+    EXPECT_EQ(rig.port.line(),
+              (link::PortState{
+                  .baudRate = 9600, .dataBits = 8, .parity = link::Parity::None, .stopBits = 1}));
     // After an IR transfer the record keeps DTR and RTS on for the next direct one.
     rig.port.onWrite = [&](const Bytes& w) {
         if (w == Bytes{0x0F}) rig.port.arrive(Bytes{0x0F}, 1);

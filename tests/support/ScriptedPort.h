@@ -20,7 +20,9 @@ namespace kesta::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline Bytes bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+inline Bytes bytes(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // Part of a reply: bytes that arrive `afterMs` after the write they answer.
 struct Piece {
@@ -34,7 +36,9 @@ inline Reply reply(std::string_view text, std::uint32_t afterMs = 1) {
     return {{bytes(text), afterMs}};
 }
 // No answer at all.
-inline Reply silence() { return {}; }
+inline Reply silence() {
+    return {};
+}
 // `text` cut into pieces of the given sizes (the rest in a last piece), `gapMs` apart.
 inline Reply split(std::string_view text, const std::vector<std::size_t>& sizes,
                    std::uint32_t gapMs = 5) {

@@ -80,6 +80,18 @@ TEST_F(TransferE2e, DownloadProgramFromTheWindowReachesThePeer) {
     EXPECT_TRUE(std::equal(received.begin(), received.end(), expected.begin()));
 }
 
+TEST_F(TransferE2e, LookupDownloadFromTheWindowSendsEveryLine) {
+    writeBytes(dir.file("items.TXT"), {'A', ',', '1', '\r', '\n', 'B', ',', '2', '\r', '\n'});
+    startPeer({"receive-lookup", "--out", dir.file("lookup.txt")});
+    prompter.files = {dir.file("items.TXT")};
+    window.runCommand(shell::CommandId::DownloadLookup);
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Downloaded completely!"});
+    // The next lookup download starts at the file chosen now.
+    EXPECT_EQ(transfers.lastLookupFile(), dir.file("items.TXT"));
+    EXPECT_EQ(peerStatus(), 0) << readFileBytes(dir.file("peer.err")).value_or("");
+    EXPECT_EQ(readFileBytes(dir.file("lookup.txt")), "A,1\r\nB,2\r\n");
+}
+
 TEST_F(TransferE2e, ReceiveFromTheWindowWritesTheRecordsAndOffersTheViewer) {
     writeBytes(dir.file("records.txt"), {'A', '1', '\n', 'B', '2', '\n'});
     startPeer({"upload", "--records", dir.file("records.txt")});

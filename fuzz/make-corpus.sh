@@ -112,3 +112,13 @@ record() {
   printf 'OVER\r'; } > "$r/repeat-and-wrong"
 { raw 1; printf 'NAK\rACK\r'; record 0 "first"; raw 255 40; record 1 "after a pause"; } > "$r/pause-then-vanish"
 { raw 0; raw 255 200; printf 'ACK\r'; record 0 "late"; raw 255 30; printf 'OVER\r'; } > "$r/late-answer"
+
+# --- tablink command line: the arguments separated by NUL bytes.
+a="$out/fuzz_tablink_args"
+mkdir -p "$a"
+printf 'items.txt,2,4,1' > "$a/full"
+printf '/home/user/My Lookups/items.txt' > "$a/path-only"
+{ printf 'My'; raw 0; printf 'Lookups/items.txt,3,5,0'; } > "$a/split-path"
+printf '"quoted.txt",6,1,1\n' > "$a/quoted"
+printf 'a.txt,9,x,2' > "$a/out-of-range"
+: > "$a/empty"

@@ -20,9 +20,6 @@ inline constexpr std::size_t kCaptionLimit = 20;
 // menu's passDown where the rule decides it and returns whether the user may click it.
 bool applyPassDownRule(MenuRecord& menu, bool separateDataFiles);
 
-// Flips a flag byte the way a check box click does: off becomes 1, any other value 0.
-inline void flipFlag(std::uint8_t& flag) { flag = flag ? 0 : 1; }
-
 MenuCopy copyMenus(const ApplicationTemplate& t);
 // Writes the ten menus and byte 11 of the extra block, nothing else.
 void applyMenuPage(ApplicationTemplate& t, const MenuCopy& menus, std::uint8_t separateDataFiles);

@@ -1,7 +1,7 @@
 #pragma once
-// How the menu, lookup, settings and barcode pages read the text of their edits. The pages
-// show no messages: a text is cut to its limit, and a number edit holding something that is
-// not a number is rewritten rather than refused.
+// How the menu, lookup, settings and barcode pages read their edits and flip their flags.
+// The pages show no messages: a text is cut to its limit, and a number edit holding
+// something that is not a number is rewritten rather than refused.
 
 #include <cstdint>
 #include <optional>
@@ -42,5 +42,8 @@ inline std::optional<std::string> cutToLimit(std::string_view text, std::size_t 
     if (text.size() <= limit) return std::nullopt;
     return std::string(text.substr(0, limit));
 }
+
+// Flips a flag byte the way a check box click does: off becomes 1, any other value 0.
+inline void flipFlag(std::uint8_t& flag) { flag = flag ? 0 : 1; }
 
 }  // namespace kesta::editor

@@ -1,0 +1,75 @@
+#pragma once
+// Small helpers the menu, lookup, settings and barcode pages share for wiring widgets to the
+// template: texts are single bytes in the template, lists show code lists, and text put in
+// by the program runs the same change handling as typing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include "template/CodeLists.h"
+
+namespace kesta::editor {
+
+inline std::string latin1(const QString& s) { return s.toLatin1().toStdString(); }
+inline QString qtext(std::string_view s) {
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The text of a button label: a lone '&' marks a shortcut key in Qt, so it is doubled.
+inline QString buttonText(std::string_view label) {
+    return qtext(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// Sets an edit's text so that its textChanged handler runs even when the text is already
+// there (a stored text must be cut to its limit whatever the edit showed before).
+inline void putText(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text)
+        emit edit->textChanged(text);
+    else
+        edit->setText(text);
+}
+
+inline QComboBox* makeList(QWidget* parent, const QString& name, codes::Labels entries) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    for (std::string_view e : entries) list->addItem(qtext(e));
+    return list;
+}
+
+// Selects the entry of a stored value; a value the list has no entry for selects nothing.
+inline void selectEntry(QComboBox* list, unsigned value) {
+    list->setCurrentIndex(value < static_cast<unsigned>(list->count()) ? static_cast<int>(value)
+                                                                       : -1);
+}
+
+// Checks the button with id `id` of an exclusive group, or none when no button has it.
+inline void checkInGroup(QButtonGroup* group, int id) {
+    if (QAbstractButton* b = group->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
+
+// "OK" and "Cancel" for a dialog, named so that tests find them.
+inline QDialogButtonBox* makeOkCancel(QDialog* dialog) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    box->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+}  // namespace kesta::editor

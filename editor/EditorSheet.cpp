@@ -24,7 +24,9 @@ const std::array<SheetPageEntry, 6> kPages = {{
 
 }  // namespace
 
-std::span<const SheetPageEntry> sheetPages() { return kPages; }
+std::span<const SheetPageEntry> sheetPages() {
+    return kPages;
+}
 
 EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
                          std::span<const SheetPageEntry> pages)

@@ -31,8 +31,7 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& record, int formNumber,
     d->addWidget(fixedLength_, 0, 1);
     alignment_ = list("alignment", codes::kAlignment, &FormRecord::alignment);
     d->addWidget(alignment_, 1, 0, 1, 2);
-    d->addWidget(flagBox("initialFlag", "Initial value or text", &FormRecord::initialFlag), 2,
-                 0);
+    d->addWidget(flagBox("initialFlag", "Initial value or text", &FormRecord::initialFlag), 2, 0);
     initialText_ = textEdit("initialText", &FormRecord::initialText, kTextLimit, kTextLimit);
     d->addWidget(initialText_, 2, 1);
     d->addWidget(flagBox("prefixFlag", "Add prefix code", &FormRecord::prefixFlag), 3, 0);
@@ -44,8 +43,8 @@ FieldPropertiesDialog::FieldPropertiesDialog(FormRecord& record, int formNumber,
 
     auto* barcode = new QGroupBox(QStringLiteral("Barcode input"));
     auto* b = new QGridLayout(barcode);
-    b->addWidget(flagBox("partialFlag", "Read partial barcode", &FormRecord::partialFlag), 0,
-                 0, 1, 2);
+    b->addWidget(flagBox("partialFlag", "Read partial barcode", &FormRecord::partialFlag), 0, 0, 1,
+                 2);
     partialStart_ = numberEdit("partialStart", &FormRecord::partialStart, kPartialStartRule);
     b->addWidget(new QLabel(QStringLiteral("Start position :")), 1, 0);
     b->addWidget(partialStart_, 1, 1);

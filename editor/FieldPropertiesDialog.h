@@ -12,8 +12,7 @@ namespace kesta::editor {
 
 class FieldPropertiesDialog : public PropertiesDialog {
 public:
-    FieldPropertiesDialog(FormRecord& record, int formNumber, int line,
-                          QWidget* parent = nullptr);
+    FieldPropertiesDialog(FormRecord& record, int formNumber, int line, QWidget* parent = nullptr);
     void accept() override;
 
 private:

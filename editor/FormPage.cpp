@@ -29,7 +29,9 @@ QComboBox* makeList(const QString& name, codes::Labels entries) {
 }
 
 // "form  1" to "form  10": the form entries of the destination list.
-codes::Labels formNames() { return codes::Labels(codes::kTarget).subspan(1, kFormCount); }
+codes::Labels formNames() {
+    return codes::Labels(codes::kTarget).subspan(1, kFormCount);
+}
 
 }  // namespace
 
@@ -66,9 +68,8 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
     }
 
     auto* lines = new QGridLayout;
-    const std::array<const char*, 7> columns = {"Data type",  "Prompt", "Input source",
-                                                "Min length", "Max length", "Lookup",
-                                                "Properties"};
+    const std::array<const char*, 7> columns = {
+        "Data type", "Prompt", "Input source", "Min length", "Max length", "Lookup", "Properties"};
     for (std::size_t c = 0; c < columns.size(); ++c)
         lines->addWidget(new QLabel(QLatin1String(columns[c])), 0, static_cast<int>(c) + 1);
     for (int line = 1; line <= kLineCount; ++line) {
@@ -76,8 +77,7 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
         r.dataType = makeList(QStringLiteral("dataType%1").arg(line), codes::kDataType);
         r.prompt = new QLineEdit;
         r.prompt->setObjectName(QStringLiteral("prompt%1").arg(line));
-        r.prompt->setMinimumWidth(r.prompt->fontMetrics().horizontalAdvance(QLatin1Char('W')) *
-                                  22);
+        r.prompt->setMinimumWidth(r.prompt->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
         r.inputSource = makeList(QStringLiteral("inputSource%1").arg(line), codes::kInputSource);
         r.minLength = new QLineEdit;
         r.minLength->setObjectName(QStringLiteral("minLength%1").arg(line));
@@ -222,7 +222,6 @@ void FormPage::lengthChanged(int line, QLineEdit* edit, std::uint8_t (&field)[kL
 }
 
 void FormPage::openProperties(int line) {
-    editedLine_ = line;
     const int formNumber = shown_ + 1;
     switch (propertiesKind(form().dataType[line - 1])) {
         case PropertiesKind::Field: {
@@ -240,6 +239,8 @@ void FormPage::openProperties(int line) {
     }
 }
 
-void FormPage::apply() { applyForms(context_, work_); }
+void FormPage::apply() {
+    applyForms(context_, work_);
+}
 
 }  // namespace kesta::editor

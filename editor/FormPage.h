@@ -45,7 +45,6 @@ private:
     FormSet work_{};
     int shown_ = 0;
     int lineWidth_ = 20;
-    int editedLine_ = 1;  // the line whose "more..." was pressed
     QComboBox* name_ = nullptr;
     QComboBox* font_ = nullptr;
     QComboBox* esc_ = nullptr;

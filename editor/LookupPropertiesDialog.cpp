@@ -22,8 +22,7 @@ LookupPropertiesDialog::LookupPropertiesDialog(FormRecord& record, int formNumbe
     auto* data = new QGroupBox(QStringLiteral("Field data"));
     auto* d = new QGridLayout(data);
     // On a lookup line the initial-value flag means "Save field data".
-    d->addWidget(flagBox("saveFieldData", "Save field data", &FormRecord::initialFlag), 0, 0,
-                 1, 2);
+    d->addWidget(flagBox("saveFieldData", "Save field data", &FormRecord::initialFlag), 0, 0, 1, 2);
     fixLength_ = flagBox("fixLength", "Fix data length", &FormRecord::fixLength);
     d->addWidget(fixLength_, 1, 0);
     fixedLength_ = numberEdit("fixedLength", &FormRecord::fixedLength, kFixedLengthRule);

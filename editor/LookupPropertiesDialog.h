@@ -11,8 +11,7 @@ namespace kesta::editor {
 
 class LookupPropertiesDialog : public PropertiesDialog {
 public:
-    LookupPropertiesDialog(FormRecord& record, int formNumber, int line,
-                           QWidget* parent = nullptr);
+    LookupPropertiesDialog(FormRecord& record, int formNumber, int line, QWidget* parent = nullptr);
 
 private:
     void updateEnables() override;

@@ -59,8 +59,7 @@ PageEditorDialog::PageEditorDialog(ApplicationTemplate& tpl, PageId page, QWidge
                 if (out.replaceText) putText(edit, fromBytes(*out.replaceText));
             });
         }
-        putText(edit, fromBytes(slotText(pageRow(tpl_, page, r),
-                                         static_cast<std::size_t>(width))));
+        putText(edit, fromBytes(slotText(pageRow(tpl_, page, r), static_cast<std::size_t>(width))));
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

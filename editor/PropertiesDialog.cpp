@@ -16,8 +16,7 @@
 
 namespace kesta::editor {
 
-PropertiesDialog::PropertiesDialog(FormRecord& record, int formNumber, int line,
-                                   QWidget* parent)
+PropertiesDialog::PropertiesDialog(FormRecord& record, int formNumber, int line, QWidget* parent)
     : QDialog(parent),
       record_(record),
       backup_(record),
@@ -63,16 +62,15 @@ QLineEdit* PropertiesDialog::slotEdit(const char* name, char* slot, std::size_t 
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(refuseAbove);
     const bool fullAllowed = static_cast<std::size_t>(cutAbove) >= width;
-    connect(edit, &QLineEdit::textChanged, this,
-            [edit, slot, width, cutAbove, fullAllowed] {
-                const TextOutcome out =
-                    limitedTextEdit(toBytes(edit->text()), static_cast<std::size_t>(cutAbove));
-                if (out.replaceText) {
-                    putText(edit, fromBytes(*out.replaceText));
-                    return;
-                }
-                setSlotText(slot, width, out.store, fullAllowed);
-            });
+    connect(edit, &QLineEdit::textChanged, this, [edit, slot, width, cutAbove, fullAllowed] {
+        const TextOutcome out =
+            limitedTextEdit(toBytes(edit->text()), static_cast<std::size_t>(cutAbove));
+        if (out.replaceText) {
+            putText(edit, fromBytes(*out.replaceText));
+            return;
+        }
+        setSlotText(slot, width, out.store, fullAllowed);
+    });
     putText(edit, fromBytes(slotText(slot, width)));
     return edit;
 }

@@ -56,8 +56,8 @@ private:
 
 template <std::size_t Width>
 QLineEdit* PropertiesDialog::textEdit(const char* name,
-                                      char (FormRecord::*field)[kLineCount][Width],
-                                      int refuseAbove, int cutAbove) {
+                                      char (FormRecord::*field)[kLineCount][Width], int refuseAbove,
+                                      int cutAbove) {
     return slotEdit(name, (record_.*field)[index_], Width, refuseAbove, cutAbove);
 }
 

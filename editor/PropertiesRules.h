@@ -13,7 +13,9 @@ namespace kesta::editor {
 void adjustPartialBarcode(FormRecord& record, int line);
 
 // A check box click: 0 becomes 1, anything else becomes 0.
-inline void toggleFlag(std::uint8_t& flag) { flag = flag == 0 ? 1 : 0; }
+inline void toggleFlag(std::uint8_t& flag) {
+    flag = flag == 0 ? 1 : 0;
+}
 
 // The field properties dialog (lines of type 1-5 and 9): the check boxes are always enabled,
 // each edit follows its own flag.

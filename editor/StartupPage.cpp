@@ -22,11 +22,11 @@ namespace {
 
 // The buttons' captions, in the order of the page table.
 constexpr std::array<std::string_view, kPageCount> kButtonCaptions = {
-    "Welcome ...",         "Main menu ...",       "Utility ...",      "Delete Data...",
-    "Confirm ...",         "Memory & Battery...", "Download Lookup ...",
-    "System Settings ...", "Upload Port ...",     "Download Port ...", "Baud Rate ...",
-    "LCD Backlight ...",   "Data Erasing ...",    "Record Prompt ...", "View Settings ...",
-    "Connecting ...",      "Error messages ...",  "Miscellaneous ..."};
+    "Welcome ...",        "Main menu ...",       "Utility ...",         "Delete Data...",
+    "Confirm ...",        "Memory & Battery...", "Download Lookup ...", "System Settings ...",
+    "Upload Port ...",    "Download Port ...",   "Baud Rate ...",       "LCD Backlight ...",
+    "Data Erasing ...",   "Record Prompt ...",   "View Settings ...",   "Connecting ...",
+    "Error messages ...", "Miscellaneous ..."};
 constexpr int kButtonsPerColumn = 6;
 constexpr std::array<std::string_view, 3> kDelimiterCounts = {"nil", " 1 ", " 2 "};
 
@@ -89,14 +89,15 @@ StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(co
     auto* grid = new QGridLayout(pages);
     for (int i = 0; i < kPageCount; ++i) {
         const PageInfo& info = pageTable()[static_cast<std::size_t>(i)];
-        auto* button = new QPushButton(fromBytes(kButtonCaptions[static_cast<std::size_t>(i)]));
+        // "&&" shows the ampersand of "Memory & Battery..." instead of making a mnemonic.
+        const QString caption = fromBytes(kButtonCaptions[static_cast<std::size_t>(i)]);
+        auto* button = new QPushButton(QString(caption).replace(QLatin1Char('&'), "&&"));
         button->setObjectName(fromBytes(info.resourceName) + QStringLiteral("Button"));
         button->setAutoDefault(false);
         grid->addWidget(button, i % kButtonsPerColumn, i / kButtonsPerColumn);
         const PageId id = info.id;
-        connect(button, &QPushButton::clicked, this, [this, id] {
-            openPageEditor(tpl(), id, window());
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, id] { openPageEditor(tpl(), id, window()); });
     }
 
     auto* layout = new QVBoxLayout(this);

@@ -33,8 +33,8 @@ TEST(FormLengthEdit, Rules) {
         {"51", 2, std::nullopt, std::nullopt},  // above 50: not stored
         {"70", 1, std::nullopt, std::nullopt},
         {"abc", 1, "0", std::nullopt},  // becomes "0", which then stores 0
-        {"", 1, std::nullopt, 0u},       // empty stores 0, the text stays empty
-        {"7", 9, std::nullopt, 1u},      // boolean: always 1
+        {"", 1, std::nullopt, 0u},      // empty stores 0, the text stays empty
+        {"7", 9, std::nullopt, 1u},     // boolean: always 1
         {"0", 9, std::nullopt, 1u},
         {"", 9, std::nullopt, 1u},
         {"70", 9, std::nullopt, std::nullopt},

@@ -34,7 +34,9 @@ inline void retype(QLineEdit* edit, const QString& text) {
         QTest::keyClicks(edit, text);
 }
 
-inline void choose(QComboBox* list, int index) { list->setCurrentIndex(index); }
+inline void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+}
 
 // Runs `act` on the next modal dialog that opens (polling the event loop a bounded number of
 // times); if none opens, the test fails and nothing blocks.

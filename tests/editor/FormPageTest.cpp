@@ -12,9 +12,9 @@
 namespace kesta::editor {
 namespace {
 
+using test::choose;
 using test::find;
 using test::retype;
-using test::choose;
 
 class FormPageTest : public ::testing::Test {
 protected:

@@ -55,7 +55,8 @@ class ApplyForms : public ::testing::Test {
 protected:
     void SetUp() override {
         newTemplate(store.data);
-        for (int f = 0; f < kFormCount; ++f) work[static_cast<std::size_t>(f)] = store.data.forms[f];
+        for (int f = 0; f < kFormCount; ++f)
+            work[static_cast<std::size_t>(f)] = store.data.forms[f];
     }
     TemplateStore store;
     SheetContext context{store};
@@ -107,8 +108,8 @@ TEST(PropertiesRules, PartialBarcodeAdjustment) {
     struct Case {
         std::uint8_t start, maxLength, wantStart, wantMax;
     };
-    const Case cases[] = {{0, 0, 1, 50}, {3, 20, 3, 20}, {1, 80, 1, 50}, {7, 50, 7, 50},
-                          {200, 51, 200, 50}};
+    const Case cases[] = {
+        {0, 0, 1, 50}, {3, 20, 3, 20}, {1, 80, 1, 50}, {7, 50, 7, 50}, {200, 51, 200, 50}};
     for (const Case& c : cases) {
         r.partialStart[2] = c.start;
         r.partialMaxLength[2] = c.maxLength;

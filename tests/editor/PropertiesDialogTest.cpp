@@ -13,9 +13,9 @@
 namespace kesta::editor {
 namespace {
 
+using test::choose;
 using test::find;
 using test::retype;
-using test::choose;
 
 class PropertiesTest : public ::testing::Test {
 protected:
@@ -38,8 +38,8 @@ TEST_F(PropertiesTest, FieldDialogOnANewLine) {
     EXPECT_EQ(d.windowTitle(), "Properties");
     EXPECT_EQ(find<QLabel>(&d, "formNumber")->text(), "Form #3");
     EXPECT_EQ(find<QLabel>(&d, "lineNumber")->text(), "Line #4");
-    for (const char* box : {"fixLength", "initialFlag", "prefixFlag", "suffixFlag",
-                            "partialFlag", "leadingFlag"}) {
+    for (const char* box :
+         {"fixLength", "initialFlag", "prefixFlag", "suffixFlag", "partialFlag", "leadingFlag"}) {
         auto* b = find<QCheckBox>(&d, box);
         EXPECT_FALSE(b->isChecked()) << box;
         EXPECT_TRUE(b->isEnabled()) << box;

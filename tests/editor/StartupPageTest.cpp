@@ -12,9 +12,9 @@
 namespace kesta::editor {
 namespace {
 
+using test::choose;
 using test::find;
 using test::retype;
-using test::choose;
 
 class StartupPageTest : public ::testing::Test {
 protected:
@@ -109,7 +109,7 @@ TEST_F(StartupPageTest, GuardDoesNotStickWhenThePartnerAlreadyShowsTheText) {
     choose(count, 2);
     retype(text1, "");  // value becomes "0"
     EXPECT_EQ(value1->text(), "0");
-    retype(value1, "");  // empty: nothing
+    retype(value1, "");   // empty: nothing
     retype(value1, "0");  // partner text already ""
     retype(text1, "A");
     EXPECT_EQ(value1->text(), "65");
@@ -146,9 +146,9 @@ TEST_F(StartupPageTest, EighteenButtonsInThreeColumnsOfSix) {
     const int index[] = {0, 2, 17};
     for (int k = 0; k < 3; ++k) {
         const PageInfo& info = pageTable()[static_cast<std::size_t>(index[k])];
-        auto* b = find<QPushButton>(page.get(), QString::fromLatin1(info.resourceName.data(),
-                                                                    info.resourceName.size()) +
-                                                    "Button");
+        auto* b = find<QPushButton>(
+            page.get(),
+            QString::fromLatin1(info.resourceName.data(), info.resourceName.size()) + "Button");
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->text(), captions[k]);
         int row, col, rs, cs;
@@ -157,6 +157,9 @@ TEST_F(StartupPageTest, EighteenButtonsInThreeColumnsOfSix) {
         EXPECT_EQ(col, at[k][1]);
     }
     EXPECT_EQ(page->findChildren<QPushButton*>().size(), kPageCount);
+    // Shown with its ampersand, not as a mnemonic.
+    EXPECT_EQ(find<QPushButton>(page.get(), "MemoryPageDlgButton")->text(),
+              "Memory && Battery...");
 }
 
 TEST_F(StartupPageTest, ButtonOpensItsPageEditor) {

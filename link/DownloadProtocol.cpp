@@ -1,0 +1,344 @@
+#include "link/DownloadProtocol.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace kesta::link {
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint32_t kReplyWaitMs = 3000;
+constexpr std::size_t kReplyReadSize = 3;
+constexpr std::size_t kReplyLimit = 10;
+constexpr int kCommandTries = 3;
+constexpr int kSendTries = 4;
+constexpr std::size_t kLookupBlock = 128;
+// A wait is cut into slices so that a window can repaint in between.
+constexpr std::uint32_t kIdleSliceMs = 50;
+
+constexpr DownloadDialect kGenerator{
+    .commandWord = "DAVENT",
+    .fullEndsDownload = true,
+    .caption = "Error",
+    .successCaption = "Download",
+    .progressCaption = "Progress",
+    .commStateText = "Error on setting communication state",
+    .irVariant = IrVariant::Generator,
+    .irFailureText = "Failed to set IR device!",
+    .irFailureCaption = "Error",
+    .discardBeforeRetry = false,
+};
+
+constexpr DownloadDialect kUtility{
+    .commandWord = "PDB1",
+    .fullEndsDownload = false,
+    .caption = "Download Lookup File",
+    .successCaption = "Download Lookup File",
+    .progressCaption = "Progress (Download Lookup 1.0)",
+    .commStateText = "Failed to set communication state",
+    .irVariant = IrVariant::Utility,
+    .irFailureText = "Can't set the IR device !!!",
+    .irFailureCaption = "Error",
+    .discardBeforeRetry = true,
+};
+
+std::uint8_t avoidCr(std::uint8_t b) { return b == kCr ? 0x0E : b; }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::span<const std::uint8_t> bytesOf(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+class Download {
+public:
+    Download(LinkContext& ctx, const DownloadRequest& request)
+        : ctx_(ctx), request_(request), dialect_(*request.dialect) {}
+
+    bool run();
+
+private:
+    bool attempt();
+    bool sendProgram();
+    bool sendLookupFile();
+    // Refuses a file with a line the terminal cannot take before anything is sent.
+    bool checkLookupFile();
+    void warn(std::string_view text, std::string_view caption) {
+        ctx_.prompter.message(text, caption, ui::Icon::Exclamation);
+    }
+    void warnWithPort(std::string_view text) {
+        std::string message(text);
+        if (ctx_.port.vanished()) message += "\n" + portVanishedLine(request_.target.device);
+        warn(message, dialect_.caption);
+    }
+
+    LinkContext& ctx_;
+    const DownloadRequest& request_;
+    const DownloadDialect& dialect_;
+    File lookup_;
+    std::uint64_t lookupSize_ = 0;
+};
+
+bool Download::run() {
+    if (request_.kind == DownloadKind::LookupFile) {
+        lookup_.reset(std::fopen(request_.lookupPath.c_str(), "rb"));
+        if (!lookup_) {
+            warn(kCantOpenFile, dialect_.caption);
+            return false;
+        }
+        if (!checkLookupFile()) return false;
+    }
+    SerialPort& port = ctx_.port;
+    const TransferTarget& target = request_.target;
+    OpenResult opened = OpenSerialLink(port, target.device, TransferKind::Download);
+    if (!opened.ok()) {
+        warn(portOpenMessage(kCantOpenComPort, target.device, opened), dialect_.caption);
+        return false;
+    }
+    WriteLineSettings(ctx_.portState, target.speedIndex);
+    if (target.viaIr && !ConfigureIrTransceiver(port, ctx_.portState, ctx_.clock,
+                                                target.speedIndex, dialect_.irVariant)) {
+        std::string text(dialect_.irFailureText);
+        if (port.vanished()) text += "\n" + portVanishedLine(target.device);
+        port.close();
+        warn(text, dialect_.irFailureCaption);
+        return false;
+    }
+    if (!port.apply(ctx_.portState)) {
+        port.close();
+        warn(dialect_.commStateText, dialect_.caption);
+        return false;
+    }
+    bool done = attempt();
+    // A port that went away will not come back by retrying: its message said so.
+    while (!done && !port.vanished() &&
+           ctx_.prompter.ask(kRetryQuestion, dialect_.caption, ui::Icon::Question, false) ==
+               ui::Answer::Yes) {
+        if (dialect_.discardBeforeRetry) port.discardInput();
+        done = attempt();
+    }
+    lookup_.reset();
+    port.discardInput();
+    port.close();
+    return done;
+}
+
+bool Download::attempt() {
+    SetTransferTimeouts(ctx_.port);
+    std::string command(dialect_.commandWord);
+    command += static_cast<char>(kCr);
+    bool ready = false;
+    for (int i = 0; i < kCommandTries && !ready; ++i) {
+        ExchangeReply reply = Exchange(ctx_, bytesOf(command));
+        if (reply.vanished) break;
+        ready = reply.text == "ACK";
+    }
+    if (!ready) {
+        warnWithPort(kTerminalNotReady);
+        return false;
+    }
+    ctx_.progress.open(dialect_.progressCaption, kDownloadingText);
+    ctx_.progress.setPosition(0);
+    bool ok = request_.kind == DownloadKind::Program ? sendProgram() : sendLookupFile();
+    ctx_.progress.close();
+    if (ok) warn(kDownloadedCompletely, dialect_.successCaption);
+    return ok;
+}
+
+bool Download::sendProgram() {
+    // Built anew for every attempt: the design is the truth, not a previous attempt's copy.
+    ProgramImage image = BuildProgramImage(*request_.design);
+    for (int i = 0; i < kProgramPacketCount; ++i) {
+        ProgramPacket packet = programPacket(image, i);
+        if (!SendWithRetry(ctx_, packet, dialect_)) return false;
+        ctx_.progress.setPosition(std::min(i + 5, 100));
+    }
+    ctx_.progress.setPosition(100);
+    return true;
+}
+
+bool Download::checkLookupFile() {
+    std::FILE* f = lookup_.get();
+    std::uint8_t block[kLookupBlock];
+    std::size_t length = 0;
+    int line = 1;
+    bool sawLf = false;
+    bool tooLong = false;
+    for (;;) {
+        std::size_t n = std::fread(block, 1, sizeof block, f);
+        for (std::size_t k = 0; k < n && !tooLong; ++k) {
+            if (block[k] == kCr) {
+                ++line;
+                length = 0;
+                sawLf = false;
+            } else if (block[k] == kLf) {
+                sawLf = true;
+            } else if (++length > kLookupLineMax) {
+                tooLong = true;
+            }
+        }
+        if (tooLong || n < sizeof block) break;
+    }
+    if (tooLong) {
+        std::string text = "Line " + std::to_string(line) +
+                           " of the lookup file is longer than 253 characters; the terminal "
+                           "cannot take it. Nothing was sent.";
+        if (sawLf) text += "\nIts lines end in LF only: the terminal needs CR LF line ends.";
+        warn(text, dialect_.caption);
+        return false;
+    }
+    if (std::ferror(f)) {
+        warn("Can't read the lookup file!", dialect_.caption);
+        return false;
+    }
+    std::rewind(f);
+    return true;
+}
+
+bool Download::sendLookupFile() {
+    std::FILE* f = lookup_.get();
+    // Every attempt sends the file from its first line.
+    std::rewind(f);
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0) {
+        warn("Can't read the lookup file!", dialect_.caption);
+        return false;
+    }
+    lookupSize_ = static_cast<std::uint64_t>(st.st_size);
+    std::vector<std::uint8_t> line;
+    line.reserve(kLookupLineMax);
+    std::uint64_t readSoFar = 0;
+    while (readSoFar < lookupSize_) {
+        std::uint8_t block[kLookupBlock];
+        std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(sizeof block, lookupSize_ - readSoFar));
+        std::size_t n = std::fread(block, 1, want, f);
+        if (n == 0) {
+            // A read error or a file cut short since it was chosen: never send a wrong line.
+            warn("Can't read the lookup file!", dialect_.caption);
+            return false;
+        }
+        readSoFar += n;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (block[k] == kCr) {
+                if (!SendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
+                line.clear();
+            } else if (block[k] != kLf) {
+                if (line.size() == kLookupLineMax) {
+                    // The file grew a long line after it was checked.
+                    warn("Can't read the lookup file!", dialect_.caption);
+                    return false;
+                }
+                line.push_back(block[k]);
+            }
+        }
+        ctx_.progress.setPosition(static_cast<int>(readSoFar * 100 / lookupSize_));
+    }
+    if (!line.empty() && !SendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
+    ctx_.progress.setPosition(100);
+    return SendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
+}
+
+}  // namespace
+
+const DownloadDialect& generatorDownload() { return kGenerator; }
+const DownloadDialect& utilityDownload() { return kUtility; }
+
+bool DownloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
+    return Download(ctx, request).run();
+}
+
+std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
+    ui::FileRequest r;
+    r.filters = {{"Lookup data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    r.defaultExtension = "TXT";
+    r.startFolder = lastChosen;
+    r.mustExist = true;
+    std::optional<std::string> chosen = prompter.chooseOpenFile(r);
+    if (chosen) lastChosen = *chosen;
+    return chosen;
+}
+
+ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
+    ExchangeReply reply;
+    // A write that does not complete shows up as a missing reply and is retried like one.
+    if (ctx.port.write(bytes).vanished) {
+        reply.vanished = true;
+        return reply;
+    }
+    const std::uint64_t start = ctx.clock.tickMs();
+    for (;;) {
+        std::uint8_t buffer[kReplyReadSize];
+        IoResult r = ctx.port.read(buffer, sizeof buffer);
+        if (r.count > 0) {
+            reply.text.append(reinterpret_cast<const char*>(buffer), r.count);
+            if (buffer[r.count - 1] == kCr || reply.text.size() >= kReplyLimit) break;
+            continue;
+        }
+        if (r.vanished) {
+            reply.vanished = true;
+            break;
+        }
+        const std::uint64_t elapsed = ctx.clock.tickMs() - start;
+        if (elapsed > kReplyWaitMs) break;
+        const auto left = static_cast<std::uint32_t>(kReplyWaitMs + 1 - elapsed);
+        if (ctx.port.waitReadable(std::min(left, kIdleSliceMs)) == WaitResult::Vanished) {
+            reply.vanished = true;
+            break;
+        }
+        ctx.progress.idle();
+    }
+    if (!reply.text.empty() && reply.text.back() == static_cast<char>(kCr))
+        reply.text.pop_back();
+    return reply;
+}
+
+bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
+                   const DownloadDialect& dialect) {
+    for (int i = 0; i < kSendTries; ++i) {
+        ExchangeReply reply = Exchange(ctx, bytes);
+        if (reply.vanished) break;
+        if (reply.text == "ACK") return true;
+        if (reply.text == "FULL" && dialect.fullEndsDownload) {
+            ctx.prompter.message(kMemoryFull, dialect.caption, ui::Icon::Exclamation);
+            return false;
+        }
+    }
+    std::string text(kErrorOnDownloading);
+    if (ctx.port.vanished()) text += "\n" + portVanishedLine({});
+    ctx.prompter.message(text, dialect.caption, ui::Icon::Exclamation);
+    return false;
+}
+
+ProgramPacket programPacket(const ProgramImage& image, int index) {
+    ProgramPacket packet{};
+    const std::size_t base = static_cast<std::size_t>(index) * kProgramPacketData;
+    unsigned sum = 0;
+    for (std::size_t k = 0; k < kProgramPacketData; ++k) {
+        packet[k] = image[base + k];
+        sum += image[base + k];
+    }
+    packet[100] = static_cast<std::uint8_t>(sum >> 8);
+    packet[101] = static_cast<std::uint8_t>(sum & 0xFF);
+    packet[102] = static_cast<std::uint8_t>(index);
+    return packet;
+}
+
+std::vector<std::uint8_t> frameLookupLine(std::span<const std::uint8_t> data) {
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : data) sum = static_cast<std::uint16_t>(sum + b);
+    std::vector<std::uint8_t> framed(data.begin(), data.end());
+    framed.push_back(avoidCr(static_cast<std::uint8_t>(sum >> 8)));
+    framed.push_back(avoidCr(static_cast<std::uint8_t>(sum & 0xFF)));
+    framed.push_back(kCr);
+    return framed;
+}
+
+}  // namespace kesta::link

@@ -1,0 +1,32 @@
+#pragma once
+// Progress of the command-line programs on stderr: on a terminal one line rewritten in
+// place, elsewhere (a log, a pipe) a line per tenth of the way and the final count.
+
+#include <string>
+
+#include "ui/Progress.h"
+
+namespace kesta::ui {
+
+class ConsoleProgress : public Progress {
+public:
+    ConsoleProgress();
+    void setInteractive(bool interactive) { interactive_ = interactive; }
+
+    void open(std::string_view caption, std::string_view text) override;
+    void setPosition(int percent) override;
+    void close() override;
+    void showCount(int records) override;
+    void hideCount() override;
+
+private:
+    void endLine();
+
+    bool interactive_;
+    bool lineOpen_ = false;
+    std::string text_;
+    int lastShown_ = -1;
+    int count_ = -1;
+};
+
+}  // namespace kesta::ui

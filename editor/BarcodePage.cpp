@@ -44,7 +44,7 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
     timeout_ = new QLineEdit(QString::number(v.readTimeout), this);
     timeout_->setObjectName("timeoutEdit");
     connect(timeout_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (needsZero(latin1(text))) timeout_->setText("0");
+        if (needsZero(toBytes(text))) timeout_->setText("0");
     });
 
     auto* top = new QGridLayout;
@@ -71,7 +71,7 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
         for (const ParameterButton& p : kParameterButtons) {
             if (p.symbology.byte != r.byte || p.symbology.bit != r.bit) continue;
             auto* button = new QPushButton("Parameters...", this);
-            button->setObjectName(QString("params_") + qtext(p.resource));
+            button->setObjectName(QString("params_") + fromBytes(p.resource));
             const std::string_view resource = p.resource;
             connect(button, &QPushButton::clicked, this, [this, resource] {
                 if (auto dialog = makeParameterDialog(resource, tpl().barcode, this))
@@ -80,7 +80,7 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
             symbologies->addWidget(button, row, column + 1);
         }
     }
-    negative_ = new QCheckBox(qtext(optionLabel(kNegativeBarcode)), this);
+    negative_ = new QCheckBox(fromBytes(optionLabel(kNegativeBarcode)), this);
     negative_->setObjectName("negativeBox");
     negative_->setChecked(v.negative);
 
@@ -97,7 +97,7 @@ void BarcodePage::apply() {
     v.readRedundancy = redundancy_->currentIndex();
     // Above 255 is stored as 255: the byte cannot hold more, and the low 8 bits of a larger
     // number would be a surprise.
-    v.readTimeout = byteFromText(latin1(timeout_->text()));
+    v.readTimeout = byteFromText(toBytes(timeout_->text()));
     for (int i = 0; i < kPageSymbologyCount; ++i) v.enabled[i] = enabled_[i]->isChecked();
     v.negative = negative_->isChecked();
     applyBarcodePage(tpl().barcode, v);

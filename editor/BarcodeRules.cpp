@@ -100,13 +100,13 @@ void writeLengthDialog(BarcodeSettings& b, const LengthDialogSpec& s, const Leng
 }
 
 LengthEditStep upperLengthEdit(std::string_view text) {
-    if (auto n = unsignedFromText(text)) return {std::min(*n, kMaxSymbolLength), std::nullopt};
+    if (auto n = readUnsigned(text)) return {std::min(*n, kMaxSymbolLength), std::nullopt};
     if (text.empty()) return {kMaxSymbolLength, std::nullopt};
     return {kMaxSymbolLength, std::to_string(kMaxSymbolLength)};
 }
 
 LengthEditStep lowerLengthEdit(std::string_view text) {
-    if (auto n = unsignedFromText(text)) return {*n, std::nullopt};
+    if (auto n = readUnsigned(text)) return {*n, std::nullopt};
     if (text.empty()) return {1, std::nullopt};
     return {1, std::string("1")};
 }

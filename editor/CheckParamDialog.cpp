@@ -10,8 +10,8 @@ namespace kesta::editor {
 CheckParamDialog::CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block,
                                    QWidget* parent)
     : QDialog(parent), spec_(spec), block_(block) {
-    setObjectName(qtext(spec.resource));
-    setWindowTitle(qtext(spec.title));
+    setObjectName(fromBytes(spec.resource));
+    setWindowTitle(fromBytes(spec.title));
     auto* layout = new QVBoxLayout(this);
     for (BitRef r : spec.boxes) {
         auto* box = new QCheckBox(buttonText(optionLabel(r)), this);

@@ -6,7 +6,11 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "editor/BarcodePage.h"
 #include "editor/FormPage.h"
+#include "editor/LookupPage.h"
+#include "editor/MenuPage.h"
+#include "editor/SettingsPage.h"
 #include "editor/StartupPage.h"
 
 namespace kesta::editor {
@@ -15,10 +19,10 @@ namespace {
 // Adding a page is one line here (and its include above).
 const std::array<SheetPageEntry, 6> kPages = {{
     {"Form", &makePage<FormPage>},
-    {"Menu", nullptr},      // slot: MenuPage
-    {"Lookup", nullptr},    // slot: LookupPage
-    {"Barcode", nullptr},   // slot: BarcodePage
-    {"Settings", nullptr},  // slot: SettingsPage
+    {"Menu", &makePage<MenuPage>},
+    {"Lookup", &makePage<LookupPage>},
+    {"Barcode", &makePage<BarcodePage>},
+    {"Settings", &makePage<SettingsPage>},
     {"Startup", &makePage<StartupPage>},
 }};
 

@@ -40,7 +40,7 @@ QLineEdit* makeByteEdit(QWidget* owner, const char* name, unsigned value) {
     auto* edit = new QLineEdit(QString::number(value), owner);
     edit->setObjectName(name);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
-        if (needsZero(latin1(text))) edit->setText("0");
+        if (needsZero(toBytes(text))) edit->setText("0");
     });
     return edit;
 }
@@ -99,8 +99,8 @@ void KeyboardWedgeDialog::accept() {
     v.digitsLayout = digits_->checkedId();
     v.capitalLock = capital_->checkedId();
     v.addReturnLineFeed = returnLineFeed_->isChecked();
-    v.interCharDelay = byteFromText(latin1(delay_->text()));
-    v.transmissionTimeout = byteFromText(latin1(timeout_->text()));
+    v.interCharDelay = byteFromText(toBytes(delay_->text()));
+    v.transmissionTimeout = byteFromText(toBytes(timeout_->text()));
     writeWedge(tpl_, v);
     QDialog::accept();
 }

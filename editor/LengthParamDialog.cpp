@@ -37,8 +37,8 @@ QButtonGroup* makeChoice(QDialog* owner, QLayout* into, const char* title,
 LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettings& block,
                                      QWidget* parent)
     : QDialog(parent), spec_(spec), block_(block), values_(readLengthDialog(block, spec)) {
-    setObjectName(qtext(spec.resource));
-    setWindowTitle(qtext(spec.title));
+    setObjectName(fromBytes(spec.resource));
+    setWindowTitle(fromBytes(spec.title));
     auto* layout = new QVBoxLayout(this);
 
     if (spec.msi) {
@@ -89,14 +89,14 @@ LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettin
     connect(fixed_, &QRadioButton::clicked, this, [this] { showLabels(false); });
     connect(maxMin_, &QRadioButton::clicked, this, [this] { showLabels(true); });
     connect(upper_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const LengthEditStep step = upperLengthEdit(latin1(text));
+        const LengthEditStep step = upperLengthEdit(toBytes(text));
         values_.upper = step.value;
-        if (step.replaceText) upper_->setText(qtext(*step.replaceText));
+        if (step.replaceText) upper_->setText(fromBytes(*step.replaceText));
     });
     connect(lower_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const LengthEditStep step = lowerLengthEdit(latin1(text));
+        const LengthEditStep step = lowerLengthEdit(toBytes(text));
         values_.lower = step.value;
-        if (step.replaceText) lower_->setText(qtext(*step.replaceText));
+        if (step.replaceText) lower_->setText(fromBytes(*step.replaceText));
     });
 
     showLabels(values_.maxMin);
@@ -108,8 +108,8 @@ LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettin
 
 void LengthParamDialog::showLabels(bool maxMin) {
     const LengthLabels labels = lengthLabels(maxMin);
-    upperLabel_->setText(qtext(labels.upper));
-    lowerLabel_->setText(qtext(labels.lower));
+    upperLabel_->setText(fromBytes(labels.upper));
+    lowerLabel_->setText(fromBytes(labels.lower));
 }
 
 void LengthParamDialog::accept() {

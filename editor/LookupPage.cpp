@@ -32,7 +32,7 @@ QLineEdit* LookupPage::makeNumberEdit(const QString& name, unsigned limit,
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     connect(edit, &QLineEdit::textChanged, this, [edit, limit, store](const QString& text) {
-        const NumberEditStep step = lookupNumberEdit(latin1(text), limit);
+        const NumberEditStep step = lookupNumberEdit(toBytes(text), limit);
         if (step.replaceWithZero) {
             edit->setText("0");  // runs this handler again, which stores the 0
             return;
@@ -123,7 +123,7 @@ LookupPage::LookupPage(SheetContext& context, QWidget* parent) : EditorPage(cont
         setMode(false);
     });
     connect(delimited_, &QRadioButton::clicked, this, [this] {
-        delimiter() = delimiterOnChoice(latin1(ascii_->text()));
+        delimiter() = delimiterOnChoice(toBytes(ascii_->text()));
         putText(ascii_, QString::number(delimiter()));
         setMode(true);
     });
@@ -163,7 +163,7 @@ void LookupPage::showFile(int index) {
 
 void LookupPage::setMode(bool delimiterMode) {
     delimiterMode_ = delimiterMode;
-    lengthTitle_->setText(qtext(lengthColumnTitle(delimiterMode)));
+    lengthTitle_->setText(fromBytes(lengthColumnTitle(delimiterMode)));
     memberLength_->setEnabled(!delimiterMode);
     ascii_->setEnabled(delimiterMode);
     applyRowRules();

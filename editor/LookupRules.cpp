@@ -30,7 +30,7 @@ void applyLookupPage(ApplicationTemplate& t, LookupCopy& c) {
 }
 
 NumberEditStep lookupNumberEdit(std::string_view text, unsigned limit) {
-    auto n = unsignedFromText(text);
+    auto n = readUnsigned(text);
     if (!n) return {std::uint8_t{0}, !text.empty()};
     if (*n > limit) return {};
     return {static_cast<std::uint8_t>(*n), false};
@@ -46,7 +46,7 @@ std::string_view lengthColumnTitle(bool delimiterMode) {
 }
 
 std::uint8_t delimiterOnChoice(std::string_view asciiEditText) {
-    auto n = unsignedFromText(asciiEditText);
+    auto n = readUnsigned(asciiEditText);
     if (n && *n != 0 && *n <= kDelimiterLimit) return static_cast<std::uint8_t>(*n);
     return kDefaultDelimiter;
 }

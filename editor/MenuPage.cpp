@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "editor/EditRules.h"
 #include "editor/NumberText.h"
 #include "editor/PageWidgets.h"
 #include "template/CodeLists.h"
@@ -131,13 +132,13 @@ void MenuPage::showMenu(int index) {
     selectEntry(font_, m.font);
     selectEntry(esc_, m.escTarget);
     for (int k = 0; k < kItemCount; ++k) selectEntry(itemNext_[k], m.itemNext[k]);
-    putText(caption_, qtext(slotText(m.caption)));
+    putText(caption_, fromBytes(slotText(m.caption)));
     captionOn_->setChecked(m.captionOn != 0);
     caption_->setEnabled(m.captionOn != 0);
     saveCaption_->setChecked(m.saveCaption != 0);
     saveSelected_->setChecked(m.saveSelectedItem != 0);
     separateFiles_->setChecked(separateDataFiles_ != 0);
-    for (int k = 0; k < kItemCount; ++k) putText(itemName_[k], qtext(slotText(m.itemName[k])));
+    for (int k = 0; k < kItemCount; ++k) putText(itemName_[k], fromBytes(slotText(m.itemName[k])));
     applyPassDown();
 }
 
@@ -150,21 +151,22 @@ void MenuPage::fontChosen(int index) {
 }
 
 void MenuPage::captionChanged() {
-    const std::string text = latin1(caption_->text());
-    if (auto cut = cutToLimit(text, kCaptionLimit)) {
-        caption_->setText(qtext(*cut));  // runs this handler again with the cut text
+    const TextOutcome out = limitedTextEdit(toBytes(caption_->text()), kCaptionLimit);
+    if (out.replaceText) {
+        caption_->setText(fromBytes(*out.replaceText));  // runs this handler again
         return;
     }
-    setSlotText(shown().caption, text);
+    setSlotText(shown().caption, out.store);
 }
 
 void MenuPage::itemChanged(int item) {
-    const std::string text = latin1(itemName_[item]->text());
-    if (auto cut = cutToLimit(text, static_cast<std::size_t>(lineWidth_))) {
-        itemName_[item]->setText(qtext(*cut));
+    const TextOutcome out =
+        limitedTextEdit(toBytes(itemName_[item]->text()), static_cast<std::size_t>(lineWidth_));
+    if (out.replaceText) {
+        itemName_[item]->setText(fromBytes(*out.replaceText));
         return;
     }
-    setSlotText(shown().itemName[item], text);
+    setSlotText(shown().itemName[item], out.store);
 }
 
 void MenuPage::applyPassDown() {

@@ -1,47 +1,31 @@
 #pragma once
 // Small helpers the menu, lookup, settings and barcode pages share for wiring widgets to the
-// template: texts are single bytes in the template, lists show code lists, and text put in
-// by the program runs the same change handling as typing.
+// template: lists filled from the code lists, radio groups, OK and Cancel. Texts go through
+// EditText.h (single bytes, and text put in by the program handled as typed).
 
-#include <cstddef>
-#include <string>
 #include <string_view>
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 
+#include "editor/EditText.h"
 #include "template/CodeLists.h"
 
 namespace kesta::editor {
 
-inline std::string latin1(const QString& s) { return s.toLatin1().toStdString(); }
-inline QString qtext(std::string_view s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // The text of a button label: a lone '&' marks a shortcut key in Qt, so it is doubled.
 inline QString buttonText(std::string_view label) {
-    return qtext(label).replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-// Sets an edit's text so that its textChanged handler runs even when the text is already
-// there (a stored text must be cut to its limit whatever the edit showed before).
-inline void putText(QLineEdit* edit, const QString& text) {
-    if (edit->text() == text)
-        emit edit->textChanged(text);
-    else
-        edit->setText(text);
+    return fromBytes(label).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
 inline QComboBox* makeList(QWidget* parent, const QString& name, codes::Labels entries) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    for (std::string_view e : entries) list->addItem(qtext(e));
+    for (std::string_view e : entries) list->addItem(fromBytes(e));
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/EditRules.h"
 #include "editor/KeyboardWedgeDialog.h"
 #include "editor/NumberText.h"
 #include "editor/PageWidgets.h"
@@ -24,7 +25,7 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
     : EditorPage(context, parent), copy_(tpl().systemSettings) {
     setObjectName("SETTINGSDLG");
 
-    password_ = new QLineEdit(qtext(slotText(tpl().password)), this);
+    password_ = new QLineEdit(fromBytes(slotText(tpl().password)), this);
     password_->setObjectName("passwordEdit");
     connect(password_, &QLineEdit::textChanged, this, [this] { passwordChanged(); });
     wedge_ = new QPushButton("Keyboard wedge settings ...", this);
@@ -96,12 +97,12 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
 }
 
 void SettingsPage::passwordChanged() {
-    if (auto cut = cutToLimit(latin1(password_->text()), kPasswordLimit))
-        password_->setText(qtext(*cut));
+    const TextOutcome out = limitedTextEdit(toBytes(password_->text()), kPasswordLimit);
+    if (out.replaceText) password_->setText(fromBytes(*out.replaceText));
 }
 
 void SettingsPage::apply() {
-    storePassword(tpl(), latin1(password_->text()));
+    storePassword(tpl(), toBytes(password_->text()));
     tpl().systemSettings = copy_;
 }
 

@@ -25,21 +25,22 @@ ApplicationTemplate freshTemplate() {
 
 }  // namespace
 
-TEST(NumberText, ReadsOnlyUnsignedDecimals) {
-    EXPECT_EQ(unsignedFromText("0"), 0u);
-    EXPECT_EQ(unsignedFromText("300"), 300u);
-    EXPECT_EQ(unsignedFromText("99999999999999999999"), 0xFFFFFFFFu);  // still a number
-    for (const char* bad : {"", "-1", "1a", " 5", "+3", "x"})
-        EXPECT_FALSE(unsignedFromText(bad)) << bad;
+TEST(NumberText, ZeroRewriteAndStoredByte) {
     EXPECT_TRUE(needsZero("a"));
+    EXPECT_TRUE(needsZero("-1"));
     EXPECT_FALSE(needsZero(""));
     EXPECT_FALSE(needsZero("12"));
+    EXPECT_FALSE(needsZero("99999999999999999999"));  // a number, only too large
     EXPECT_EQ(byteFromText("300"), 255);
+    EXPECT_EQ(byteFromText("99999999999999999999"), 255);
     EXPECT_EQ(byteFromText(""), 0);
     EXPECT_EQ(byteFromText("x"), 0);
     EXPECT_EQ(byteFromText("255"), 255);
-    EXPECT_EQ(cutToLimit("abcdefghijklmnopqrstuvwxy", 20), "abcdefghijklmnopqrst");
-    EXPECT_FALSE(cutToLimit("abc", 3));
+    std::uint8_t flag = 7;
+    flipFlag(flag);
+    EXPECT_EQ(flag, 0);
+    flipFlag(flag);
+    EXPECT_EQ(flag, 1);
 }
 
 TEST(MenuRules, PassDownRule) {

@@ -5,6 +5,7 @@
 
 #include "PageFixture.h"
 #include "editor/EditorSheet.h"
+#include "link/ProgramImage.h"
 
 using namespace kesta;
 using namespace kesta::editor;
@@ -89,4 +90,39 @@ TEST_F(SheetPagesTest, PagesNeverShownWriteNothing) {
     EXPECT_EQ(store.data.menus[0].passDown, 1);
     EXPECT_EQ(store.data.barcode.bytes[21], 200);
     EXPECT_EQ(store.data.systemSettings.lcdBacklight, 7);
+}
+
+// What the settings and barcode editors store reaches the program image recoded for the
+// terminal: list positions 1-based, keyboard type + 1, byte 4's two list fields + 1, the
+// password in upper case.
+TEST_F(SheetPagesTest, SettingsAndBarcodeValuesReachTheImage) {
+    EditorSheet sheet(context);
+    QWidget* barcode = show(sheet, 3, "BARCODESETTINGDLG");
+    list(barcode, "scanModeList")->setCurrentIndex(1);  // Continuous
+    replace(edit(barcode, "timeoutEdit"), "300");
+    QWidget* settings = show(sheet, 4, "SETTINGSDLG");
+    type(edit(settings, "passwordEdit"), "abc1234567");
+    list(settings, "transmissionSpeedList")->setCurrentIndex(4);  // 9600 bps
+    button(settings, "securityCheck5")->click();                  // Download Program
+    onModal([&] { button(settings, "wedgeButton")->click(); },
+            [&](QDialog* d) {
+                list(d, "keyboardTypeList")->setCurrentIndex(26);  // PS2-30
+                button(d, "capitalLock1")->click();                // Always locked
+                button(d, "digitsLayout2")->click();               // Upper position
+                button(d, "lockType2")->click();                   // Shift-lock keyboard
+                button(d, "okButton")->click();
+            });
+    press(sheet, "okButton");
+
+    const link::ProgramImage image = link::BuildProgramImage(store.data);
+    const std::size_t barcodeAt = 1, settingsAt = 10456, passwordAt = 10476;
+    EXPECT_EQ(image[barcodeAt + 3], 27);
+    EXPECT_EQ(image[barcodeAt + 4], 0x5E);  // bit 6; digits 3 in bits 4..3; lock 3 in bits 2..1
+    EXPECT_EQ(image[barcodeAt + 20], 0x16);
+    EXPECT_EQ(image[barcodeAt + 21], 255);
+    const std::uint8_t expectedSettings[20] = {1, 1, 5, 1, 50, 1, 1, 0, 0, 0,
+                                               0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytes(&image[settingsAt], 20), bytes(expectedSettings, 20));
+    EXPECT_EQ(bytes(&image[passwordAt], 10), "ABC1234567");
+    EXPECT_EQ(bytes(store.data.password, 10), "abc1234567");  // the template keeps the case
 }

@@ -30,7 +30,9 @@ std::unique_ptr<QDialog> makeParameterDialog(std::string_view resource, BarcodeS
 }
 
 namespace {
-QString enableName(BitRef r) { return QString("enable_%1_%2").arg(r.byte).arg(r.bit); }
+QString enableName(BitRef r) {
+    return QString("enable_%1_%2").arg(r.byte).arg(r.bit);
+}
 }  // namespace
 
 BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(context, parent) {

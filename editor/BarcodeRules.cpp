@@ -8,8 +8,12 @@
 
 namespace kesta::editor {
 
-bool getFlag(const BarcodeSettings& b, BitRef r) { return getBit(b.bytes[r.byte], r.bit); }
-void setFlag(BarcodeSettings& b, BitRef r, bool on) { setBit(b.bytes[r.byte], r.bit, on); }
+bool getFlag(const BarcodeSettings& b, BitRef r) {
+    return getBit(b.bytes[r.byte], r.bit);
+}
+void setFlag(BarcodeSettings& b, BitRef r, bool on) {
+    setBit(b.bytes[r.byte], r.bit, on);
+}
 unsigned getField(const BarcodeSettings& b, FieldRef f) {
     return getBits(b.bytes[f.byte], f.hi, f.lo);
 }
@@ -32,8 +36,12 @@ int choiceOf(unsigned value, std::size_t entries) {
 }
 }  // namespace
 
-std::string_view symbologyLabel(BitRef r) { return labelOf(codes::kSymbologyFlags, r); }
-std::string_view optionLabel(BitRef r) { return labelOf(codes::kOptionFlags, r); }
+std::string_view symbologyLabel(BitRef r) {
+    return labelOf(codes::kSymbologyFlags, r);
+}
+std::string_view optionLabel(BitRef r) {
+    return labelOf(codes::kOptionFlags, r);
+}
 
 BarcodePageValues readBarcodePage(const BarcodeSettings& b) {
     BarcodePageValues v;

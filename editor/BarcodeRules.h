@@ -50,7 +50,7 @@ std::string_view symbologyLabel(BitRef r);
 std::string_view optionLabel(BitRef r);
 
 struct BarcodePageValues {
-    int scanMode = -1;        // -1: the stored value has no entry in list M
+    int scanMode = -1;  // -1: the stored value has no entry in list M
     int readRedundancy = 0;
     std::uint8_t readTimeout = 0;
     std::array<bool, kPageSymbologyCount> enabled{};
@@ -87,7 +87,7 @@ inline constexpr std::array<CheckDialogSpec, 7> kCheckDialogs = {{
 struct LengthDialogSpec {
     std::string_view resource;
     std::string_view title;
-    bool msi;           // MSI: checksum lists V and T instead of start/stop and the boxes
+    bool msi;            // MSI: checksum lists V and T instead of start/stop and the boxes
     FieldRef startStop;  // list S
     BitRef verify;
     BitRef transmit;
@@ -117,10 +117,18 @@ struct ParameterButton {
     std::string_view resource;
 };
 inline constexpr std::array<ParameterButton, 13> kParameterButtons = {{
-    {{0, 7}, "Code39Dlg"},     {{0, 6}, "ItalyPharmaDlg"}, {{0, 5}, "FrenchPharmaDlg"},
-    {{0, 4}, "Industrial25Dlg"}, {{0, 3}, "Interleave25Dlg"}, {{0, 2}, "Matrix25Dlg"},
-    {{0, 1}, "CodabarDlg"},    {{2, 5}, "MSIDlg"},         {{2, 4}, "PlesseyDlg"},
-    {{1, 6}, "UPCEDlg"},       {{1, 3}, "EAN8Dlg"},        {{1, 0}, "EAN13Dlg"},
+    {{0, 7}, "Code39Dlg"},
+    {{0, 6}, "ItalyPharmaDlg"},
+    {{0, 5}, "FrenchPharmaDlg"},
+    {{0, 4}, "Industrial25Dlg"},
+    {{0, 3}, "Interleave25Dlg"},
+    {{0, 2}, "Matrix25Dlg"},
+    {{0, 1}, "CodabarDlg"},
+    {{2, 5}, "MSIDlg"},
+    {{2, 4}, "PlesseyDlg"},
+    {{1, 6}, "UPCEDlg"},
+    {{1, 3}, "EAN8Dlg"},
+    {{1, 0}, "EAN13Dlg"},
     {{2, 2}, "TelepenDlg"},
 }};
 

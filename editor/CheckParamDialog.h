@@ -14,7 +14,8 @@ namespace kesta::editor {
 
 class CheckParamDialog : public QDialog {
 public:
-    CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block, QWidget* parent = nullptr);
+    CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block,
+                     QWidget* parent = nullptr);
     void accept() override;
 
 private:

@@ -76,8 +76,7 @@ KeyboardWedgeDialog::KeyboardWedgeDialog(ApplicationTemplate& t, QWidget* parent
 
     auto* groups = new QHBoxLayout;
     digits_ = makeRadioGroup(this, groups, "Digits layout", "digitsLayout", codes::kDigitsLayout);
-    lock_ = makeRadioGroup(this, groups, "Shift / Capital lock type", "lockType",
-                           codes::kLockType);
+    lock_ = makeRadioGroup(this, groups, "Shift / Capital lock type", "lockType", codes::kLockType);
     capital_ = makeRadioGroup(this, groups, "Capital lock", "capitalLock", codes::kCapitalLock);
     checkInGroup(digits_, v.digitsLayout);
     checkInGroup(lock_, v.lockType);

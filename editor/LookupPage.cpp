@@ -21,7 +21,9 @@ namespace kesta::editor {
 
 namespace {
 // "1st lookup file" .. "3rd lookup file".
-codes::Labels fileNames() { return codes::Labels(codes::kLookupFile).subspan(1, kLookupCount); }
+codes::Labels fileNames() {
+    return codes::Labels(codes::kLookupFile).subspan(1, kLookupCount);
+}
 // " 0" .. " 8": a blank and a digit.
 constexpr std::array<std::string_view, 9> kFieldCounts = {" 0", " 1", " 2", " 3", " 4",
                                                           " 5", " 6", " 7", " 8"};
@@ -67,8 +69,8 @@ LookupPage::LookupPage(SheetContext& context, QWidget* parent) : EditorPage(cont
     auto* modes = new QButtonGroup(this);
     modes->addButton(fixed_);
     modes->addButton(delimited_);
-    ascii_ = makeNumberEdit("asciiEdit", kDelimiterLimit,
-                            [this](std::uint8_t v) { delimiter() = v; });
+    ascii_ =
+        makeNumberEdit("asciiEdit", kDelimiterLimit, [this](std::uint8_t v) { delimiter() = v; });
     propertyLayout->addWidget(fixed_, 0, 0);
     propertyLayout->addWidget(delimited_, 1, 0);
     propertyLayout->addWidget(ascii_, 1, 1);
@@ -179,6 +181,8 @@ void LookupPage::applyRowRules() {
     }
 }
 
-void LookupPage::apply() { applyLookupPage(tpl(), copy_); }
+void LookupPage::apply() {
+    applyLookupPage(tpl(), copy_);
+}
 
 }  // namespace kesta::editor

@@ -10,8 +10,8 @@
 
 namespace kesta::editor {
 
-inline constexpr unsigned kLookupNumberLimit = 250;  // member length, offsets, lengths
-inline constexpr unsigned kDelimiterLimit = 255;     // the "(ASCII)" edit
+inline constexpr unsigned kLookupNumberLimit = 250;    // member length, offsets, lengths
+inline constexpr unsigned kDelimiterLimit = 255;       // the "(ASCII)" edit
 inline constexpr std::uint8_t kDefaultDelimiter = 44;  // the comma
 inline constexpr int kLookupFieldCount = 8;
 

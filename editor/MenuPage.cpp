@@ -20,7 +20,9 @@ namespace kesta::editor {
 
 namespace {
 // "menu  1" .. "menu  10": the menu entries of the destination list.
-codes::Labels menuNames() { return codes::Labels(codes::kTarget).subspan(11, kMenuCount); }
+codes::Labels menuNames() {
+    return codes::Labels(codes::kTarget).subspan(11, kMenuCount);
+}
 
 QCheckBox* makeBox(QWidget* parent, const char* name, const char* label) {
     auto* box = new QCheckBox(QString::fromLatin1(label), parent);
@@ -174,6 +176,8 @@ void MenuPage::applyPassDown() {
     passDown_->setChecked(shown().passDown != 0);
 }
 
-void MenuPage::apply() { applyMenuPage(tpl(), menus_, separateDataFiles_); }
+void MenuPage::apply() {
+    applyMenuPage(tpl(), menus_, separateDataFiles_);
+}
 
 }  // namespace kesta::editor

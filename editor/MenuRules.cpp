@@ -24,8 +24,7 @@ MenuCopy copyMenus(const ApplicationTemplate& t) {
     return copy;
 }
 
-void applyMenuPage(ApplicationTemplate& t, const MenuCopy& menus,
-                   std::uint8_t separateDataFiles) {
+void applyMenuPage(ApplicationTemplate& t, const MenuCopy& menus, std::uint8_t separateDataFiles) {
     std::copy(menus.begin(), menus.end(), std::begin(t.menus));
     t.extra.separateDataFiles = separateDataFiles;
 }

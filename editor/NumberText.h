@@ -11,7 +11,9 @@
 namespace kesta::editor {
 
 // True when an edit must be rewritten to "0": it holds text that is not a number.
-inline bool needsZero(std::string_view text) { return !text.empty() && !readUnsigned(text); }
+inline bool needsZero(std::string_view text) {
+    return !text.empty() && !readUnsigned(text);
+}
 
 // The byte an edit gives when its dialog stores it: above 255 is 255, an empty or
 // unreadable text 0.
@@ -22,6 +24,8 @@ inline std::uint8_t byteFromText(std::string_view text) {
 }
 
 // Flips a flag byte the way a check box click does: off becomes 1, any other value 0.
-inline void flipFlag(std::uint8_t& flag) { flag = flag ? 0 : 1; }
+inline void flipFlag(std::uint8_t& flag) {
+    flag = flag ? 0 : 1;
+}
 
 }  // namespace kesta::editor

@@ -22,7 +22,8 @@ struct WedgeValues {
     bool numericKeypad = false;
     int lockType = 0;      // 0 Normal, 1 Capital-lock keyboard, 2 Shift-lock keyboard
     int digitsLayout = 0;  // 0 Normal, 1 Lower position, 2 Upper position
-    int capitalLock = 0;   // 0 Auto-detection (bit 7), 1 Always locked (bit 6), 2 Ignore case (bit 5)
+    int capitalLock =
+        0;  // 0 Auto-detection (bit 7), 1 Always locked (bit 6), 2 Ignore case (bit 5)
     bool addReturnLineFeed = false;
     std::uint8_t interCharDelay = 0;
     std::uint8_t transmissionTimeout = 0;

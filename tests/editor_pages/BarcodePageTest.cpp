@@ -80,20 +80,32 @@ TEST_F(BarcodePageTest, CheckBoxDialogsWriteTheirBits) {
         std::vector<Box> boxes;
     };
     const Case cases[] = {
-        {"Code39Dlg", "Code 39 Parameters",
-         {{"Transmit Start/Stop", 5, 7}, {"Verify Checksum", 5, 6}, {"Transmit Checksum", 5, 5},
+        {"Code39Dlg",
+         "Code 39 Parameters",
+         {{"Transmit Start/Stop", 5, 7},
+          {"Verify Checksum", 5, 6},
+          {"Transmit Checksum", 5, 5},
           {"Code 39 Full ASCII", 5, 4}}},
         {"ItalyPharmaDlg", "Italian Pharmacode Parameters", {{"Transmit Checksum", 5, 3}}},
         {"FrenchPharmaDlg", "French Pharmacode Parameters", {{"Transmit Checksum", 5, 2}}},
-        {"PlesseyDlg", "Plessey Parameters",
+        {"PlesseyDlg",
+         "Plessey Parameters",
          {{"Convert to UK Plessey", 9, 2}, {"Transmit Checksum", 9, 3}}},
-        {"UPCEDlg", "UPCE Parameters",
-         {{"Convert to UPCA", 9, 1}, {"Transmit System Number", 10, 1},
+        {"UPCEDlg",
+         "UPCE Parameters",
+         {{"Convert to UPCA", 9, 1},
+          {"Transmit System Number", 10, 1},
           {"Transmit Checksum", 10, 5}}},
-        {"EAN8Dlg", "EAN 8 Parameters", {{"Convert to EAN13", 11, 7}, {"Transmit Checksum", 10, 3}}},
-        {"EAN13Dlg", "EAN 13 and UPCA Parameters",
-         {{"ISBN Conversion", 10, 7}, {"ISSN Conversion", 10, 6}, {"Transmit Checksum", 10, 2},
-          {"Transmit UPCA System Number", 10, 0}, {"Transmit UPCA Checksum", 10, 4},
+        {"EAN8Dlg",
+         "EAN 8 Parameters",
+         {{"Convert to EAN13", 11, 7}, {"Transmit Checksum", 10, 3}}},
+        {"EAN13Dlg",
+         "EAN 13 and UPCA Parameters",
+         {{"ISBN Conversion", 10, 7},
+          {"ISSN Conversion", 10, 6},
+          {"Transmit Checksum", 10, 2},
+          {"Transmit UPCA System Number", 10, 0},
+          {"Transmit UPCA Checksum", 10, 4},
           {"Convert UPCA to EAN 13", 9, 0}}},
     };
     for (const Case& c : cases) {
@@ -143,9 +155,7 @@ TEST_F(BarcodePageTest, LengthDialogUpperAndLowerRules) {
         {"", "1", true, 127, 1},     // empty upper: 127
         {"50", "", true, 50, 1},     // empty lower: 1
         {"10", "20", true, 10, 10},  // the minimum never exceeds the maximum
-        {"10", "0", true, 10, 1},
-        {"0", "0", false, 1, 1},
-        {"30", "12", false, 30, 12},
+        {"10", "0", true, 10, 1},   {"0", "0", false, 1, 1}, {"30", "12", false, 30, 12},
     };
     for (const Case& c : cases) {
         auto d = dialog("Industrial25Dlg");
@@ -183,7 +193,7 @@ TEST_F(BarcodePageTest, LengthDialogLettersAndCancel) {
 TEST_F(BarcodePageTest, MsiLabelsFollowTheMode) {
     b()[18] = 0x20;  // fixed mode, length 32
     b()[19] = 8;
-    b()[9] = 0x59;   // verify "Double Modulo 10", transmit "Transmitted"
+    b()[9] = 0x59;  // verify "Double Modulo 10", transmit "Transmitted"
     auto d = dialog("MSIDlg");
     EXPECT_EQ(label(d.get(), "upperLabel"), "Fixed Length 1:");
     EXPECT_EQ(label(d.get(), "lowerLabel"), "Fixed Length 2:");
@@ -229,10 +239,10 @@ TEST_F(BarcodePageTest, TelepenFormat) {
 // Every "Parameters..." button opens its dialog, whether or not its symbology is ticked.
 TEST_F(BarcodePageTest, EveryParametersButtonOpensItsDialog) {
     BarcodePage page(context);
-    const char* resources[] = {"Code39Dlg",   "ItalyPharmaDlg",  "FrenchPharmaDlg", "Industrial25Dlg",
-                               "Interleave25Dlg", "Matrix25Dlg", "CodabarDlg",      "MSIDlg",
-                               "PlesseyDlg",  "UPCEDlg",         "EAN8Dlg",         "EAN13Dlg",
-                               "TelepenDlg"};
+    const char* resources[] = {
+        "Code39Dlg",   "ItalyPharmaDlg", "FrenchPharmaDlg", "Industrial25Dlg", "Interleave25Dlg",
+        "Matrix25Dlg", "CodabarDlg",     "MSIDlg",          "PlesseyDlg",      "UPCEDlg",
+        "EAN8Dlg",     "EAN13Dlg",       "TelepenDlg"};
     for (const char* r : resources) {
         QAbstractButton* open = button(&page, (std::string("params_") + r).c_str());
         ASSERT_NE(open, nullptr);

@@ -123,7 +123,7 @@ TEST_F(MenuPageTest, NewFontLimitsItemNamesAtOnce) {
 TEST_F(MenuPageTest, ListsStoreTheirPosition) {
     MenuPage page(context);
     list(&page, "nameList")->setCurrentIndex(9);
-    list(&page, "escList")->setCurrentIndex(12);  // "menu  2"
+    list(&page, "escList")->setCurrentIndex(12);   // "menu  2"
     list(&page, "itemNext4")->setCurrentIndex(3);  // "form  3"
     list(&page, "nameList")->setCurrentIndex(0);
     EXPECT_EQ(list(&page, "escList")->currentText(), "Main");

@@ -53,7 +53,8 @@ protected:
 
     // Runs `act` on the modal dialog that `open` shows; `act` must close it. A dialog that
     // does not appear, or stays open, fails the test instead of hanging it.
-    static void onModal(const std::function<void()>& open, const std::function<void(QDialog*)>& act) {
+    static void onModal(const std::function<void()>& open,
+                        const std::function<void(QDialog*)>& act) {
         bool ran = false;
         QTimer timer;  // dies with this call, so a dialog that never came cannot fire it later
         timer.setSingleShot(true);

@@ -55,8 +55,7 @@ TEST(MenuRules, PassDownRule) {
         {false, 1, 0, 0, 0, true},   // enabled, still unticked
         {false, 0, 1, 1, 1, true},   // enabled, keeps its value
         {true, 0, 1, 0, 1, false},   // separate files: follows the save flags
-        {true, 1, 1, 0, 1, false},
-        {true, 0, 0, 1, 0, false},
+        {true, 1, 1, 0, 1, false},  {true, 0, 0, 1, 0, false},
     };
     for (const Case& c : cases) {
         MenuRecord m{};
@@ -87,8 +86,8 @@ TEST(LookupRules, NumberEditStep) {
         bool zero;
     };
     const Case cases[] = {
-        {"", 250, 0, false},     {"abc", 250, 0, true},      {"250", 250, 250, false},
-        {"251", 250, {}, false}, {"300", 250, {}, false},   {"255", 255, 255, false},
+        {"", 250, 0, false},     {"abc", 250, 0, true},   {"250", 250, 250, false},
+        {"251", 250, {}, false}, {"300", 250, {}, false}, {"255", 255, 255, false},
         {"256", 255, {}, false}, {"44", 255, 44, false},
     };
     for (const Case& c : cases) {
@@ -216,10 +215,14 @@ TEST(BarcodeRules, PageApplyTouchesOnlyPageBits) {
         const std::uint8_t f = fill;
         // Byte 2 bits 3, 1, 0 and byte 11 bits 7..5, 1..0 are not the page's.
         const std::uint8_t expected[24] = {
-            0x80, 0x00, static_cast<std::uint8_t>(0x04 | (f & 0x0B)), f, f, f, f, f, f, f, f,
-            static_cast<std::uint8_t>((f & 0xE3) | 0x08 | (fill == 0 ? 0x10 : 0)),
-            f, f, f, f, f, f, f, f,
-            static_cast<std::uint8_t>(0x40 | (f & 0x0F)), 7, f, f};
+            0x80, 0x00, static_cast<std::uint8_t>(0x04 | (f & 0x0B)),
+            f,    f,    f,
+            f,    f,    f,
+            f,    f,    static_cast<std::uint8_t>((f & 0xE3) | 0x08 | (fill == 0 ? 0x10 : 0)),
+            f,    f,    f,
+            f,    f,    f,
+            f,    f,    static_cast<std::uint8_t>(0x40 | (f & 0x0F)),
+            7,    f,    f};
         for (int i = 0; i < 24; ++i)
             EXPECT_EQ(b.bytes[i], expected[i]) << "fill " << int(fill) << " byte " << i;
     }

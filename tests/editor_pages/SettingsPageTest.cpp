@@ -56,8 +56,7 @@ TEST_F(SettingsPageTest, ChecksAndListsStoreTheirBytes) {
     list(&page, "uploadPortList")->setCurrentIndex(3);  // "Keyboard Wedge"
     list(&page, "recordPromptingList")->setCurrentIndex(1);
     page.apply();
-    const std::uint8_t expected[20] = {3, 0, 4, 0, 50, 0, 1, 0, 0, 0, 0, 0, 1, 0,
-                                       0, 0, 0, 0, 0, 1};
+    const std::uint8_t expected[20] = {3, 0, 4, 0, 50, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_EQ(bytes(&store.data.systemSettings, 20), bytes(expected, 20));
 }
 
@@ -100,7 +99,7 @@ TEST_F(SettingsPageTest, WedgeDialogRadioGroupsPackByte4) {
     KeyboardWedgeDialog dialog(store.data);
     EXPECT_TRUE(button(&dialog, "capitalLock0")->isChecked());
     EXPECT_TRUE(button(&dialog, "returnLineFeedBox")->isChecked());
-    button(&dialog, "capitalLock1")->click();  // Always locked
+    button(&dialog, "capitalLock1")->click();   // Always locked
     button(&dialog, "digitsLayout2")->click();  // Upper position
     button(&dialog, "lockType2")->click();      // Shift-lock keyboard
     button(&dialog, "returnLineFeedBox")->click();

@@ -121,7 +121,7 @@ TEST_F(SheetPagesTest, SettingsAndBarcodeValuesReachTheImage) {
     EXPECT_EQ(image[barcodeAt + 20], 0x16);
     EXPECT_EQ(image[barcodeAt + 21], 255);
     const std::uint8_t expectedSettings[20] = {1, 1, 5, 1, 50, 1, 1, 0, 0, 0,
-                                               0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+                                               0, 0, 1, 0, 0,  0, 0, 0, 0, 0};
     EXPECT_EQ(bytes(&image[settingsAt], 20), bytes(expectedSettings, 20));
     EXPECT_EQ(bytes(&image[passwordAt], 10), "ABC1234567");
     EXPECT_EQ(bytes(store.data.password, 10), "abc1234567");  // the template keeps the case

@@ -86,8 +86,7 @@ LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettin
     layout->addWidget(lengths);
     layout->addWidget(makeOkCancel(this));
 
-    connect(fixed_, &QRadioButton::clicked, this, [this] { showLabels(false); });
-    connect(maxMin_, &QRadioButton::clicked, this, [this] { showLabels(true); });
+    connect(maxMin_, &QRadioButton::toggled, this, [this](bool on) { showLabels(on); });
     connect(upper_, &QLineEdit::textChanged, this, [this](const QString& text) {
         const LengthEditStep step = upperLengthEdit(toBytes(text));
         values_.upper = step.value;

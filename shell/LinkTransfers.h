@@ -1,0 +1,42 @@
+#pragma once
+// The transfer commands over the serial link: the port named by the design's COM settings,
+// the file dialogs, the protocols, and the received file shown in the desktop's viewer.
+
+#include <string>
+
+#include "link/Clock.h"
+#include "link/SerialPort.h"
+#include "shell/TransferCommands.h"
+#include "template/ApplicationTemplate.h"
+#include "ui/Progress.h"
+#include "ui/Prompter.h"
+#include "ui/qt/FileOpener.h"
+
+namespace kesta::shell {
+
+class LinkTransfers : public TransferCommands {
+public:
+    LinkTransfers(TemplateStore& store, link::SerialPort& port, link::Clock& clock,
+                  ui::Prompter& prompter, ui::Progress& progress, ui::FileOpener& opener);
+
+    void downloadProgram(bool viaIr) override;
+    void downloadLookupFile(bool viaIr) override;
+    void receiveData(bool viaIr) override;
+
+    // The lookup file chosen last in this run; the next lookup download starts there.
+    const std::string& lastLookupFile() const { return lastLookupFile_; }
+
+private:
+    TemplateStore& store_;
+    link::SerialPort& port_;
+    link::Clock& clock_;
+    ui::Prompter& prompter_;
+    ui::Progress& progress_;
+    ui::FileOpener& opener_;
+    // The port state record belongs to the run: an IR transfer leaves DTR and RTS on for
+    // a later direct one.
+    link::PortState portState_;
+    std::string lastLookupFile_;
+};
+
+}  // namespace kesta::shell

@@ -1,0 +1,138 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeySequence>
+
+#include "shell/AboutBox.h"
+#include "shell/ComSettingDlg.h"
+#include "shell/ContextMenu.h"
+#include "template/TemplateCommands.h"
+#include "template/TemplateRules.h"
+#include "ui/qt/InputBlocker.h"
+
+namespace kesta::shell {
+
+MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter,
+                       TransferCommands& transfers, link::Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      store_(store),
+      prompter_(prompter),
+      transfers_(transfers),
+      menu_(this) {
+    setObjectName(QStringLiteral("KESTA"));
+    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
+    setFixedSize(sim::face::kWidth, sim::face::kHeight);
+    move(300, 50);
+
+    newTemplate(store_.data);
+    sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
+    face_ = new TerminalFace(*sim_, prompter_, this);
+    face_->move(0, 0);
+
+    menu_.setObjectName(QStringLiteral("KESTA_MENU"));
+    buildContextMenu(menu_, [this](CommandId id) { runCommand(id); });
+    connect(face_, &TerminalFace::contextMenuRequested, this,
+            [this](QPoint at) { showContextMenu(at); });
+    // The simulator asks from inside a key press; New runs once that press is over.
+    connect(face_, &TerminalFace::newCommandRequested, this,
+            [this] { runCommand(CommandId::New); }, Qt::QueuedConnection);
+
+    const struct {
+        QKeySequence keys;
+        CommandId command;
+    } shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), CommandId::New},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), CommandId::Open},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), CommandId::Save},
+        {QKeySequence(Qt::CTRL | Qt::Key_E), CommandId::Edit},
+        // The window manager's own Alt+F4 is missing where none runs.
+        {QKeySequence(Qt::ALT | Qt::Key_F4), CommandId::Exit},
+    };
+    for (const auto& s : shortcuts) {
+        auto* action = new QAction(this);
+        action->setShortcut(s.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const CommandId id = s.command;
+        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+        addAction(action);
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::runCommand(int id) { runCommand(static_cast<CommandId>(id)); }
+
+void MainWindow::runCommand(CommandId id) {
+    switch (id) {
+        case CommandId::New: newCommand(); break;
+        case CommandId::Open: openCommand(); break;
+        case CommandId::Save:
+            if (saveTemplate(store_, prompter_)) store_.modified = false;
+            break;
+        case CommandId::SaveAs:
+            if (saveTemplateAs(store_, prompter_)) store_.modified = false;
+            break;
+        case CommandId::Exit: close(); break;
+        case CommandId::Edit: openEditorSheet(); break;
+        case CommandId::ComSettings: comSettings(); break;
+        case CommandId::DownloadProgram: runTransfer(&TransferCommands::downloadProgram, false); break;
+        case CommandId::DownloadProgramIr: runTransfer(&TransferCommands::downloadProgram, true); break;
+        case CommandId::DownloadLookup: runTransfer(&TransferCommands::downloadLookupFile, false); break;
+        case CommandId::DownloadLookupIr: runTransfer(&TransferCommands::downloadLookupFile, true); break;
+        case CommandId::ReceiveData: runTransfer(&TransferCommands::receiveData, false); break;
+        case CommandId::ReceiveDataIr: runTransfer(&TransferCommands::receiveData, true); break;
+        case CommandId::About: about(); break;
+    }
+}
+
+void MainWindow::newCommand() {
+    if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return;
+    store_.modified = false;
+    store_.currentFileName.clear();
+    newTemplate(store_.data);
+    openEditorSheet();
+}
+
+void MainWindow::openCommand() {
+    if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return;
+    if (openTemplate(store_, prompter_)) openEditorSheet();
+}
+
+void MainWindow::openEditorSheet() {
+    // The editing sheet comes with the editor; until then there is nothing to open.
+}
+
+void MainWindow::comSettings() {
+    ComSettingDlg dialog(store_.data.comSettings, this);
+    dialog.exec();
+}
+
+void MainWindow::about() {
+    AboutBox box(this);
+    box.exec();
+}
+
+void MainWindow::runTransfer(void (TransferCommands::*transfer)(bool), bool viaIr) {
+    // The transfer runs to its end on this thread. The window repaints meanwhile, the
+    // simulator's clock stands still, and what the user typed or clicked is dropped.
+    face_->stopTicking();
+    {
+        ui::InputBlocker blocker;
+        (transfers_.*transfer)(viaIr);
+    }
+    face_->startTicking();
+    face_->update();
+}
+
+void MainWindow::showContextMenu(QPoint globalPos) { menu_.popup(globalPos); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (offerSave(store_, prompter_, kSaveOnCloseQuestion))
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace kesta::shell

@@ -1,0 +1,62 @@
+#pragma once
+// The generator's one window: frameless, 180 x 400 at (300, 50), filled by the terminal face.
+// Every command arrives here, from the context menu, the four shortcuts or the simulator.
+
+#include <QMenu>
+#include <QWidget>
+#include <memory>
+
+#include "link/Clock.h"
+#include "shell/CommandId.h"
+#include "shell/TerminalFace.h"
+#include "shell/TransferCommands.h"
+#include "simulator/TerminalSimulator.h"
+#include "template/ApplicationTemplate.h"
+#include "ui/Prompter.h"
+
+namespace kesta::shell {
+
+inline constexpr const char* kWindowTitle = "Application Generator";
+inline constexpr std::string_view kSaveCurrentQuestion = "Save current program ?";
+inline constexpr std::string_view kSaveOnCloseQuestion = "Save the program ?";
+
+class MainWindow : public QWidget {
+public:
+    // Applies newTemplate to `store`, then builds the face, which shows the main menu.
+    MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCommands& transfers,
+               link::Clock& clock, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs a command; any other id is ignored.
+    void runCommand(CommandId id);
+    void runCommand(int id);
+
+    // Opens the context menu with its top-left corner at `globalPos` (not waiting for it).
+    void showContextMenu(QPoint globalPos);
+
+    TerminalFace& face() { return *face_; }
+    sim::TerminalSimulator& simulator() { return *sim_; }
+    QMenu& contextMenu() { return menu_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void newCommand();
+    void openCommand();
+    // The editing sheet. Edit, New and Open all open it here; closing it with OK marks the
+    // design modified and sends the simulator back to its main menu (kRestartCode).
+    void openEditorSheet();
+    void comSettings();
+    void about();
+    void runTransfer(void (TransferCommands::*transfer)(bool), bool viaIr);
+
+    TemplateStore& store_;
+    ui::Prompter& prompter_;
+    TransferCommands& transfers_;
+    std::unique_ptr<sim::TerminalSimulator> sim_;
+    TerminalFace* face_ = nullptr;
+    QMenu menu_;
+};
+
+}  // namespace kesta::shell

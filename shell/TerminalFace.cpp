@@ -1,0 +1,170 @@
+#include "shell/TerminalFace.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "shell/DragOutline.h"
+#include "shell/LcdFont.h"
+
+namespace kesta::shell {
+
+namespace face = sim::face;
+
+namespace {
+
+QRect lcdRowsRect(int firstRow, int lastRow) {
+    // The highlight bar hangs one pixel below its row, so a row's area is 11 pixels high.
+    const int top = face::lcdRowTop(firstRow);
+    const int bottom = face::lcdRowTop(lastRow) + face::kLcdRowPitch;
+    return QRect(QPoint(face::kLcdX, top), QPoint(face::kLcdX + 127, bottom));
+}
+
+}  // namespace
+
+TerminalFace::TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prompter,
+                           QWidget* parent)
+    : QWidget(parent), sim_(simulator), prompter_(prompter) {
+    setObjectName(QStringLiteral("Client"));
+    setFixedSize(face::kWidth, face::kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The terminal's keys are pressed with the mouse only; the right button is handled
+    // here, not as a context menu event.
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setCursor(Qt::ArrowCursor);
+    sim_.setListener(this);
+    startTicking();
+    sim_.showMainMenu(true);
+}
+
+TerminalFace::~TerminalFace() {
+    timer_.stop();
+    sim_.setListener(nullptr);
+}
+
+void TerminalFace::startTicking() { timer_.start(kTimerMs, this); }
+void TerminalFace::stopTicking() { timer_.stop(); }
+
+void TerminalFace::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
+    sim_.tick();
+}
+
+QRect TerminalFace::keyRect(sim::KeyCode key) const {
+    const sim::KeyInfo& k = sim::keyInfo(key);
+    return {k.x, k.y, k.width, k.height};
+}
+
+void TerminalFace::repaintLcd() { update(lcdRowsRect(1, sim::kLcdRows)); }
+
+void TerminalFace::repaintRows(int firstRow, int lastRow) {
+    firstRow = std::clamp(firstRow, 1, sim::kLcdRows);
+    lastRow = std::clamp(lastRow, firstRow, sim::kLcdRows);
+    update(lcdRowsRect(firstRow, lastRow));
+}
+
+void TerminalFace::alphaChanged() { update(face::kAlphaX, face::kAlphaY, 8, 10); }
+
+void TerminalFace::warning(std::string_view text, std::string_view title) {
+    prompter_.message(text, title, ui::Icon::Exclamation);
+    // The box took the button release: the key is no longer tracked.
+    if (keyDown_) {
+        keyDown_ = false;
+        lastKey_ = sim::kNoKey;
+        update();
+    }
+}
+
+void TerminalFace::requestNewCommand() { emit newCommandRequested(); }
+
+void TerminalFace::drawPicture(QPainter& p, int id, QPoint at) const {
+    p.drawImage(at, art_.picture(id));
+}
+
+void TerminalFace::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawPicture(p, face::kPictureBody, {0, 0});
+    for (const sim::KeyInfo& key : sim::keyTable()) {
+        const bool held = keyDown_ && key.code == lastKey_;
+        drawPicture(p, held ? key.pressedPicture : key.releasedPicture, {key.x, key.y});
+    }
+    if (sim_.cursorShown())
+        drawPicture(p, face::kPictureCursor,
+                    {face::cursorX(sim_.cursorColumn()), face::cursorY(sim_.cursorRow())});
+    if (sim_.alpha()) drawPicture(p, face::kPictureAlphaOn, {face::kAlphaX, face::kAlphaY});
+    for (int row = 1; row <= sim::kLcdRows; ++row) {
+        const int top = face::lcdRowTop(row);
+        if (row == sim::kLcdRows && sim_.state() == sim::SimState::MainMenu)
+            drawPicture(p, face::kPictureClockStrip, {face::kClockX, face::kClockY});
+        if (row == sim_.highlightRow()) {
+            drawPicture(p, face::kPictureHighlight, {face::kLcdX, top + 1});
+            LcdFont::draw(p, {face::kLcdX, top}, sim_.displayRow(row), palette::kHighlightText);
+        } else {
+            LcdFont::draw(p, {face::kLcdX, top}, sim_.displayRow(row), palette::kLcdText);
+        }
+    }
+    // A letter chosen by repeated presses waits at the cursor until it is entered.
+    if (sim_.cursorShown() && sim_.multiTapPending()) {
+        const QPoint at(face::cursorX(sim_.cursorColumn()), face::cursorY(sim_.cursorRow()));
+        drawPicture(p, face::kPictureCursor, at);
+        const char letter = sim_.multiTapChar();
+        LcdFont::draw(p, at, std::string_view(&letter, 1), palette::kLcdText);
+    }
+}
+
+void TerminalFace::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        // Over a key too: the menu opens, the key is not pressed.
+        if (!keyDown_ && !dragging_) emit contextMenuRequested(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton || keyDown_ || dragging_) return;
+    const sim::KeyHit hit = sim::hitTestKey(at.x(), at.y());
+    lastKey_ = hit.code;
+    if (hit.code != sim::kNoKey) {
+        keyDown_ = true;
+        lastKeyCorner_ = {hit.x, hit.y};
+        // The pressed picture is on the screen before the simulator acts on the key.
+        repaint(keyRect(hit.code));
+        sim_.handleKey(hit.code);
+        return;
+    }
+    dragging_ = true;
+    windowRect_ = QRect(mapToGlobal(QPoint(0, 0)), size());
+    pressPoint_ = event->globalPosition().toPoint();
+    dragFrame_ = windowRect_;
+    if (!outline_) outline_ = std::make_unique<DragOutline>();
+    outline_->showAt(dragFrame_);
+}
+
+void TerminalFace::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || keyDown_) return;
+    dragFrame_ = windowRect_.translated(event->globalPosition().toPoint() - pressPoint_);
+    outline_->showAt(dragFrame_);
+}
+
+void TerminalFace::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    if (keyDown_) {
+        const sim::KeyCode key = lastKey_;
+        keyDown_ = false;
+        repaint(keyRect(key));
+        if (key == sim::kKeyPower) emit contextMenuRequested(mapToGlobal(lastKeyCorner_));
+        return;
+    }
+    if (dragging_) finishDrag();
+}
+
+void TerminalFace::finishDrag() {
+    dragging_ = false;
+    if (outline_) outline_->hide();
+    // The window is moved by the program itself: a move handed to the window manager does
+    // nothing where none runs.
+    QWidget* top = window();
+    top->move(top->pos() + (dragFrame_.topLeft() - windowRect_.topLeft()));
+    top->show();
+}
+
+}  // namespace kesta::shell

@@ -1,0 +1,83 @@
+#pragma once
+// The picture of the hand-held terminal that fills the main window: the body, the 8-line
+// LCD and the 20 keys. A left press on a key presses it in the simulator; a press on the
+// body drags the window; a right click or the release of the power key asks for the context
+// menu. The face paints from the simulator's display state and hit-tests with its key
+// table; it takes no keyboard input.
+
+#include <QBasicTimer>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+#include "shell/FaceArt.h"
+#include "simulator/TerminalSimulator.h"
+#include "ui/Prompter.h"
+
+namespace kesta::shell {
+
+class DragOutline;
+
+class TerminalFace : public QWidget, public sim::SimListener {
+    Q_OBJECT
+public:
+    static constexpr int kTimerMs = 100;
+
+    TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prompter,
+                 QWidget* parent = nullptr);
+    ~TerminalFace() override;
+
+    // The 100 ms tick of the simulator; stopped while a transfer runs.
+    void startTicking();
+    void stopTicking();
+    bool ticking() const { return timer_.isActive(); }
+
+    bool keyDown() const { return keyDown_; }
+    bool dragging() const { return dragging_; }
+    sim::KeyCode lastKey() const { return lastKey_; }
+    // The outline of a drag in screen coordinates (empty when no drag runs).
+    QRect dragFrame() const { return dragging_ ? dragFrame_ : QRect(); }
+    const FaceArt& art() const { return art_; }
+
+    // SimListener.
+    void repaintLcd() override;
+    void repaintRows(int firstRow, int lastRow) override;
+    void alphaChanged() override;
+    void warning(std::string_view text, std::string_view title) override;
+    void requestNewCommand() override;
+
+signals:
+    // Open the context menu with its top-left corner at `globalPos`.
+    void contextMenuRequested(QPoint globalPos);
+    // The simulator asks for the main window's New command.
+    void newCommandRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QRect keyRect(sim::KeyCode key) const;
+    void drawPicture(QPainter& p, int id, QPoint at) const;
+    void finishDrag();
+
+    sim::TerminalSimulator& sim_;
+    ui::Prompter& prompter_;
+    FaceArt art_;
+    QBasicTimer timer_;
+
+    bool keyDown_ = false;
+    bool dragging_ = false;
+    sim::KeyCode lastKey_ = sim::kNoKey;
+    QPoint lastKeyCorner_;
+    QRect windowRect_;   // the face on the screen when the drag started
+    QPoint pressPoint_;  // where the drag started, on the screen
+    QRect dragFrame_;
+    std::unique_ptr<DragOutline> outline_;
+};
+
+}  // namespace kesta::shell

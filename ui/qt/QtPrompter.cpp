@@ -1,0 +1,100 @@
+#include "ui/qt/QtPrompter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "ui/qt/FileDialogRules.h"
+
+namespace kesta::ui {
+
+namespace {
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Error: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The core's texts are single-byte strings; paths are in the file system's encoding.
+QString fromCore(std::string_view s) {
+    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+QWidget* QtPrompter::owner() const {
+    // A box opened while another modal window is up (a file dialog, the progress window)
+    // belongs on top of that window.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return owner_.data();
+}
+
+void QtPrompter::message(std::string_view text, std::string_view caption, Icon icon) {
+    QMessageBox box(qtIcon(icon), fromCore(caption), fromCore(text), QMessageBox::Ok, owner());
+    box.exec();
+}
+
+Answer QtPrompter::ask(std::string_view text, std::string_view caption, Icon icon,
+                       bool withCancel) {
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    QMessageBox box(qtIcon(icon), fromCore(caption), fromCore(text), buttons, owner());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return Answer::No;
+    }
+}
+
+std::optional<std::string> QtPrompter::chooseOpenFile(const FileRequest& request) {
+    return chooseFile(request, false);
+}
+
+std::optional<std::string> QtPrompter::chooseSaveFile(const FileRequest& request) {
+    return chooseFile(request, true);
+}
+
+std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bool save) {
+    // Qt's own dialog, not the desktop's: only it honours the default extension and the
+    // overwrite question the same way on every desktop.
+    QFileDialog dialog(owner(), fromCore(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile
+                            : (request.mustExist ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile));
+    const QStringList filters = qtNameFilters(request);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(fromCore(request.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    if (!request.startFolder.empty()) {
+        // A start that names a file (the file chosen last time) is preselected in its folder.
+        const QFileInfo start(QFile::decodeName(request.startFolder.c_str()));
+        if (start.isFile()) {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        } else {
+            dialog.setDirectory(start.absoluteFilePath());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    return QFile::encodeName(chosen.front()).toStdString();
+}
+
+}  // namespace kesta::ui

@@ -125,6 +125,13 @@ inline constexpr std::array<std::string_view, 3> kMsiVerify = {
 inline constexpr std::array<std::string_view, 3> kMsiTransmit = {
     "Last digit not transmitted", "Transmitted", "Last 2 digits not transmitted"};
 
+// Length mode bit of the Industrial 25, Interleave 25, Matrix 25 and MSI length pairs.
+inline constexpr std::array<std::string_view, 2> kLengthMode = {"Fixed Length",
+                                                                "Max / Min Length"};
+// Byte 2 bit 1 of the barcode block.
+inline constexpr std::array<std::string_view, 2> kTelepenFormat = {"AIM Telepen",
+                                                                   "Original Telepen"};
+
 // A named bit of the barcode block.
 struct BitLabel {
     int byte;

@@ -1,6 +1,7 @@
 #include "template/PageTable.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace kesta {
 namespace {
@@ -121,6 +122,16 @@ char* pageRow(ApplicationTemplate& t, PageId id, int row) {
 
 const char* pageRow(const ApplicationTemplate& t, PageId id, int row) {
     return pageRow(const_cast<ApplicationTemplate&>(t), id, row);
+}
+
+void writeDefaultRows(ApplicationTemplate& t, PageId id) {
+    const PageInfo& p = pageInfo(id);
+    for (int r = 1; r <= p.rows; ++r) {
+        std::string_view text = p.defaults[static_cast<std::size_t>(r - 1)];
+        char* row = pageRow(t, id, r);
+        std::memcpy(row, text.data(), text.size());
+        row[text.size()] = '\0';
+    }
 }
 
 }  // namespace kesta

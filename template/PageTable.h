@@ -39,4 +39,7 @@ const PageInfo& pageInfo(PageId id);
 char* pageRow(ApplicationTemplate& t, PageId id, int row);
 const char* pageRow(const ApplicationTemplate& t, PageId id, int row);
 
+// Writes the default texts into every row of a page, each with its terminator.
+void writeDefaultRows(ApplicationTemplate& t, PageId id);
+
 }  // namespace kesta

@@ -1,6 +1,7 @@
 #include "template/TemplateFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,17 +15,19 @@ namespace {
 
 std::string systemReason() { return std::strerror(errno); }
 
-// Reads up to n bytes, retrying short reads; returns the count read.
-std::size_t readFully(int fd, void* buffer, std::size_t n) {
+// Reads up to n bytes, retrying short reads; returns the count read, or -1 when the
+// first read fails (a read error later is taken as the end of a short file).
+ssize_t readFully(int fd, void* buffer, std::size_t n) {
     auto* p = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
     while (done < n) {
         ssize_t r = ::read(fd, p + done, n - done);
         if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && done == 0) return -1;
         if (r <= 0) break;
         done += static_cast<std::size_t>(r);
     }
-    return done;
+    return static_cast<ssize_t>(done);
 }
 
 bool writeFully(int fd, const void* buffer, std::size_t n) {
@@ -33,23 +36,24 @@ bool writeFully(int fd, const void* buffer, std::size_t n) {
     while (done < n) {
         ssize_t r = ::write(fd, p + done, n - done);
         if (r < 0 && errno == EINTR) continue;
+        if (r == 0) errno = EIO;
         if (r <= 0) return false;
         done += static_cast<std::size_t>(r);
     }
     return true;
 }
 
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 void upgradeOldTemplate(ApplicationTemplate& t) {
-    t.extra = ExtraSettingsBlock{kExtraMarker, 1, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0, {0, 0}};
-    const PageInfo& p = pageInfo(PageId::RecordPrompt);
-    for (int r = 1; r <= p.rows; ++r) {
-        std::string_view text = p.defaults[static_cast<std::size_t>(r - 1)];
-        char* row = pageRow(t, PageId::RecordPrompt, r);
-        std::memcpy(row, text.data(), text.size());
-        row[text.size()] = '\0';
-    }
+    t.extra = kExtraDefaults;
+    writeDefaultRows(t, PageId::RecordPrompt);
 }
 
 ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std::string* reason) {
@@ -59,8 +63,13 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
         return ReadResult::CannotOpen;
     }
     char signature[kSignatureSize];
-    std::size_t got = readFully(fd, signature, sizeof signature);
-    if (got != kSignatureSize || (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
+    ssize_t got = readFully(fd, signature, sizeof signature);
+    if (got < 0) {  // a folder, or a device that cannot be read
+        if (reason) *reason = systemReason();
+        ::close(fd);
+        return ReadResult::CannotOpen;
+    }
+    if (got != static_cast<ssize_t>(kSignatureSize) || (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
                                   std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
         ::close(fd);
         return ReadResult::FormatMismatch;
@@ -75,12 +84,23 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
     return ReadResult::Ok;
 }
 
-bool writeTemplateFile(const ApplicationTemplate& t, const std::string& path, std::string* reason) {
-    std::string folder = ".";
-    if (auto slash = path.rfind('/'); slash != std::string::npos)
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string tempPath = path + ".XXXXXX";
-    int fd = ::mkstemp(tempPath.data());
+bool writeTemplateFile(const ApplicationTemplate& t, const std::string& requested,
+                       std::string* reason) {
+    // Saving over a symbolic link replaces the file it points to and keeps the link.
+    std::string path = requested;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+    }
+    const bool replacing = ::stat(path.c_str(), &st) == 0;
+    const std::string folder = folderOf(path);
+    // A short fixed name, so that a file name as long as the system allows still leaves
+    // room for the temporary one.
+    std::string tempPath = (folder == "/" ? "" : folder) + "/.kesta-save-XXXXXX";
+    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) {
         if (reason) *reason = systemReason();
         return false;
@@ -89,11 +109,16 @@ bool writeTemplateFile(const ApplicationTemplate& t, const std::string& path, st
     bool ok = writeFully(fd, kSignatureWritten, kSignatureSize) && writeFully(fd, &t, sizeof t) &&
               writeFully(fd, kTail, sizeof kTail) && ::fsync(fd) == 0;
     int savedErrno = errno;
-    // mkstemp creates the file for the owner only; a template is an ordinary document.
+    // mkostemp creates the file for the owner only: a replaced file keeps its permissions,
+    // a new one gets those of an ordinary document.
     if (ok) {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        mode_t mode = replacing ? (st.st_mode & 07777) : 0;
+        if (!replacing) {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ok = ::fchmod(fd, mode) == 0;
         savedErrno = errno;
     }
     if (::close(fd) != 0 && ok) {

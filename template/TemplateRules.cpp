@@ -79,19 +79,12 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
         std::fill(std::begin(d.fieldLength), std::end(d.fieldLength), 0);
     }
 
-    for (const PageInfo& p : pageTable()) {
-        for (int r = 1; r <= p.rows; ++r) {
-            char* row = pageRow(t, p.id, r);
-            std::string_view text = p.defaults[static_cast<std::size_t>(r - 1)];
-            std::memcpy(row, text.data(), text.size());
-            row[text.size()] = '\0';
-        }
-    }
+    for (const PageInfo& p : pageTable()) writeDefaultRows(t, p.id);
 
     t.systemSettings = SystemSettingsBlock{};
     t.systemSettings.fixedValue = 50;
     std::fill(std::begin(t.password), std::end(t.password), '\0');
-    t.extra = ExtraSettingsBlock{kExtraMarker, 1, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0, {0, 0}};
+    t.extra = kExtraDefaults;
     t.startFrom = 0;
     t.fieldDelimiters[0] = ',';
     t.fieldDelimiters[1] = 0;
@@ -139,7 +132,8 @@ void ComputeExtensionLengths(ApplicationTemplate& t) {
         for (int i = 0; i < n; ++i) {
             if (takesOverflow(f.dataType[i]) && i + 1 < kLineCount &&
                 f.dataType[i + 1] == kTypeExtension) {
-                const int p = static_cast<int>(slotText(f.prompt[i]).size());
+                // The prompt counts up to its terminator, at most 20 characters.
+                const int p = static_cast<int>(slotText(f.prompt[i], 20).size());
                 int v = f.maxLength[i] + p - w;
                 store(f.maxLength[i + 1], v);
                 if (i + 2 < kLineCount && f.dataType[i + 2] == kTypeExtension) {

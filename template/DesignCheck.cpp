@@ -23,21 +23,29 @@ constexpr int kScreenRows = lineCount(0);  // rows of the terminal's screen
 constexpr int kMaxMemberLength = 250;      // the most a lookup member can hold
 constexpr int kLastTarget = targetMenu(kMenuCount);
 
-std::string num(int v) { return std::to_string(v); }
+std::string num(int v) {
+    return std::to_string(v);
+}
 
 // "1 field", "3 fields"
-std::string fields(int n) { return num(n) + (n == 1 ? " field" : " fields"); }
+std::string fields(int n) {
+    return num(n) + (n == 1 ? " field" : " fields");
+}
 
 std::string typeName(std::uint8_t type) {
     const std::string_view label = codes::label(codes::kDataType, type);
     return label.empty() ? "type " + num(type) : std::string(label);
 }
 
-std::string fontName(std::uint8_t font) { return font ? "large" : "small"; }
+std::string fontName(std::uint8_t font) {
+    return font ? "large" : "small";
+}
 
 // Lines whose input can spill over onto extension lines below them: the input lines but
 // the counter, which shows a number and takes nothing typed.
-bool takesInput(std::uint8_t type) { return countsAsInputLine(type) && type != kTypeCounter; }
+bool takesInput(std::uint8_t type) {
+    return countsAsInputLine(type) && type != kTypeCounter;
+}
 
 bool isEmptyForm(const FormRecord& f) {
     return std::all_of(std::begin(f.dataType), std::end(f.dataType),
@@ -103,14 +111,16 @@ private:
 
     void checkStart() {
         const bool fromMenu = t_.startFrom != 0;
-        const bool runnable = fromMenu ? t_.menus[0].itemCount != 0 : t_.forms[0].lastInputLine != 0;
+        const bool runnable =
+            fromMenu ? t_.menus[0].itemCount != 0 : t_.forms[0].lastInputLine != 0;
         if (runnable) {
             markReached(fromMenu ? targetMenu(1) : targetForm(1));
             return;
         }
         error("startFrom",
               std::string("the design starts from ") +
-                  (fromMenu ? "menu 1, but menu 1 has no items" : "form 1, but form 1 has no input line") +
+                  (fromMenu ? "menu 1, but menu 1 has no items"
+                            : "form 1, but form 1 has no input line") +
                   ": the design cannot be run (the simulator answers \"Please define your "
                   "program!\")");
     }
@@ -176,27 +186,29 @@ private:
         for (int i = count; i < kItemCount; ++i) {
             if (!isNamed(m, i)) continue;
             int blank = 0;
-            while (blank < i && isNamed(m, blank)) ++blank;  // a blank item lies before i, or i would count
-            warn(menuItemPlace(n, i + 1),
-                 "item " + num(i + 1) + " " + quoteText(slotText(m.itemName[i])) +
-                     " cannot be chosen: item " + num(blank + 1) +
-                     " before it is blank, and the terminal offers only " +
-                     (count == 1 ? "item 1" : "items 1 to " + num(count)) + ", item " +
-                     num(blank + 1) + " as an empty row");
+            while (blank < i && isNamed(m, blank))
+                ++blank;  // a blank item lies before i, or i would count
+            warn(menuItemPlace(n, i + 1), "item " + num(i + 1) + " " +
+                                              quoteText(slotText(m.itemName[i])) +
+                                              " cannot be chosen: item " + num(blank + 1) +
+                                              " before it is blank, and the terminal offers only " +
+                                              (count == 1 ? "item 1" : "items 1 to " + num(count)) +
+                                              ", item " + num(blank + 1) + " as an empty row");
         }
 
-        if (!reached_[targetMenu(n)]) return;
+        // A menu without items is already reported where it is reached from.
+        if (!reached_[targetMenu(n)] || count == 0) return;
         checkTarget(place + ".escTarget", "Esc", m.escTarget);
         for (int i = 0; i < count; ++i)
-            checkTarget(menuItemPlace(n, i + 1) + ".itemNext", "item " + num(i + 1),
-                        m.itemNext[i]);
+            checkTarget(menuItemPlace(n, i + 1) + ".itemNext", "item " + num(i + 1), m.itemNext[i]);
     }
 
     void checkForm(int n) {
         const FormRecord& f = t_.forms[n - 1];
         const std::string place = formPlace(n);
-        if (reached_[n]) {
-            if (f.lastInputLine == 0 && !isEmptyForm(f)) {
+        // An empty form is already reported where it is reached from.
+        if (reached_[n] && !isEmptyForm(f)) {
+            if (f.lastInputLine == 0) {
                 warn(place, "form " + num(n) +
                                 " is reached from the design but has no input line: nothing "
                                 "can be typed on it, and ENTER counts a record with no data "
@@ -236,8 +248,8 @@ private:
                                             "terminal");
             } else if (!takesInput(f.dataType[base])) {
                 warn(line + "dataType",
-                     "line " + num(i + 1) + " is an extension of line " + num(base + 1) +
-                         ", a " + typeName(f.dataType[base]) +
+                     "line " + num(i + 1) + " is an extension of line " + num(base + 1) + ", a " +
+                         typeName(f.dataType[base]) +
                          " line that takes no input: nothing spills over onto it, so it stays "
                          "empty on the terminal");
             }
@@ -248,16 +260,16 @@ private:
         const int width = lineWidth(f.font);
         if (static_cast<int>(prompt.size()) > width) {
             warn(line + "prompt",
-                 "the prompt " + quoteText(prompt) + " has " + num(static_cast<int>(prompt.size())) +
-                     " characters, but a line of the " + fontName(f.font) + " font holds " +
-                     num(width) + ": the terminal shows only the first " + num(width) +
-                     (countsAsInputLine(type) ? ", with no room left beside it for the data"
-                                              : ""));
+                 "the prompt " + quoteText(prompt) + " has " +
+                     num(static_cast<int>(prompt.size())) + " characters, but a line of the " +
+                     fontName(f.font) + " font holds " + num(width) +
+                     ": the terminal shows only the first " + num(width) +
+                     (countsAsInputLine(type) ? ", with no room left beside it for the data" : ""));
         }
 
         checkLineLookup(n, f, i);
 
-        auto checkCodeList = [&](std::uint8_t flag, const char (&slot)[10], const char* name,
+        auto checkCodeList = [&](std::uint8_t flag, const char(&slot)[10], const char* name,
                                  const char* field) {
             if (!flag) return;
             const std::string_view text = slotText(slot);
@@ -276,7 +288,8 @@ private:
         const std::string_view leading = slotText(f.leadingCode[i]);
         if (f.leadingFlag[i] && leading.size() == sizeof f.leadingCode[i]) {
             warn(line + "leadingCode",
-                 "the leading code " + quoteText(leading) + " fills all " + num(static_cast<int>(leading.size())) +
+                 "the leading code " + quoteText(leading) + " fills all " +
+                     num(static_cast<int>(leading.size())) +
                      " places of its slot and leaves no end mark: the terminal may read on past "
                      "it, and scans that do start with it can be refused as a wrong leading code");
         }
@@ -295,8 +308,9 @@ private:
         const int field = (code - 1) % 8 + 1;  // "field k", "-field k", "+field k"
         const std::string uses = "the line uses " + quoteText(label) + " of ";
         if (f.lookupFile == 0 || f.lookupFile > kLookupCount) {
-            error(place, uses + "a lookup file, but the form has no lookup file chosen: the "
-                                "terminal has nothing to take the field from");
+            error(place, uses +
+                             "a lookup file, but the form has no lookup file chosen: the "
+                             "terminal has nothing to take the field from");
             return;
         }
         const LookupDefinition& d = t_.lookups[f.lookupFile - 1];
@@ -327,12 +341,12 @@ private:
             int length = count - 1;
             for (int k = 0; k < count; ++k) length += d.fieldLength[k];
             if (length > kMaxMemberLength) {
-                error(place, "the fields at their maximum lengths, with a delimiter between "
-                             "each two, take " +
-                                 num(length) + " characters, more than the " +
-                                 num(kMaxMemberLength) +
-                                 " a member can hold: the member length is cut to " +
-                                 num(kMaxMemberLength) + " and the last fields do not fit");
+                error(place,
+                      "the fields at their maximum lengths, with a delimiter between "
+                      "each two, take " +
+                          num(length) + " characters, more than the " + num(kMaxMemberLength) +
+                          " a member can hold: the member length is cut to " +
+                          num(kMaxMemberLength) + " and the last fields do not fit");
             }
         } else {
             if (count == 0) return;
@@ -340,16 +354,16 @@ private:
                 const int first = d.fieldOffset[k];
                 const int last = first + d.fieldLength[k] - 1;
                 if (d.fieldLength[k] == 0 || last <= d.memberLength) continue;
-                const std::string takes = "field " + num(k + 1) + " takes characters " +
-                                          num(first) + " to " + num(last);
+                const std::string takes =
+                    "field " + num(k + 1) + " takes characters " + num(first) + " to " + num(last);
                 if (d.memberLength == 0)
                     error(place + ".memberLength",
                           "the member length is 0, but " + takes +
                               ": the file counts as not defined and the terminal cannot use it");
                 else
                     error(place + ".memberLength",
-                          "members are " + num(d.memberLength) + " characters long, but " +
-                              takes + ": the field runs past the end of each member");
+                          "members are " + num(d.memberLength) + " characters long, but " + takes +
+                              ": the field runs past the end of each member");
                 break;
             }
         }
@@ -368,10 +382,9 @@ private:
                 const int jFirst = d.fieldOffset[j], jLast = jFirst + d.fieldLength[j] - 1;
                 if (kFirst > jLast || jFirst > kLast) continue;
                 warn(lookupFieldPlace(n, k + 1),
-                     "field " + num(k + 1) + " (characters " + num(kFirst) + " to " +
-                         num(kLast) + ") overlaps field " + num(j + 1) + " (characters " +
-                         num(jFirst) + " to " + num(jLast) +
-                         "): both fields show the characters they share");
+                     "field " + num(k + 1) + " (characters " + num(kFirst) + " to " + num(kLast) +
+                         ") overlaps field " + num(j + 1) + " (characters " + num(jFirst) + " to " +
+                         num(jLast) + "): both fields show the characters they share");
             }
         }
     }
@@ -396,14 +409,18 @@ private:
 
 }  // namespace
 
-std::vector<Finding> checkDesign(const ApplicationTemplate& t) { return Checker(t).run(); }
+std::vector<Finding> checkDesign(const ApplicationTemplate& t) {
+    return Checker(t).run();
+}
 
 bool hasErrors(const std::vector<Finding>& findings) {
     return std::any_of(findings.begin(), findings.end(),
                        [](const Finding& f) { return f.severity == Severity::Error; });
 }
 
-std::string_view severityName(Severity s) { return s == Severity::Error ? "error" : "warning"; }
+std::string_view severityName(Severity s) {
+    return s == Severity::Error ? "error" : "warning";
+}
 
 std::string formatFinding(std::string_view file, const Finding& f) {
     return std::string(file) + ": " + f.place + ": " + std::string(severityName(f.severity)) +

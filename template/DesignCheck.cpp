@@ -121,7 +121,7 @@ private:
               std::string("the design starts from ") +
                   (fromMenu ? "menu 1, but menu 1 has no items"
                             : "form 1, but form 1 has no input line") +
-                  ": the design cannot be run (the simulator answers \"Please define your "
+                  ": the design cannot be run (the simulator shows \"Please define your "
                   "program!\")");
     }
 
@@ -210,7 +210,7 @@ private:
         if (reached_[n] && !isEmptyForm(f)) {
             if (f.lastInputLine == 0) {
                 warn(place, "form " + num(n) +
-                                " is reached from the design but has no input line: nothing "
+                                " can be reached but has no input line: nothing "
                                 "can be typed on it, and ENTER counts a record with no data "
                                 "and goes on to its Next destination");
             }
@@ -277,9 +277,9 @@ private:
             if (big.empty()) return;
             error(line + field, std::string("the ") + name + " code list " + quoteText(text) +
                                     " holds " + std::string(big) +
-                                    ", which is above 255 and no character code: the terminal "
-                                    "gets the codes before it and then the rest of the list as "
-                                    "plain text, so records get a wrong " +
+                                    ", which is above 255 and no character code: the download "
+                                    "sends the codes before it as characters and the rest of "
+                                    "the list as plain text, so records get a wrong " +
                                     name);
         };
         checkCodeList(f.prefixFlag[i], f.prefixCode[i], "prefix", "prefixCode");

@@ -104,8 +104,8 @@ TEST(TemplateDump, TextsAreQuotedWithNonPrintingBytesEscaped) {
 
 TEST(TemplateDump, SlotsAreNeverReadPastTheirWidth) {
     ApplicationTemplate t = startUp();
-    std::memset(t.forms[0].prompt[0], 'P', 21);      // no terminator in the slot
-    t.forms[0].inputSource[0] = 'X';                 // the byte right behind it
+    std::memset(t.forms[0].prompt[0], 'P', 21);  // no terminator in the slot
+    t.forms[0].inputSource[0] = 'X';             // the byte right behind it
     std::memcpy(t.forms[0].leadingCode[0], "ABCDEF", 6);
     t.forms[0].leadingCode[1][0] = 'Y';
     std::memset(t.welcomePage.row[3], 'W', 16);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "template/DesignCheck.h"
+#include "template/TemplateDump.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
 
@@ -441,9 +442,20 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class DesignCheckCase : public testing::TestWithParam<Case> {};
 
+// A place names a field as `kesta-cli dump` does, or a form, menu, line, item or lookup file
+// whose fields the dump lists under it.
+bool isDumpPlace(const std::vector<dump::Entry>& entries, const std::string& place) {
+    return std::any_of(entries.begin(), entries.end(), [&](const dump::Entry& e) {
+        return e.path == place || e.path.rfind(place + ".", 0) == 0;
+    });
+}
+
 TEST_P(DesignCheckCase, ReportsExactlyItsFindings) {
     const Case& c = GetParam();
-    const std::vector<check::Finding> found = check::checkDesign(c.design());
+    const ApplicationTemplate design = c.design();
+    const std::vector<check::Finding> found = check::checkDesign(design);
+    const auto entries = dump::dumpTemplate(design);
+    for (const auto& f : found) EXPECT_TRUE(isDumpPlace(entries, f.place)) << f.place;
     ASSERT_EQ(found.size(), c.expected.size()) << [&] {
         std::string all;
         for (const auto& f : found) all += "\n" + check::formatFinding("F", f);

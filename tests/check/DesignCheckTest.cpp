@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -501,4 +502,22 @@ TEST(DesignCheck, FormatsOneLinePerFinding) {
     EXPECT_EQ(check::formatFinding("a/b.ATX", f),
               "a/b.ATX: forms[2].lines[1].prompt: warning: too long");
     EXPECT_EQ(check::severityName(Severity::Error), "error");
+}
+
+// Whatever bytes a file brings, the check reads inside its slots and tables (the sanitizer
+// build watches) and names every place as the dump does.
+TEST(DesignCheck, AnyBytesGiveDumpPlaces) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        ApplicationTemplate t = runnable();
+        auto* bytes = reinterpret_cast<unsigned char*>(&t);
+        for (std::size_t i = 0; i < sizeof t; ++i)
+            if (round % 2 == 0 || random() % 8 == 0)
+                bytes[i] = static_cast<unsigned char>(random());
+        const auto entries = dump::dumpTemplate(t);
+        for (const auto& f : check::checkDesign(t)) {
+            EXPECT_TRUE(isDumpPlace(entries, f.place)) << f.place;
+            EXPECT_FALSE(f.text.empty()) << f.place;
+        }
+    }
 }

@@ -117,12 +117,10 @@ private:
             markReached(fromMenu ? targetMenu(1) : targetForm(1));
             return;
         }
-        error("startFrom",
-              std::string("the design starts from ") +
-                  (fromMenu ? "menu 1, but menu 1 has no items"
-                            : "form 1, but form 1 has no input line") +
-                  ": the design cannot be run (the simulator shows \"Please define your "
-                  "program!\")");
+        error("startFrom", std::string("the design starts from ") +
+                               (fromMenu ? "menu 1, but menu 1 has no items"
+                                         : "form 1, but form 1 has no input line") +
+                               ": the design cannot be run, and the simulator refuses to start it");
     }
 
     // Every form and menu that can be reached from the start item; only their destinations

@@ -31,6 +31,7 @@ constexpr MenuEntry kEntries[] = {
     command("&Save\tCtrl+S", C::Save),
     command("Save &As...", C::SaveAs),
     separator(),
+    command("Edit\tCtrl+E", C::Edit),
     command("&COM port settings...", C::ComSettings),
     separator(),
     {MenuEntry::Submenu, "&Download program", std::nullopt, kDownloadProgram},

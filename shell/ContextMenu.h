@@ -21,8 +21,7 @@ struct MenuEntry {
     std::span<const MenuEntry> items;  // for a submenu
 };
 
-// The entries top to bottom. The Edit entry joins the table with the editor sheet; until
-// then Ctrl+E alone reaches the Edit command.
+// The entries top to bottom.
 std::span<const MenuEntry> contextMenuEntries();
 
 // Builds the menu; choosing an entry calls `run` with its command.

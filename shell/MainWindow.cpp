@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 
+#include "editor/EditorSheet.h"
 #include "shell/AboutBox.h"
 #include "shell/ComSettingDlg.h"
 #include "shell/ContextMenu.h"
@@ -101,7 +102,12 @@ void MainWindow::openCommand() {
 }
 
 void MainWindow::openEditorSheet() {
-    // The editing sheet comes with the editor; until then there is nothing to open.
+    // The sheet's OK has marked the design modified; the simulator takes the utility rows
+    // the form page judged and goes back to its main menu.
+    editor::SheetContext context{store_, sim_->utilityRows()};
+    if (!editor::runEditorSheet(this, context)) return;
+    sim_->setUtilityRows(context.utilityRows);
+    if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }
 
 void MainWindow::comSettings() {

@@ -24,7 +24,9 @@ constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to esta
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
 constexpr std::uint32_t kIdleSliceMs = 50;
 
-std::uint8_t avoidCr(std::uint8_t b) { return b == kCr ? 0x0E : b; }
+std::uint8_t avoidCr(std::uint8_t b) {
+    return b == kCr ? 0x0E : b;
+}
 
 // The received data: written to a temporary file beside the chosen one and moved over it
 // only once records were taken, so that a failed receive never costs an existing file.
@@ -297,10 +299,18 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     port.close();
     result.records = protocol.count();
     switch (phase) {
-        case Phase::Over: result.outcome = ReceiveOutcome::Completed; break;
-        case Phase::TimedOut: result.outcome = ReceiveOutcome::TimedOut; break;
-        case Phase::NoConnection: result.outcome = ReceiveOutcome::NoConnection; break;
-        case Phase::WriteFailed: result.outcome = ReceiveOutcome::FileFailed; break;
+        case Phase::Over:
+            result.outcome = ReceiveOutcome::Completed;
+            break;
+        case Phase::TimedOut:
+            result.outcome = ReceiveOutcome::TimedOut;
+            break;
+        case Phase::NoConnection:
+            result.outcome = ReceiveOutcome::NoConnection;
+            break;
+        case Phase::WriteFailed:
+            result.outcome = ReceiveOutcome::FileFailed;
+            break;
         case Phase::Vanished:
             result.outcome = ReceiveOutcome::PortVanished;
             error(std::string(kConnectionLost) + "\n" + portVanishedLine(target.device));
@@ -314,8 +324,8 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
             result.outcome = ReceiveOutcome::FileFailed;
             return result;
         }
-        if (ctx.prompter.ask(doneQuestion(result.records), kUploadCaption, ui::Icon::None,
-                             false) == ui::Answer::Yes &&
+        if (ctx.prompter.ask(doneQuestion(result.records), kUploadCaption, ui::Icon::None, false) ==
+                ui::Answer::Yes &&
             request.viewFile)
             request.viewFile(request.outputPath);
     } else {

@@ -46,7 +46,9 @@ constexpr DownloadDialect kUtility{
     .discardBeforeRetry = true,
 };
 
-std::uint8_t avoidCr(std::uint8_t b) { return b == kCr ? 0x0E : b; }
+std::uint8_t avoidCr(std::uint8_t b) {
+    return b == kCr ? 0x0E : b;
+}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -103,8 +105,8 @@ bool Download::run() {
         return false;
     }
     WriteLineSettings(ctx_.portState, target.speedIndex);
-    if (target.viaIr && !ConfigureIrTransceiver(port, ctx_.portState, ctx_.clock,
-                                                target.speedIndex, dialect_.irVariant)) {
+    if (target.viaIr && !ConfigureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
+                                                dialect_.irVariant)) {
         std::string text(dialect_.irFailureText);
         if (port.vanished()) text += "\n" + portVanishedLine(target.device);
         port.close();
@@ -248,8 +250,12 @@ bool Download::sendLookupFile() {
 
 }  // namespace
 
-const DownloadDialect& generatorDownload() { return kGenerator; }
-const DownloadDialect& utilityDownload() { return kUtility; }
+const DownloadDialect& generatorDownload() {
+    return kGenerator;
+}
+const DownloadDialect& utilityDownload() {
+    return kUtility;
+}
 
 bool DownloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
     return Download(ctx, request).run();
@@ -295,8 +301,7 @@ ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
         }
         ctx.progress.idle();
     }
-    if (!reply.text.empty() && reply.text.back() == static_cast<char>(kCr))
-        reply.text.pop_back();
+    if (!reply.text.empty() && reply.text.back() == static_cast<char>(kCr)) reply.text.pop_back();
     return reply;
 }
 

@@ -16,12 +16,18 @@ namespace {
 
 speed_t termiosSpeed(std::uint32_t baudRate) {
     switch (baudRate) {
-        case 9600: return B9600;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B0;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
     }
 }
 
@@ -53,7 +59,9 @@ std::uint64_t monotonicMs() {
 
 }  // namespace
 
-PosixSerialPort::~PosixSerialPort() { close(); }
+PosixSerialPort::~PosixSerialPort() {
+    close();
+}
 
 OpenResult PosixSerialPort::open(const std::string& device) {
     close();
@@ -113,7 +121,9 @@ bool PosixSerialPort::apply(const PortState& state) {
     tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     if (state.xonXoffOut) tio.c_iflag |= IXON;
     if (state.xonXoffIn) tio.c_iflag |= IXOFF;
-    tio.c_cc[VMIN] = 0;
+    // VMIN 1 with O_NONBLOCK: an empty queue reads as EAGAIN, so that 0 can only mean a
+    // hang-up (with VMIN 0 the tty layer answers 0 for "nothing yet" as well).
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     ::cfsetispeed(&tio, speed);
     ::cfsetospeed(&tio, speed);

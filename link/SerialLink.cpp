@@ -9,7 +9,9 @@ constexpr std::uint8_t kIrQuit = 'Q';
 constexpr int kSpeed38400 = 2;
 constexpr std::uint32_t kProbeAnswerMs = 100;
 
-void writeByte(SerialPort& port, std::uint8_t byte) { port.write(std::span(&byte, 1)); }
+void writeByte(SerialPort& port, std::uint8_t byte) {
+    port.write(std::span(&byte, 1));
+}
 
 // One probe at the record's speed: RTS off, the probe byte, its echo within 100 ms, RTS on.
 bool probe(SerialPort& port, PortState& state, Clock& clock) {
@@ -87,14 +89,16 @@ std::array<int, 5> irProbeOrder(IrVariant variant) {
     return {4, 0, 2, 1, 3};
 }
 
-char irSpeedCode(int speedIndex) { return static_cast<char>('6' - speedIndex); }
+char irSpeedCode(int speedIndex) {
+    return static_cast<char>('6' - speedIndex);
+}
 
 void SetTransferTimeouts(SerialPort& port) {
     port.setTimeouts({.readReturnsAtOnce = true, .writePerByteMs = 5, .writeConstantMs = 50});
 }
 
-bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock,
-                            int targetSpeedIndex, IrVariant variant) {
+bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
+                            IrVariant variant) {
     WriteLineSettings(state, kSpeed38400);
     if (variant == IrVariant::Utility) {
         SetTransferTimeouts(port);

@@ -74,8 +74,8 @@ char irSpeedCode(int speedIndex);
 // Finds the transceiver's current speed by probing, then switches it to `targetSpeedIndex`.
 // On success the record holds the target speed with DTR and RTS on and no flow control, and
 // the caller applies it once more. False when no probe was answered (or the port vanished).
-bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock,
-                            int targetSpeedIndex, IrVariant variant = IrVariant::Generator);
+bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
+                            IrVariant variant = IrVariant::Generator);
 
 // Reads return at once; a write may take 50 ms plus 5 ms per byte.
 void SetTransferTimeouts(SerialPort& port);

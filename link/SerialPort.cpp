@@ -11,7 +11,9 @@ constexpr std::array<std::uint32_t, 5> kBaudRates{115200, 57600, 38400, 19200, 9
 
 }  // namespace
 
-std::string comPortName(int portIndex) { return "COM" + std::to_string(portIndex + 1); }
+std::string comPortName(int portIndex) {
+    return "COM" + std::to_string(portIndex + 1);
+}
 
 std::string comDevicePath(int portIndex) {
     const std::string variable = "KESTA_" + comPortName(portIndex);

@@ -36,7 +36,7 @@ struct PortState {
 // waitReadable's job); a write may take writeConstantMs + writePerByteMs per byte.
 struct PortTimeouts {
     bool readReturnsAtOnce = false;
-    std::uint32_t writePerByteMs = 0;   // 0 and 0: no limit on a write
+    std::uint32_t writePerByteMs = 0;  // 0 and 0: no limit on a write
     std::uint32_t writeConstantMs = 0;
 
     bool operator==(const PortTimeouts&) const = default;

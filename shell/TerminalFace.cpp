@@ -71,7 +71,6 @@ void TerminalFace::warning(std::string_view text, std::string_view title) {
     // The box took the button release: the key is no longer tracked.
     if (keyDown_) {
         keyDown_ = false;
-        lastKey_ = sim::kNoKey;
         update();
     }
 }

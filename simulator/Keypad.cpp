@@ -18,13 +18,11 @@ struct KeyText {
     std::string_view letters;
 };
 constexpr KeyText kTexts[kKeyCount] = {
-    {"7 ABC", '7', "ABC"}, {"8 DEF", '8', "DEF"}, {"9 GHI", '9', "GHI"},
-    {"4 JKL", '4', "JKL"}, {"5 MNO", '5', "MNO"}, {"6 PQR", '6', "PQR"},
-    {"1 STU", '1', "STU"}, {"2 VWX", '2', "VWX"}, {"3 YZ*", '3', "YZ*"},
-    {"0 +$/", '0', "+$/"}, {". -%:", '.', "-%:"}, {"Enter", 0, ""},
-    {"BS", 0, ""},         {"SP", 0, ""},         {"Up", 0, ""},
-    {"Down", 0, ""},       {"Alpha", 0, ""},      {"FN", 0, ""},
-    {"ESC", 0, ""},        {"PWR", 0, ""},
+    {"7 ABC", '7', "ABC"}, {"8 DEF", '8', "DEF"}, {"9 GHI", '9', "GHI"}, {"4 JKL", '4', "JKL"},
+    {"5 MNO", '5', "MNO"}, {"6 PQR", '6', "PQR"}, {"1 STU", '1', "STU"}, {"2 VWX", '2', "VWX"},
+    {"3 YZ*", '3', "YZ*"}, {"0 +$/", '0', "+$/"}, {". -%:", '.', "-%:"}, {"Enter", 0, ""},
+    {"BS", 0, ""},         {"SP", 0, ""},         {"Up", 0, ""},         {"Down", 0, ""},
+    {"Alpha", 0, ""},      {"FN", 0, ""},         {"ESC", 0, ""},        {"PWR", 0, ""},
 };
 
 std::array<KeyInfo, kKeyCount> buildTable() {
@@ -74,7 +72,8 @@ KeyHit hitTestKey(int x, int y) {
         const unsigned dx = ux - kPadX, dy = uy - kPadY;
         if (dx % kPadPitchX >= kPadHitW || dy % kPadPitchY >= kPadHitH) return {};
         const int c = static_cast<int>(dx / kPadPitchX), r = static_cast<int>(dy / kPadPitchY);
-        return {static_cast<KeyCode>(3 * r + c + 1), kPadX + kPadPitchX * c, kPadY + kPadPitchY * r};
+        return {static_cast<KeyCode>(3 * r + c + 1), kPadX + kPadPitchX * c,
+                kPadY + kPadPitchY * r};
     }
     if (uy > 347 && uy < 383) {
         if (!(ux >= 33 && ux <= 147)) return {};

@@ -82,14 +82,20 @@ inline constexpr int kCharWidth = 6;            // 20 characters make a 120-pixe
 inline constexpr int kFontHeight = 15;
 inline constexpr int kAlphaX = 146;
 inline constexpr int kAlphaY = 114;
-inline constexpr int kClockX = 26;              // the clock line and its strip (row 8)
+inline constexpr int kClockX = 26;  // the clock line and its strip (row 8)
 inline constexpr int kClockY = 122;
 
 // Top of LCD row `row` (1-8).
-inline constexpr int lcdRowTop(int row) { return kLcdY + kLcdRowPitch * (row - 1); }
+inline constexpr int lcdRowTop(int row) {
+    return kLcdY + kLcdRowPitch * (row - 1);
+}
 // Top-left of the cursor block at 0-based (row, column).
-inline constexpr int cursorX(int column) { return kLcdX + kCharWidth * column; }
-inline constexpr int cursorY(int row) { return kLcdY + kLcdRowPitch * row; }
+inline constexpr int cursorX(int column) {
+    return kLcdX + kCharWidth * column;
+}
+inline constexpr int cursorY(int row) {
+    return kLcdY + kLcdRowPitch * row;
+}
 }  // namespace face
 
 }  // namespace kesta::sim

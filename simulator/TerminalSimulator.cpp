@@ -11,13 +11,20 @@ namespace kesta::sim {
 
 std::string_view simStateName(SimState s) {
     switch (s) {
-        case SimState::MainMenu: return "MainMenu";
-        case SimState::MenuShown: return "MenuShown";
-        case SimState::FormEntry: return "FormEntry";
-        case SimState::UtilityMenu: return "UtilityMenu";
-        case SimState::SystemSettingsScreen: return "SystemSettingsScreen";
-        case SimState::ConnectingScreen: return "ConnectingScreen";
-        case SimState::InputError: return "InputError";
+        case SimState::MainMenu:
+            return "MainMenu";
+        case SimState::MenuShown:
+            return "MenuShown";
+        case SimState::FormEntry:
+            return "FormEntry";
+        case SimState::UtilityMenu:
+            return "UtilityMenu";
+        case SimState::SystemSettingsScreen:
+            return "SystemSettingsScreen";
+        case SimState::ConnectingScreen:
+            return "ConnectingScreen";
+        case SimState::InputError:
+            return "InputError";
     }
     return "?";
 }
@@ -30,10 +37,12 @@ std::string_view LcdBuffer::row(int r) const {
 void LcdBuffer::setRow(int r, std::string_view text) {
     const std::size_t n = std::min<std::size_t>(text.size(), kLcdColumns);
     std::memset(rows[r - 1], 0, sizeof rows[r - 1]);
-    std::memcpy(rows[r - 1], text.data(), n);
+    text.copy(rows[r - 1], n);
 }
 
-int utilityRowsFor(const ApplicationTemplate& t) { return isLookupDefined(t.lookups[0]) ? 8 : 7; }
+int utilityRowsFor(const ApplicationTemplate& t) {
+    return isLookupDefined(t.lookups[0]) ? 8 : 7;
+}
 
 namespace {
 
@@ -43,7 +52,9 @@ bool isInputKind(std::uint8_t type) {
 }
 
 // What nextInputLine treats as a possible continuation: any type but nil and the input kinds.
-bool isContinuationKind(std::uint8_t type) { return type != kTypeNil && !isInputKind(type); }
+bool isContinuationKind(std::uint8_t type) {
+    return type != kTypeNil && !isInputKind(type);
+}
 
 // The digit (0-9) a keypad key types, or -1 for the point and keys 12-20.
 int digitOf(int code) {
@@ -70,7 +81,9 @@ constexpr std::string_view kStars = "********************";
 TerminalSimulator::TerminalSimulator(ApplicationTemplate& t, link::Clock& clock)
     : tpl_(t), clock_(clock) {}
 
-void TerminalSimulator::setUtilityRows(int rows) { utilityRows_ = rows >= 8 ? 8 : 7; }
+void TerminalSimulator::setUtilityRows(int rows) {
+    utilityRows_ = rows >= 8 ? 8 : 7;
+}
 
 std::string_view TerminalSimulator::displayRow(int row) const {
     if (row == kLcdRows && state_ == SimState::MainMenu) return clockLine_;
@@ -104,18 +117,30 @@ void TerminalSimulator::handleKey(KeyCode code) {
         return;
     }
     switch (state_) {
-        case SimState::MainMenu: mainMenuKey(code); break;
-        case SimState::UtilityMenu: utilityMenuKey(code); break;
-        case SimState::SystemSettingsScreen: systemSettingsKey(code); break;
+        case SimState::MainMenu:
+            mainMenuKey(code);
+            break;
+        case SimState::UtilityMenu:
+            utilityMenuKey(code);
+            break;
+        case SimState::SystemSettingsScreen:
+            systemSettingsKey(code);
+            break;
         case SimState::ConnectingScreen:
             if (code == kKeyEsc) {
                 highlightRow_ = 1;
                 showMainMenu(true);
             }
             break;
-        case SimState::MenuShown: menuKey(code); break;
-        case SimState::FormEntry: formKey(code); break;
-        case SimState::InputError: showForm(currentTarget_); break;
+        case SimState::MenuShown:
+            menuKey(code);
+            break;
+        case SimState::FormEntry:
+            formKey(code);
+            break;
+        case SimState::InputError:
+            showForm(currentTarget_);
+            break;
     }
 }
 
@@ -190,7 +215,9 @@ void TerminalSimulator::showConnecting() {
 
 void TerminalSimulator::mainMenuKey(KeyCode code) {
     switch (code) {
-        case kKey1: runDesign(); break;
+        case kKey1:
+            runDesign();
+            break;
         case kKey2:
             highlightRow_ = 0;
             showConnecting();
@@ -200,9 +227,12 @@ void TerminalSimulator::mainMenuKey(KeyCode code) {
             showUtilityMenu();
             break;
         case kKeyEnter:
-            if (highlightRow_ == 1) mainMenuKey(kKey1);
-            else if (highlightRow_ == 2) mainMenuKey(kKey2);
-            else if (highlightRow_ == 3) mainMenuKey(kKey3);
+            if (highlightRow_ == 1)
+                mainMenuKey(kKey1);
+            else if (highlightRow_ == 2)
+                mainMenuKey(kKey2);
+            else if (highlightRow_ == 3)
+                mainMenuKey(kKey3);
             break;
         case kKeyUp:
             highlightRow_ = highlightRow_ <= 1 ? 3 : highlightRow_ - 1;
@@ -212,7 +242,8 @@ void TerminalSimulator::mainMenuKey(KeyCode code) {
             highlightRow_ = highlightRow_ >= 3 ? 1 : highlightRow_ + 1;
             showMainMenu(false);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -238,7 +269,8 @@ void TerminalSimulator::utilityMenuKey(KeyCode code) {
             highlightRow_ = 3;
             showMainMenu(true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -319,7 +351,8 @@ void TerminalSimulator::showMenu(int code) {
 
     int row = 1;
     if (captionRows) lcd_.setRow(row++, slotText(m.caption));
-    for (int i = menuTop_; i < count && row <= kLcdRows; ++i) lcd_.setRow(row++, slotText(m.itemName[i]));
+    for (int i = menuTop_; i < count && row <= kLcdRows; ++i)
+        lcd_.setRow(row++, slotText(m.itemName[i]));
     while (row <= kLcdRows) lcd_.clearRow(row++);
     highlightRow_ = captionRows + (selected - menuTop_) + 1;
     repaintLcd();
@@ -335,7 +368,9 @@ void TerminalSimulator::menuKey(KeyCode code) {
         code = kKeyEnter;
     }
     switch (code) {
-        case kKeyEnter: goTarget(m.itemNext[m.selectedItem], false); break;
+        case kKeyEnter:
+            goTarget(m.itemNext[m.selectedItem], false);
+            break;
         case kKeyUp:
             if (m.selectedItem >= 1) {
                 --m.selectedItem;
@@ -348,8 +383,11 @@ void TerminalSimulator::menuKey(KeyCode code) {
                 showMenu(currentTarget_);
             }
             break;
-        case kKeyEsc: goTarget(m.escTarget, true); break;
-        default: break;
+        case kKeyEsc:
+            goTarget(m.escTarget, true);
+            break;
+        default:
+            break;
     }
 }
 
@@ -380,9 +418,12 @@ std::string TerminalSimulator::composeFormRow(int line) const {
     const LineEntry& e = lines_[line];
     std::string row(slotText(f.prompt[line], static_cast<std::size_t>(e.promptLength)));
     if (f.dataType[line] == kTypeCounter) row += fiveDigits(recordCounter_);
-    if (line < std::min<int>(f.lastInputLine, kLineCount)) {
+    // An extension line shows what was typed on it even below the last input line (it does
+    // not count as one), or the overflow of a long field would vanish from the screen.
+    if (line < std::min<int>(f.lastInputLine, kLineCount) || f.dataType[line] == kTypeExtension) {
         const std::string_view data(e.lineData);
-        if (static_cast<std::size_t>(e.scrollOffset) < data.size()) row += data.substr(e.scrollOffset);
+        if (static_cast<std::size_t>(e.scrollOffset) < data.size())
+            row += data.substr(e.scrollOffset);
     }
     return row;
 }
@@ -412,9 +453,15 @@ void TerminalSimulator::formKey(KeyCode code) {
         return;
     }
     switch (code) {
-        case kKeySp: enterChar(' '); break;
-        case kKeyBs: backspace(); break;
-        case kKeyEnter: formEnter(); break;
+        case kKeySp:
+            enterChar(' ');
+            break;
+        case kKeyBs:
+            backspace();
+            break;
+        case kKeyEnter:
+            formEnter();
+            break;
         case kKeyUp:
             if (f.currentLine >= 1) {
                 const int next = previousInputLine(f.currentLine);
@@ -424,8 +471,11 @@ void TerminalSimulator::formKey(KeyCode code) {
                 }
             }
             break;
-        case kKeyEsc: goTarget(f.escTarget, true); break;
-        default: break;  // cursor down, Alpha, FN and power do nothing on a form
+        case kKeyEsc:
+            goTarget(f.escTarget, true);
+            break;
+        default:
+            break;  // cursor down, Alpha, FN and power do nothing on a form
     }
 }
 
@@ -472,7 +522,8 @@ int TerminalSimulator::nextInputLine(int line) const {
     if (i >= last) return line;
     // Land on the end of the field's filled continuation, at most two lines further.
     auto filledContinuation = [&](int k) {
-        return k <= kLineCount - 1 && isContinuationKind(f.dataType[k]) && lines_[k].lineData[0] != '\0';
+        return k <= kLineCount - 1 && isContinuationKind(f.dataType[k]) &&
+               lines_[k].lineData[0] != '\0';
     };
     if (filledContinuation(i + 1)) return filledContinuation(i + 2) ? i + 2 : i + 1;
     return i;
@@ -484,16 +535,24 @@ bool TerminalSimulator::acceptsChar(char c, std::uint8_t dataType) {
     const bool digit = c >= '0' && c <= '9';
     switch (dataType) {
         case kTypeText:
-        case kTypeExtension: return true;
-        case kTypeInteger: return digit;
-        case kTypeReal: return digit || c == '.';
-        case kTypeLetter: return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        case kTypeBoolean: return c == '0' || c == '1' || c == 'Y' || c == 'N' || c == 'y' || c == 'n';
-        default: return false;
+        case kTypeExtension:
+            return true;
+        case kTypeInteger:
+            return digit;
+        case kTypeReal:
+            return digit || c == '.';
+        case kTypeLetter:
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        case kTypeBoolean:
+            return c == '0' || c == '1' || c == 'Y' || c == 'N' || c == 'y' || c == 'n';
+        default:
+            return false;
     }
 }
 
-int TerminalSimulator::lineEdge() const { return form().font ? 14 : 19; }
+int TerminalSimulator::lineEdge() const {
+    return form().font ? 14 : 19;
+}
 
 int TerminalSimulator::limitEnd(int line) const {
     // lineData holds 50 characters; a larger maximum (a damaged file, or an extension length

@@ -45,10 +45,10 @@ struct LcdBuffer {
 
 // Entry state of one form line, reset whenever a form starts.
 struct LineEntry {
-    char lineData[51]{};    // characters entered, NUL-terminated, at most 50
-    int promptLength = 0;   // characters of the prompt shown before the data (0-20)
-    int entryEnd = 0;       // promptLength + index in lineData where the next character goes
-    int scrollOffset = 0;   // leading lineData characters scrolled out to the left
+    char lineData[51]{};       // characters entered, NUL-terminated, at most 50
+    int promptLength = 0;      // characters of the prompt shown before the data (0-20)
+    int entryEnd = 0;          // promptLength + index in lineData where the next character goes
+    int scrollOffset = 0;      // leading lineData characters scrolled out to the left
     bool initialText = false;  // lineData still holds the line's initial text as a default
 };
 

@@ -34,7 +34,9 @@ void ConsoleProgress::setPosition(int percent) {
     lastShown_ = percent;
 }
 
-void ConsoleProgress::close() { endLine(); }
+void ConsoleProgress::close() {
+    endLine();
+}
 
 void ConsoleProgress::showCount(int records) {
     count_ = records;

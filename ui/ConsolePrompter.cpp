@@ -20,7 +20,9 @@ void ConsolePrompter::answerYes(std::string question, int times) {
     yesAnswers_[std::move(question)] = times;
 }
 
-void ConsolePrompter::message(std::string_view text, std::string_view, Icon) { printText(text); }
+void ConsolePrompter::message(std::string_view text, std::string_view, Icon) {
+    printText(text);
+}
 
 Answer ConsolePrompter::ask(std::string_view text, std::string_view, Icon, bool withCancel) {
     printText(text);

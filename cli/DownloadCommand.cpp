@@ -1,0 +1,40 @@
+// kesta-cli download: compiles a design and sends it to the terminal.
+
+#include "cli/CliSupport.h"
+#include "cli/Command.h"
+#include "cli/TransferOptions.h"
+#include "link/DownloadProtocol.h"
+
+namespace kesta::cli {
+namespace {
+
+int run(const std::vector<std::string>& args);
+
+const Command kCommand{"download",
+                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
+                       "send a design's program to the terminal", run};
+
+int run(const std::vector<std::string>& args) {
+    TransferOptions options;
+    if (!parseTransferOptions(args, true, options)) return usageError(kCommand);
+    ApplicationTemplate design{};
+    if (!loadTemplate(options.file, design)) return kExitFailure;
+
+    // The design names its port and speed; the command line may override either.
+    link::TransferTarget target = link::transferTargetFor(design.comSettings, options.viaIr);
+    if (options.port) target.device = *options.port;
+    if (options.speedIndex) target.speedIndex = *options.speedIndex;
+
+    ConsoleLink console;
+    console.prompter.answerYes(std::string(link::kRetryQuestion), options.retries);
+    link::DownloadRequest request;
+    request.kind = link::DownloadKind::Program;
+    request.target = target;
+    request.design = &design;
+    return link::DownloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
+}
+
+const Registration kRegistration{kCommand};
+
+}  // namespace
+}  // namespace kesta::cli

@@ -1,0 +1,65 @@
+// kesta-cli receive: brings the terminal's collected records into a text file.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "cli/Command.h"
+#include "cli/TransferOptions.h"
+#include "link/DataReceive.h"
+
+extern char** environ;
+
+namespace kesta::cli {
+namespace {
+
+int run(const std::vector<std::string>& args);
+
+const Command kCommand{
+    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir]",
+    "receive the terminal's records into a text file (COM1, 115200 unless given)", run};
+
+// The desktop's viewer for the file, started with an argument vector (no shell).
+void viewFile(const std::string& path) {
+    std::string program = "xdg-open";
+    std::vector<char*> argv{program.data(), const_cast<char*>(path.c_str()), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "kesta-cli: cannot start xdg-open; the data is in %s\n", path.c_str());
+        return;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+int run(const std::vector<std::string>& args) {
+    TransferOptions options;
+    if (!parseTransferOptions(args, false, options)) return usageError(kCommand);
+
+    link::ReceiveRequest request;
+    request.target = link::transferTargetFor({0, 0}, options.viaIr);
+    if (options.port) request.target.device = *options.port;
+    if (options.speedIndex) request.target.speedIndex = *options.speedIndex;
+    request.outputPath = options.file;
+    request.viewFile = viewFile;
+
+    ConsoleLink console;
+    link::ReceiveResult result = link::ReceiveFromTerminal(console.ctx, request);
+    switch (result.outcome) {
+        case link::ReceiveOutcome::Completed:
+            return kExitOk;
+        case link::ReceiveOutcome::SettingsFailed:
+            // The receive itself says nothing here; a console user needs a word.
+            std::fprintf(stderr, "kesta-cli: %s refused the line settings\n",
+                         request.target.device.c_str());
+            return kExitFailure;
+        default:
+            return kExitFailure;
+    }
+}
+
+const Registration kRegistration{kCommand};
+
+}  // namespace
+}  // namespace kesta::cli

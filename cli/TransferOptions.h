@@ -1,0 +1,38 @@
+#pragma once
+// The options the transfer commands share: --port COMn|DEVICE, --speed BPS, --ir and
+// --retries N, and the console prompter and progress they run with.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/PosixSerialPort.h"
+#include "link/SerialLink.h"
+#include "ui/ConsoleProgress.h"
+#include "ui/ConsolePrompter.h"
+
+namespace kesta::cli {
+
+struct TransferOptions {
+    std::string file;                 // the one positional argument
+    std::optional<std::string> port;  // a device path, COMn already resolved
+    std::optional<int> speedIndex;
+    bool viaIr = false;
+    int retries = 0;
+};
+
+// Parses `args`; false (after printing why) on bad usage. --retries only when allowed.
+bool parseTransferOptions(const std::vector<std::string>& args, bool allowRetries,
+                          TransferOptions& out);
+
+// What a transfer command runs with: the port, the run's port state record, the system
+// clock and the console.
+struct ConsoleLink {
+    link::PosixSerialPort port;
+    link::PortState state;
+    ui::ConsolePrompter prompter;
+    ui::ConsoleProgress progress;
+    link::LinkContext ctx{port, state, link::systemClock(), prompter, progress};
+};
+
+}  // namespace kesta::cli

@@ -1,0 +1,345 @@
+// The data receive against a scripted terminal on the virtual clock.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "link/DataReceive.h"
+#include "tests/link/LinkRig.h"
+
+namespace kesta::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Answer;
+using ui::Icon;
+
+constexpr std::uint8_t CR = 0x0D;
+
+// A record as the terminal frames it: sequence, data, sum low then high (0x0D sent as
+// 0x0E), CR.
+std::string record(int sequence, std::string_view data) {
+    unsigned sum = static_cast<unsigned>(sequence);
+    for (unsigned char c : data) sum += c;
+    auto avoid = [](unsigned b) { return static_cast<char>(b == 0x0D ? 0x0E : b); };
+    std::string r(1, static_cast<char>(sequence));
+    r += data;
+    r += avoid(sum & 0xFF);
+    r += avoid((sum >> 8) & 0xFF);
+    r += '\r';
+    return r;
+}
+
+class ReceiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kesta-receive-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        out = (dir / "OUT.TXT").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The terminal sends script[i] in answer to the PC's i-th write, then stays silent.
+    void script(std::vector<std::string> lines) {
+        rig->terminal([lines](std::size_t i, const Bytes&) {
+            return i < lines.size() ? reply(lines[i]) : silence();
+        });
+    }
+
+    // A terminal that answers the request "ACK" with its first line right behind, then one
+    // line per answer of the PC.
+    void uploads(std::vector<std::string> lines) {
+        if (lines.empty()) lines.push_back("");
+        lines[0] = "ACK\r" + lines[0];
+        script(lines);
+    }
+
+    link::ReceiveResult receive(bool viaIr = false) {
+        link::ReceiveRequest r;
+        r.target = {"/dev/ttyT20", 0, viaIr};
+        r.outputPath = out;
+        r.viewFile = [this](const std::string& p) { viewed.push_back(p); };
+        return link::ReceiveFromTerminal(rig->ctx, r);
+    }
+
+    std::string fileContent() const {
+        std::ifstream in(out, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> answers() const {
+        auto w = rig->port.writtenTexts();
+        return {w.begin() + 1, w.end()};  // after "READ"
+    }
+    std::size_t filesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+    }
+
+    std::unique_ptr<LinkRig> rig = std::make_unique<LinkRig>();
+    fs::path dir;
+    std::string out;
+    std::vector<std::string> viewed;
+};
+
+TEST_F(ReceiveTest, ARepeatedRecordIsAcknowledgedButWrittenOnce) {
+    uploads({record(0, "A1"), record(1, "B2"), record(1, "B2"), record(2, "C3"), "OVER\r"});
+    rig->prompter.answers = {Answer::Yes};
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::Completed);
+    EXPECT_EQ(r.records, 3);
+    EXPECT_EQ(fileContent(), "A1\r\nB2\r\nC3\r\n");
+    EXPECT_EQ(rig->port.writtenTexts()[0], "READ\r");
+    EXPECT_EQ(answers(), std::vector<std::string>(4, "ACK\r"));
+    ASSERT_EQ(rig->prompter.calls.size(), 1u);
+    EXPECT_EQ(rig->prompter.calls[0].kind, "ask");
+    EXPECT_EQ(rig->prompter.calls[0].text, "Done : 3 records received.\nView the received data?");
+    EXPECT_EQ(rig->prompter.calls[0].caption, "Upload Data");
+    EXPECT_EQ(viewed, std::vector<std::string>{out});
+    EXPECT_EQ(rig->progress.counts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(rig->progress.hides, 1);
+    EXPECT_EQ(rig->port.receiveQueue, 256u);
+    EXPECT_EQ(rig->port.transmitQueue, 256u);
+    EXPECT_EQ(rig->port.timeouts(), (link::PortTimeouts{true, 5, 50}));
+    EXPECT_FALSE(rig->port.isOpen());
+    EXPECT_EQ(filesInDir(), 1u);  // no temporary file left behind
+}
+
+TEST_F(ReceiveTest, RecordsAreJudgedBySequenceChecksumAndLength) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // after the request's "ACK"
+        std::vector<std::string> answers;
+        std::string file;
+    };
+    std::string badSum = record(0, "A");
+    badSum[2] ^= 1;
+    const std::string longLine = std::string(1, '\0') + std::string(300, 'x') + "\x01\x02\r";
+    std::vector<std::string> ten;
+    std::string tenFile;
+    for (int i = 0; i < 11; ++i) {
+        ten.push_back(record(i % 10, std::to_string(i)));
+        tenFile += std::to_string(i) + "\r\n";
+    }
+    ten.push_back("OVER\r");
+    const std::vector<Case> cases = {
+        {"bad checksum, then the same record again",
+         {badSum, record(0, "A"), "OVER\r"},
+         {"NAK\r", "ACK\r"},
+         "A\r\n"},
+        {"a jump to 3 when 1 is expected",
+         {record(0, "A"), record(3, "D"), record(1, "B"), "OVER\r"},
+         {"ACK\r", "NAK\r", "ACK\r"},
+         "A\r\nB\r\n"},
+        {"ten records and the wrap to 0", ten, std::vector<std::string>(11, "ACK\r"), tenFile},
+        {"an empty record", {std::string("\0\0\0\r", 4), "OVER\r"}, {"ACK\r"}, "\r\n"},
+        {"sum 0x0D00 sends 0x00 then 0x0E",
+         {std::string(1, '\0') + std::string(13, '\xF0') + "\xD0" + std::string("\x00\x0E\r", 3),
+          "OVER\r"},
+         {"ACK\r"},
+         std::string(13, '\xF0') + "\xD0\r\n"},
+        {"shorter than a record",
+         {"\0\r", "ab\r", record(0, "A"), "OVER\r"},
+         {"NAK\r", "NAK\r", "ACK\r"},
+         "A\r\n"},
+        {"longer than 255 bytes loses its end", {longLine, "OVER\r"}, {"NAK\r"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig = std::make_unique<LinkRig>();
+        uploads(c.lines);
+        receive();
+        EXPECT_EQ(answers(), c.answers);
+        if (c.file.empty()) {
+            EXPECT_FALSE(fs::exists(out));
+        } else {
+            EXPECT_EQ(fileContent(), c.file);
+        }
+        fs::remove(out);
+    }
+}
+
+TEST_F(ReceiveTest, OverFirstIsNoDataAndAnExistingFileIsLeftAsItWas) {
+    std::ofstream(out) << "older data\r\n";
+    uploads({"OVER\r"});
+    auto r = receive();
+    EXPECT_EQ(r.records, 0);
+    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"No data received!"});
+    EXPECT_EQ(rig->prompter.calls[0].caption, "Upload Data");
+    EXPECT_EQ(fileContent(), "older data\r\n");
+    EXPECT_EQ(filesInDir(), 1u);
+
+    fs::remove(out);
+    rig = std::make_unique<LinkRig>();
+    uploads({"OVER\r"});
+    receive();
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(ReceiveTest, TheRequestIsRepeatedUntilItIsAnswered) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::size_t requests;
+        std::vector<std::string> texts;
+        std::uint64_t elapsed;
+    };
+    const std::vector<Case> cases = {
+        {"an answer without CR waits 3 s, then the request is repeated",
+         {"ACK", "ACK\rOVER\r"},
+         2,
+         {"No data received!"},
+         3000 + 1},
+        {"a silent terminal gets four requests",
+         {},
+         4,
+         {"Time out!", "No data received!"},
+         4 * 3000},
+        {"six wrong answers",
+         std::vector<std::string>(6, "NAK\r"),
+         6,
+         {"Failed to establish connection!", "No data received!"},
+         6},
+        {"a CR after the tenth byte is not seen",
+         {"XXXXXXXXXXACK\r", "ACK\rOVER\r"},
+         2,
+         {"No data received!"},
+         3000 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig = std::make_unique<LinkRig>();
+        script(c.lines);
+        auto r = receive();
+        std::size_t requests = 0;
+        for (const auto& w : rig->port.writtenTexts()) requests += w == "READ\r";
+        EXPECT_EQ(requests, c.requests);
+        EXPECT_EQ(rig->prompter.texts(), c.texts);
+        EXPECT_EQ(rig->clock.tickMs(), c.elapsed);
+        EXPECT_EQ(r.records, 0);
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
+    uploads({record(0, "A"), record(1, "B")});
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::TimedOut);
+    EXPECT_EQ(r.records, 2);
+    // Ten silent half-seconds are answered "NAK", the eleventh ends the receive.
+    std::vector<std::string> expected{"ACK\r", "ACK\r"};
+    expected.insert(expected.end(), 10, "NAK\r");
+    EXPECT_EQ(answers(), expected);
+    EXPECT_EQ(rig->clock.tickMs(), 2u + 11u * 500u);
+    EXPECT_EQ(rig->prompter.texts(),
+              (std::vector<std::string>{"Time out!",
+                                        "Done : 2 records received.\nView the received data?"}));
+    EXPECT_EQ(fileContent(), "A\r\nB\r\n");
+    EXPECT_EQ(rig->progress.hides, 1);
+}
+
+TEST_F(ReceiveTest, ALineCompletedInTimeResetsTheSilenceCounter) {
+    // Nine silent half-seconds, a record, then ten more before the end.
+    rig->terminal([](std::size_t i, const Bytes&) {
+        if (i == 0) return reply("ACK\r");
+        if (i == 9) return reply(record(0, "A"));
+        return silence();
+    });
+    auto r = receive();
+    EXPECT_EQ(r.records, 1);
+    EXPECT_EQ(answers().size(), 9u + 1u + 10u);
+}
+
+TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(LinkRig&)> fault;
+        bool viaIr;
+        std::vector<std::string> texts;
+        Icon icon;
+    };
+    const std::vector<Case> cases = {
+        {"port cannot be opened",
+         [](LinkRig& r) {
+             r.port.openResult = {link::OpenFailure::PermissionDenied, "permission denied"};
+         },
+         false,
+         {"Fail to open COM port\n/dev/ttyT20: permission denied"},
+         Icon::None},
+        {"no transceiver", [](LinkRig&) {}, true, {"Can't set IR device!"}, Icon::Exclamation},
+        {"settings refused: no message",
+         [](LinkRig& r) { r.port.refuseSettings = true; },
+         false,
+         {},
+         Icon::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig = std::make_unique<LinkRig>();
+        std::ofstream(out) << "older data\r\n";
+        c.fault(*rig);
+        receive(c.viaIr);
+        EXPECT_EQ(rig->prompter.texts(), c.texts);
+        if (!c.texts.empty()) {
+            EXPECT_EQ(rig->prompter.calls[0].caption, "Error");
+            EXPECT_EQ(rig->prompter.calls[0].icon, c.icon);
+        }
+        for (const auto& w : rig->port.writtenTexts()) EXPECT_NE(w, "READ\r");
+        EXPECT_FALSE(rig->port.isOpen());
+        EXPECT_EQ(fileContent(), "older data\r\n");
+        EXPECT_EQ(filesInDir(), 1u);
+    }
+}
+
+TEST_F(ReceiveTest, AFileThatCannotBeCreatedEndsBeforeThePortIsOpened) {
+    out = (dir / "missing" / "OUT.TXT").string();
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::FileFailed);
+    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"File open/create failed!"});
+    EXPECT_EQ(rig->port.opens, 0);
+}
+
+TEST_F(ReceiveTest, AVanishedPortEndsAtOnceAndKeepsTheRecords) {
+    rig->terminal([this](std::size_t i, const Bytes&) {
+        if (i == 0) return reply("ACK\r" + record(0, "A"));
+        rig->port.vanishAfter(3);
+        return silence();
+    });
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::PortVanished);
+    EXPECT_EQ(r.records, 1);
+    EXPECT_LT(rig->clock.tickMs(), 100u);
+    const auto texts = rig->prompter.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Connection lost!\n/dev/ttyT20: ", 0), 0u) << texts[0];
+    EXPECT_EQ(texts[1], "Done : 1 records received.\nView the received data?");
+    EXPECT_EQ(fileContent(), "A\r\n");
+}
+
+TEST(ReceiveChoice, TheSaveDialogAsksForADataFile) {
+    ScriptedPrompter prompter;
+    prompter.files = {std::string("/data/OUT.TXT")};
+    EXPECT_EQ(link::ChooseReceiveFile(prompter), "/data/OUT.TXT");
+    const auto& r = prompter.calls[0].request;
+    ASSERT_EQ(r.filters.size(), 2u);
+    EXPECT_EQ(r.filters[0].description, "Data files {*.TXT}");
+    EXPECT_EQ(r.filters[1].pattern, "*.*");
+    EXPECT_EQ(r.defaultExtension, "TXT");
+    EXPECT_TRUE(r.confirmOverwrite);
+}
+
+TEST(RecordChecksum, LowByteFirstAndNoCr) {
+    const std::uint8_t a[] = {0x00, 0x0D};
+    EXPECT_EQ(link::recordChecksum(a), (std::array<std::uint8_t, 2>{0x0E, 0x00}));
+    const std::uint8_t b[] = {0x05, 0xFF, 0xFF};
+    EXPECT_EQ(link::recordChecksum(b), (std::array<std::uint8_t, 2>{0x03, 0x02}));
+}
+
+}  // namespace
+}  // namespace kesta::test

@@ -62,6 +62,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "&Save\tCtrl+S=1030",
         "Save &As...=1040",
         "-",
+        "Edit\tCtrl+E=2000",
         "&COM port settings...=2100",
         "-",
         "&Download program [Via &RS-232 or IrDA...=3020; Via &IR Transceiver...=3021; ]",
@@ -290,6 +291,9 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     changeDesign(false);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(designChanged());
+    // New opened the sheet; the offscreen platform leaves no window active after it.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     prompter.files = {std::nullopt};
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -301,8 +305,10 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls.back().kind, "open");
 
-    // Ctrl+E reaches the Edit command, which asks nothing.
+    // Ctrl+E reaches the Edit command, which asks nothing and opens the sheet.
+    const int sheets = sheetsOpened;
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(sheetsOpened, sheets + 1);
     EXPECT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,16 @@ class ShellTest : public ::testing::Test {
 protected:
     ShellTest() : window(store, prompter, transfers, clock) {
         transfers.face = &window.face();
+        // New, Open and Edit open the editing sheet; here it is cancelled as soon as it is
+        // up (the sheet's own tests drive it), and counted.
+        sheetCloser.setInterval(5);
+        QObject::connect(&sheetCloser, &QTimer::timeout, [this] {
+            auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!sheet || sheet->objectName() != QStringLiteral("EditorSheet")) return;
+            ++sheetsOpened;
+            sheet->reject();
+        });
+        sheetCloser.start();
     }
 
     void click(QPoint at) {
@@ -80,6 +92,8 @@ protected:
     RecordingTransfers transfers;
     link::VirtualClock clock;
     shell::MainWindow window;
+    QTimer sheetCloser;
+    int sheetsOpened = 0;
 };
 
 }  // namespace kesta::test

@@ -61,7 +61,11 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter,
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The face leaves the simulator as it goes, so it must go while the simulator lives
+    // (the members die before the QWidget base would delete its children).
+    delete face_;
+}
 
 void MainWindow::runCommand(int id) { runCommand(static_cast<CommandId>(id)); }
 

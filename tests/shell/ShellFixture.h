@@ -58,9 +58,7 @@ inline void sendMouseGlobal(QWidget* w, QEvent::Type type, QPoint global) {
 
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() : window(store, prompter, transfers, clock) {
-        transfers.face = &window.face();
-    }
+    ShellTest() : window(store, prompter, transfers, clock) { transfers.face = &window.face(); }
 
     void click(QPoint at) {
         sendMouse(&face(), QEvent::MouseButtonPress, at);

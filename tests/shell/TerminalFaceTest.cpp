@@ -94,6 +94,25 @@ TEST_F(ShellTest, AlphaKeyTogglesTheIndicatorOnlyInFormEntry) {
     EXPECT_FALSE(alphaIndicatorOn(face()));
 }
 
+TEST_F(ShellTest, WaitingLetterShowsAtTheCursorUntilItIsEntered) {
+    makeRunnableForm(store.data);
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    pressKey(sim::kKeyAlpha);
+    pressKey(sim::kKey8);  // "8 DEF": the first press chooses D
+    ASSERT_TRUE(simulator().multiTapPending());
+    const QImage img = face().grab().toImage();
+    const int x = sim::face::cursorX(simulator().cursorColumn());
+    const int y = sim::face::cursorY(simulator().cursorRow());
+    for (int dy = 1; dy < 8; ++dy)
+        for (int dx = 0; dx < 6; ++dx)
+            EXPECT_EQ(img.pixelColor(x + dx, y + dy) == shell::palette::kLcdText,
+                      shell::LcdFont::dot('D', dx, dy))
+                << dx << "," << dy;
+    // The cursor bar under the letter.
+    EXPECT_EQ(img.pixelColor(x, y + 9), shell::palette::kLcdText);
+}
+
 class MenuRequests : public ShellTest {
 protected:
     MenuRequests() {

@@ -61,7 +61,11 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The face talks to the simulator until it is gone, and the simulator is a member,
+    // destroyed before the widget base deletes its children.
+    delete face_;
+}
 
 void MainWindow::runCommand(int id) {
     runCommand(static_cast<CommandId>(id));

@@ -28,7 +28,7 @@ TEST_F(ShellTest, WindowIsFramelessAtItsPlaceWithTheFaceFillingIt) {
     EXPECT_EQ(window.geometry(), QRect(300, 50, 180, 400));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Application Generator"));
-    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());  // the icon resource is in
     EXPECT_EQ(face().geometry(), QRect(0, 0, 180, 400));
     EXPECT_EQ(face().parentWidget(), &window);
     // A new template is in place and the face shows the simulator's main menu.

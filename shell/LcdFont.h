@@ -1,8 +1,8 @@
 #pragma once
 // The LCD's character set: a fixed-pitch dot font of our own, 6 pixels per character on
 // 10-pixel rows. Each glyph is 5 dots wide (the sixth column is the gap) and uses cell rows
-// 1 to 9: capitals and digits rows 1-7, descenders down to row 9, so the white text on the
-// highlight bar (rows 1-10 of a cell) keeps a dark line above and below it.
+// 1 to 9: capitals and digits rows 1-7, descenders down to row 9. The highlight bar covers
+// rows 1-10, so white text on it keeps a line of bar below its descenders.
 
 #include <QColor>
 #include <QPoint>

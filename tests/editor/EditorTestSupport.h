@@ -52,6 +52,27 @@ inline void whenModal(std::function<void(QDialog*)> act, int attempts = 200) {
     });
 }
 
+// For the cases where no dialog may open: while it lives, any modal dialog that comes up is
+// noted and rejected, so a fault shows as a failure instead of a test that never ends.
+class ModalWatch {
+public:
+    ModalWatch() {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                seen_ = d->objectName();
+                d->reject();
+            }
+        });
+        timer_.start();
+    }
+    const QString& seen() const { return seen_; }
+
+private:
+    QTimer timer_;
+    QString seen_;
+};
+
 // A template store holding a new template.
 inline TemplateStore newStore() {
     TemplateStore s;

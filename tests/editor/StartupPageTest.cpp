@@ -158,8 +158,7 @@ TEST_F(StartupPageTest, EighteenButtonsInThreeColumnsOfSix) {
     }
     EXPECT_EQ(page->findChildren<QPushButton*>().size(), kPageCount);
     // Shown with its ampersand, not as a mnemonic.
-    EXPECT_EQ(find<QPushButton>(page.get(), "MemoryPageDlgButton")->text(),
-              "Memory && Battery...");
+    EXPECT_EQ(find<QPushButton>(page.get(), "MemoryPageDlgButton")->text(), "Memory && Battery...");
 }
 
 TEST_F(StartupPageTest, ButtonOpensItsPageEditor) {

@@ -1,0 +1,80 @@
+#pragma once
+// The terminal's end of the line: a new pseudo-terminal (or a given device), with the faults
+// and the pace of the options applied to every byte in both directions.
+//
+// On a pseudo-terminal the peer keeps its own slave descriptor open until the other program
+// has spoken: a master with no slave open reports a hang-up, so waiting for the first user
+// would otherwise spin. Once the other program is there the peer lets go, and the hang-up
+// then tells it that the other program closed the port, which ends the run.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "peer/FaultDice.h"
+#include "peer/PeerOptions.h"
+
+namespace kesta::peer {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+struct LineRead {
+    enum Kind { Byte, Silence, HangUp, Error } kind;
+    std::uint8_t byte = 0;
+};
+
+class PeerLine {
+public:
+    // Opens the device of the options, or a new pseudo-terminal when none is given.
+    static std::unique_ptr<PeerLine> open(const PeerOptions& options, std::string& error);
+    ~PeerLine();
+    PeerLine(const PeerLine&) = delete;
+    PeerLine& operator=(const PeerLine&) = delete;
+
+    // The device the other program opens.
+    const std::string& path() const { return path_; }
+
+    // The next byte that gets through the faults, or what ended the wait: `timeoutMs` without
+    // a byte, the other program closing the pseudo-terminal (after which the line is done
+    // with), or a device error (`error()`).
+    LineRead readByte(int timeoutMs);
+    const std::string& error() const { return error_; }
+
+    // Sends through the faults, at the pace when one is set. Returns the bytes that went out,
+    // so the peer knows what the other end can have made of its answer.
+    std::string send(std::string_view bytes);
+
+    // With a pace: waits until `count` bytes that began to arrive at `since` would have
+    // crossed the line, so the answer leaves when it could on a real line.
+    void waitWire(std::size_t count, SteadyTime since);
+
+    FaultDice& dice() { return dice_; }
+    std::uint32_t bytesDropped() const { return dropped_; }
+    std::uint32_t bytesCorrupted() const { return corrupted_; }
+
+private:
+    PeerLine(const PeerOptions& options, int fd, std::string path, bool pty);
+    bool holdSlave();
+    bool writeAll(const std::uint8_t* data, std::size_t count);
+    void sleepUntil(SteadyTime t);
+    std::chrono::nanoseconds byteTime() const;
+
+    const PeerOptions& options_;
+    int fd_;
+    std::string path_;
+    bool pty_;
+    int heldSlave_ = -1;
+    std::string error_;
+    FaultDice dice_;
+    std::uint8_t buffer_[512];
+    std::size_t bufferLen_ = 0;
+    std::size_t bufferPos_ = 0;
+    SteadyTime nextSend_{};
+    std::uint32_t dropped_ = 0;
+    std::uint32_t corrupted_ = 0;
+};
+
+}  // namespace kesta::peer

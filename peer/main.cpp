@@ -1,0 +1,50 @@
+// t20-peer: the terminal's side of every transfer, for tests and for trying the transfers
+// without a terminal at hand. It opens a new pseudo-terminal, prints the device to give to
+// KESTA_COM1 or --port, plays one role and ends with a one-line summary on stderr.
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "peer/PeerLine.h"
+#include "peer/PeerOptions.h"
+#include "peer/PeerRoles.h"
+
+int main(int argc, char** argv) {
+    using namespace kesta::peer;
+    std::signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kPeerUsage, stdout);
+        return 0;
+    }
+    std::string error;
+    auto options = parsePeerOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "t20-peer: %s\n%s", error.c_str(), kPeerUsage);
+        return 2;
+    }
+    auto line = PeerLine::open(*options, error);
+    if (!line) {
+        std::fprintf(stderr, "t20-peer: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", line->path().c_str());
+    std::fflush(stdout);
+
+    RoleResult result;
+    switch (options->role) {
+        case Role::ReceiveProgram:
+            result = receiveProgram(*line, *options);
+            break;
+        case Role::ReceiveLookup:
+            result = receiveLookup(*line, *options);
+            break;
+        case Role::Upload:
+            result = uploadRecords(*line, *options);
+            break;
+    }
+    std::fprintf(stderr, "t20-peer: %s\n", result.summary.c_str());
+    return result.complete ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A program started from an argument vector (never through a shell) with every wait bounded,
+// for the tests and the benchmark that run kesta-cli and t20-peer against each other.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kesta::test {
+
+struct ChildSetup {
+    std::vector<std::string> argv;                          // argv[0] is the program's path
+    std::vector<std::pair<std::string, std::string>> env;  // added to this process's own
+    std::string stdinPath = "/dev/null";
+    std::string stdoutPath;  // empty: a pipe read with readLine()
+    std::string stderrPath;  // empty: /dev/null
+};
+
+class ChildProcess {
+public:
+    // Starts the program; on failure running() is false and error() says why.
+    explicit ChildProcess(const ChildSetup& setup);
+    ~ChildProcess();  // kills a child still running and reaps it
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool running() const { return pid_ > 0 && !status_; }
+    pid_t pid() const { return pid_; }
+    const std::string& error() const { return error_; }
+
+    // One line of the child's stdout (without its LF), or nothing after `timeoutMs`.
+    std::optional<std::string> readLine(int timeoutMs);
+
+    // The exit status once the child ended within `timeoutMs` (128 + N after signal N).
+    std::optional<int> wait(int timeoutMs);
+    void signal(int sig);
+    // CPU time of the child (user + system), valid once wait() returned a status.
+    double cpuSeconds() const;
+
+private:
+    pid_t pid_ = -1;
+    int outPipe_ = -1;
+    std::string outBuffer_;
+    std::optional<int> status_;
+    rusage usage_{};
+    std::string error_;
+};
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace kesta::test

@@ -1,0 +1,313 @@
+// t20-peer played against by the test itself: the frames are built here from the wire
+// formats (command words, 103-byte packets with a high-first sum, framed lookup lines,
+// sequenced records with a low-first sum, the 0x0E stand-in for CR), not from the peer's code.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+#include "tests/e2e/TestPort.h"
+
+namespace kesta::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAnswerMs = 5000;  // generous: an answer normally takes microseconds
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s.push_back(static_cast<char>(v));
+    return s;
+}
+
+char noCR(unsigned b) { return static_cast<char>(b == 0x0D ? 0x0E : b); }
+
+std::string packet(const std::string& data100, int number) {
+    unsigned sum = 0;
+    for (char c : data100) sum += static_cast<unsigned char>(c);
+    return data100 + bytes({static_cast<int>(sum >> 8), static_cast<int>(sum & 0xFF), number});
+}
+
+std::string lookupLine(const std::string& data) {
+    unsigned sum = 0;
+    for (char c : data) sum += static_cast<unsigned char>(c);
+    sum &= 0xFFFF;
+    return data + noCR(sum >> 8) + noCR(sum & 0xFF) + "\r";
+}
+
+class PeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("t20-peer-test-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        port_.reset();
+        peer_.reset();
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Starts the peer with these arguments and opens its pseudo-terminal.
+    void startPeer(std::vector<std::string> args) {
+        args.insert(args.begin(), KESTA_T20_PEER);
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        ASSERT_TRUE(peer_->running()) << peer_->error();
+        auto device = peer_->readLine(10000);
+        ASSERT_TRUE(device) << "the peer printed no device";
+        port_ = std::make_unique<TestPort>(*device);
+        ASSERT_TRUE(port_->isOpen()) << *device;
+    }
+    std::string exchange(const std::string& frame) {
+        port_->send(frame);
+        return port_->readUntilCR(kAnswerMs);
+    }
+    // Closes the test's end and returns the peer's exit status and summary line.
+    std::pair<int, std::string> finish() {
+        port_->close();
+        auto status = peer_->wait(15000);
+        return {status.value_or(-1), readFileBytes(path("peer.err")).value_or("")};
+    }
+
+    fs::path dir_;
+    std::unique_ptr<ChildProcess> peer_;
+    std::unique_ptr<TestPort> port_;
+};
+
+// A recognisable image: byte k of the image is (k * 7 + 1) mod 256, except packet 7, which is
+// all zero but its first byte 0x0D, so its sum has the low byte 0x0D (sent as it is) and its
+// data holds a CR.
+std::string testImage() {
+    std::string image(10500, '\0');
+    for (std::size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 7 + 1) % 256);
+    image.replace(700, 100, std::string(100, '\0'));
+    image[700] = 0x0D;
+    return image;
+}
+
+TEST_F(PeerTest, ReceivesAProgramCheckingSumAndNumberAndTakingRepeatsOnce) {
+    startPeer({"receive-program", "--out", path("image.bin")});
+    const std::string image = testImage();
+    auto data = [&](int i) { return image.substr(static_cast<std::size_t>(i) * 100, 100); };
+
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r") << "a repeated command is answered again";
+    for (int i = 0; i < 105; ++i) {
+        if (i == 3) {
+            std::string badSum = packet(data(i), i);
+            badSum[101] = static_cast<char>(badSum[101] ^ 1);
+            EXPECT_EQ(exchange(badSum), "NAK\r");
+            EXPECT_EQ(exchange(packet(data(i + 1), i + 1)), "NAK\r") << "number ahead";
+        }
+        ASSERT_EQ(exchange(packet(data(i), i)), "ACK\r") << "packet " << i;
+        if (i == 5) {
+            EXPECT_EQ(exchange(packet(data(i), i)), "ACK\r") << "repeat after a lost ACK";
+        }
+    }
+    EXPECT_EQ(packet(data(7), 7).substr(100), bytes({0x00, 0x0D, 7}));
+
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_NE(summary.find("105 of 105 packets"), std::string::npos) << summary;
+    EXPECT_EQ(readFileBytes(path("image.bin")), image);
+}
+
+TEST_F(PeerTest, APartPacketCutShortBySilenceIsAnsweredAndARetriedAttemptStartsOver) {
+    startPeer({"receive-program", "--out", path("image.bin")});
+    const std::string zeros(100, '\0');
+    const std::string first = std::string(1, '\x01') + std::string(99, '\0');
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(packet(first, 0)), "ACK\r");
+    port_->send(packet(zeros, 1).substr(0, 50));  // the rest lost on the way
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs), "NAK\r");
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(packet(zeros, 1)), "NAK\r") << "a new attempt starts at packet 0";
+    for (int i = 0; i < 105; ++i) ASSERT_EQ(exchange(packet(i ? zeros : first, i)), "ACK\r");
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_EQ(readFileBytes(path("image.bin")), first + std::string(10400, '\0'));
+}
+
+TEST_F(PeerTest, AnswersFullAtTheGivenPacketEveryTime) {
+    startPeer({"receive-program", "--out", path("image.bin"), "--full-at", "2"});
+    const std::string data(100, 'x');
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(packet(data, 0)), "ACK\r");
+    EXPECT_EQ(exchange(packet(data, 1)), "ACK\r");
+    EXPECT_EQ(exchange(packet(data, 2)), "FULL\r");
+    EXPECT_EQ(exchange(packet(data, 2)), "FULL\r");
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 1) << summary;
+    EXPECT_FALSE(fs::exists(path("image.bin"))) << "an incomplete image is not written";
+}
+
+TEST_F(PeerTest, ReceivesALookupFileWithEitherCommandWord) {
+    for (const char* command : {"DAVENT\r", "PDB1\r"}) {
+        SCOPED_TRACE(command);
+        startPeer({"receive-lookup", "--out", path("lookup.txt")});
+        // Thirteen 0xFF and a 0x1A sum to 0x0D0D: both sum bytes would be CR and go as 0x0E.
+        const std::string crSum = std::string(13, '\xFF') + "\x1A";
+        ASSERT_EQ(lookupLine(crSum).substr(14), bytes({0x0E, 0x0E, 0x0D}));
+
+        EXPECT_EQ(exchange("OVER\r"), "NAK\r") << "nothing before the command";
+        EXPECT_EQ(exchange(command), "ACK\r");
+        EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x72, 0x0D})), "ACK\r");  // 0x41+0x31
+        EXPECT_EQ(exchange(bytes({0x00, 0x00, 0x0D})), "ACK\r") << "an empty line";
+        EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x73, 0x0D})), "NAK\r") << "bad sum";
+        EXPECT_EQ(exchange(lookupLine(crSum)), "ACK\r");
+        EXPECT_EQ(exchange(lookupLine("A1")), "ACK\r") << "an equal line after an ACK is new";
+        EXPECT_EQ(exchange("OVER\r"), "ACK\r");
+        EXPECT_EQ(exchange("OVER\r"), "ACK\r") << "a repeated end is answered again";
+
+        auto [status, summary] = finish();
+        EXPECT_EQ(status, 0) << summary;
+        EXPECT_EQ(readFileBytes(path("lookup.txt")), "A1\r\n\r\n" + crSum + "\r\nA1\r\n");
+    }
+}
+
+TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
+    // Record 2 (sequence byte 1) sums to 0x0D00: its sum goes low byte 0x00, high byte 0x0E.
+    const std::string crHigh = std::string(13, '\xFF') + "\x0C";
+    std::string records = "abc\n" + crHigh + "\r\n\n";
+    for (int i = 3; i < 11; ++i) records += "r" + std::to_string(i) + "\n";
+    writeFileBytes(path("records.txt"), records);
+    startPeer({"upload", "--records", path("records.txt")});
+
+    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    const std::string first = bytes({0x00, 'a', 'b', 'c', 0x26, 0x01, 0x0D});
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs), first);
+    EXPECT_EQ(exchange("NAK\r"), first) << "sent again on NAK";
+    // No answer: after its wait the peer sends the same record once more.
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs), first);
+    EXPECT_EQ(exchange("ACK\r"), bytes({0x01}) + crHigh + bytes({0x00, 0x0E, 0x0D}));
+    EXPECT_EQ(exchange("ACK\r"), bytes({0x02, 0x02, 0x00, 0x0D})) << "an empty record";
+    for (int i = 3; i < 11; ++i) {
+        std::string data = "r" + std::to_string(i);
+        unsigned sum = static_cast<unsigned>(i % 10) + 'r';
+        for (char c : data.substr(1)) sum += static_cast<unsigned char>(c);
+        EXPECT_EQ(exchange("ACK\r"), bytes({i % 10}) + data + noCR(sum & 0xFF) + noCR(sum >> 8) +
+                                         "\r")
+            << "record " << i << " (sequence numbers wrap after 9)";
+    }
+    EXPECT_EQ(exchange("ACK\r"), "OVER\r");
+    EXPECT_EQ(exchange("NAK\r"), "OVER\r") << "a lost end is sent again";
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_NE(summary.find("11 of 11 records"), std::string::npos) << summary;
+}
+
+TEST_F(PeerTest, ARepeatedReadStartsTheRecordsOver) {
+    writeFileBytes(path("records.txt"), "one\ntwo\n");
+    startPeer({"upload", "--records", path("records.txt")});
+    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    const std::string one = port_->readUntilCR(kAnswerMs);
+    EXPECT_EQ(one.substr(0, 4), bytes({0}) + "one");
+    EXPECT_EQ(exchange("ACK\r").substr(0, 4), bytes({1}) + "two");
+    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs), one);
+}
+
+// A line of one byte can never be right, so it is always answered "NAK" and never lost:
+// sent after a message, it shows whether that message's "ACK" came without waiting for silence.
+const std::string kProbe = "x\r";
+
+TEST_F(PeerTest, LostAnswersAreSeededAndRepeatable) {
+    // Which of 24 commands get their "ACK": "A" for an answer, "-" for one lost.
+    auto pattern = [&](const std::string& seed) {
+        startPeer({"receive-lookup", "--out", path("l.txt"), "--lose-ack", "0.5", "--seed", seed});
+        std::string p;
+        for (int i = 0; i < 24; ++i) {
+            port_->send("PDB1\r" + kProbe);
+            std::string a = port_->readUntilCR(kAnswerMs);
+            p += a == "ACK\r" ? 'A' : '-';
+            if (a == "ACK\r") a = port_->readUntilCR(kAnswerMs);
+            EXPECT_EQ(a, "NAK\r");
+        }
+        port_.reset();
+        peer_.reset();
+        return p;
+    };
+    const std::string a = pattern("7");
+    EXPECT_NE(a.find('A'), std::string::npos) << a;
+    EXPECT_NE(a.find('-'), std::string::npos) << a;
+    EXPECT_EQ(pattern("7"), a);
+    EXPECT_NE(pattern("8"), a);
+}
+
+TEST_F(PeerTest, ALostAckMakesTheSameLineARepeatButNotAnEqualNextLine) {
+    startPeer({"receive-lookup", "--out", path("lookup.txt"), "--lose-ack", "0.5", "--seed",
+               "3"});
+    // Plays the generator: every message is sent again until its "ACK" comes.
+    auto sendUntilAck = [&](const std::string& frame) {
+        for (int i = 0; i < 30; ++i) {
+            port_->send(frame + kProbe);
+            std::string a = port_->readUntilCR(kAnswerMs);
+            if (a == "ACK\r") return port_->readUntilCR(kAnswerMs) == "NAK\r";
+            if (a != "NAK\r") return false;
+        }
+        return false;
+    };
+    ASSERT_TRUE(sendUntilAck("PDB1\r"));
+    for (const char* l : {"same", "same", "other", "same"}) ASSERT_TRUE(sendUntilAck(lookupLine(l)));
+    ASSERT_TRUE(sendUntilAck("OVER\r"));
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_NE(summary.find("answers lost"), std::string::npos) << "the seed loses some answers";
+    EXPECT_EQ(readFileBytes(path("lookup.txt")), "same\r\nsame\r\nother\r\nsame\r\n");
+}
+
+TEST_F(PeerTest, SilentAfterKAnswersNoMore) {
+    startPeer({"receive-program", "--out", path("image.bin"), "--silent-after", "1"});
+    const std::string data(100, '\x01');
+    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(packet(data, 0)), "ACK\r");
+    port_->send(packet(data, 1));
+    EXPECT_EQ(port_->readUntilCR(1500), "");
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(summary.find("1 of 105 packets"), std::string::npos) << summary;
+}
+
+TEST_F(PeerTest, ARunThatHearsNothingEndsWithItsTimeout) {
+    startPeer({"upload", "--records", path("none.txt"), "--timeout-ms", "200"});
+    auto status = peer_->wait(15000);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(readFileBytes(path("peer.err")).value_or("").find("cannot read"), std::string::npos);
+
+    writeFileBytes(path("records.txt"), "x\n");
+    startPeer({"upload", "--records", path("records.txt"), "--timeout-ms", "200"});
+    EXPECT_EQ(peer_->wait(15000), 1);
+    EXPECT_NE(readFileBytes(path("peer.err")).value_or("").find("heard nothing"),
+              std::string::npos);
+}
+
+TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
+    const std::vector<std::vector<std::string>> bad = {
+        {}, {"dance"}, {"receive-program"}, {"upload"}, {"receive-lookup", "--out"},
+        {"receive-lookup", "--out", "x", "--drop", "2"}, {"upload", "--records", "x", "--pace", "0"}};
+    for (const auto& args : bad) {
+        std::vector<std::string> argv = {KESTA_T20_PEER};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess p(ChildSetup{argv, {}, "/dev/null", path("out"), path("err")});
+        EXPECT_EQ(p.wait(15000), 2) << argv.size();
+    }
+    writeFileBytes(path("records.txt"), "ok\n" + std::string(252, 'x') + "\n");
+    ChildProcess p(ChildSetup{{KESTA_T20_PEER, "upload", "--records", path("records.txt")},
+                              {}, "/dev/null", path("out"), path("err")});
+    EXPECT_EQ(p.wait(15000), 1);
+    EXPECT_NE(readFileBytes(path("err")).value_or("").find("line 2 is longer than 251"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace kesta::test

@@ -1,0 +1,322 @@
+// The face: which points press keys and which start a drag, the alpha indicator, the
+// context menu from the power key and the right button, dragging the window, and what the
+// LCD shows in pixels.
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include "shell/FaceArt.h"
+#include "shell/LcdFont.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace kesta::test {
+namespace {
+
+using sim::SimState;
+
+struct PressCase {
+    int x, y;
+    int key;  // 0: the press starts a drag
+};
+
+class FacePressTest : public ShellTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(FacePressTest, PressesTheKeyOrStartsADrag) {
+    const PressCase c = GetParam();
+    sendMouse(&face(), QEvent::MouseButtonPress, {c.x, c.y});
+    EXPECT_EQ(face().keyDown(), c.key != 0);
+    EXPECT_EQ(face().dragging(), c.key == 0);
+    EXPECT_EQ(face().lastKey(), c.key);
+    // The simulator hears of a key at the press, and of nothing on a drag.
+    EXPECT_EQ(simulator().lastKey(), c.key);
+    sendMouse(&face(), QEvent::MouseButtonRelease, {c.x, c.y});
+    EXPECT_FALSE(face().keyDown());
+    EXPECT_FALSE(face().dragging());
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgePoints, FacePressTest,
+                         ::testing::Values(PressCase{31, 236, 1}, PressCase{30, 236, 0},
+                                           PressCase{61, 236, 0}, PressCase{75, 236, 2},
+                                           PressCase{33, 348, 13}, PressCase{147, 382, 20},
+                                           PressCase{148, 360, 0}, PressCase{31, 235, 0},
+                                           PressCase{150, 300, 9}, PressCase{90, 200, 0},
+                                           PressCase{100, 60, 0}));
+
+TEST_F(ShellTest, PressedPictureShowsWhileTheKeyIsDown) {
+    const auto& key5 = sim::keyInfo(sim::kKey5);
+    const QPoint inside(key5.x + 10, key5.y + 10);
+    const QImage released = face().grab().toImage();
+    sendMouse(&face(), QEvent::MouseButtonPress, inside);
+    const QImage pressed = face().grab().toImage();
+    sendMouse(&face(), QEvent::MouseButtonRelease, inside);
+    const QImage after = face().grab().toImage();
+    const QRect r(key5.x, key5.y, key5.width, key5.height);
+    EXPECT_NE(pressed.copy(r), released.copy(r));
+    EXPECT_EQ(after.copy(r), released.copy(r));
+    // The middle of the key is opaque in both pictures: there the face shows them as drawn.
+    const QPoint mid(key5.width / 2, key5.height - 4);
+    const auto& art = face().art();
+    EXPECT_EQ(pressed.pixelColor(r.topLeft() + mid),
+              art.picture(key5.pressedPicture).pixelColor(mid));
+    EXPECT_EQ(released.pixelColor(r.topLeft() + mid),
+              art.picture(key5.releasedPicture).pixelColor(mid));
+}
+
+// A design whose form 1 takes text on line 1, so digit 1 on the main menu starts it.
+void makeRunnableForm(ApplicationTemplate& t) {
+    t.startFrom = 0;
+    FormRecord& f = t.forms[0];
+    f.dataType[0] = kTypeText;
+    f.inputSource[0] = 1;
+    f.maxLength[0] = 10;
+}
+
+bool alphaIndicatorOn(shell::TerminalFace& face) {
+    const QImage img = face.grab().toImage();
+    // The indicator's dark tab covers its corner; the LCD ground is light.
+    return img.pixelColor(sim::face::kAlphaX, sim::face::kAlphaY) == shell::palette::kLcdText;
+}
+
+TEST_F(ShellTest, AlphaKeyTogglesTheIndicatorOnlyInFormEntry) {
+    pressKey(sim::kKeyAlpha);
+    EXPECT_EQ(simulator().lastKey(), sim::kKeyAlpha);
+    EXPECT_FALSE(simulator().alpha());
+    EXPECT_FALSE(alphaIndicatorOn(face()));
+
+    makeRunnableForm(store.data);
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    pressKey(sim::kKeyAlpha);
+    EXPECT_TRUE(simulator().alpha());
+    EXPECT_TRUE(alphaIndicatorOn(face()));
+    pressKey(sim::kKeyAlpha);
+    EXPECT_FALSE(simulator().alpha());
+    EXPECT_FALSE(alphaIndicatorOn(face()));
+}
+
+TEST_F(ShellTest, WaitingLetterShowsAtTheCursorUntilItIsEntered) {
+    makeRunnableForm(store.data);
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    pressKey(sim::kKeyAlpha);
+    pressKey(sim::kKey8);  // "8 DEF": the first press chooses D
+    ASSERT_TRUE(simulator().multiTapPending());
+    const QImage img = face().grab().toImage();
+    const int x = sim::face::cursorX(simulator().cursorColumn());
+    const int y = sim::face::cursorY(simulator().cursorRow());
+    for (int dy = 1; dy < 8; ++dy)
+        for (int dx = 0; dx < 6; ++dx)
+            EXPECT_EQ(img.pixelColor(x + dx, y + dy) == shell::palette::kLcdText,
+                      shell::LcdFont::dot('D', dx, dy))
+                << dx << "," << dy;
+    // The cursor bar under the letter.
+    EXPECT_EQ(img.pixelColor(x, y + 9), shell::palette::kLcdText);
+}
+
+class MenuRequests : public ShellTest {
+protected:
+    MenuRequests() {
+        QObject::connect(&face(), &shell::TerminalFace::contextMenuRequested, &face(),
+                         [this](QPoint at) { requests.push_back(at); });
+    }
+    std::vector<QPoint> requests;
+};
+
+TEST_F(MenuRequests, PowerKeyOpensTheMenuAtItsCornerOnRelease) {
+    sendMouse(&face(), QEvent::MouseButtonPress, {130, 375});
+    EXPECT_EQ(simulator().lastKey(), sim::kKeyPower);
+    EXPECT_TRUE(requests.empty());
+    sendMouse(&face(), QEvent::MouseButtonRelease, {130, 375});
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], face().mapToGlobal(QPoint(126, 370)));
+}
+
+TEST_F(MenuRequests, RightClickOnAKeyOpensTheMenuWithoutPressingIt) {
+    const QPoint onKey5(80, 270);
+    sendMouse(&face(), QEvent::MouseButtonPress, onKey5, Qt::RightButton);
+    sendMouse(&face(), QEvent::MouseButtonRelease, onKey5, Qt::RightButton);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], face().mapToGlobal(onKey5));
+    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
+    EXPECT_FALSE(face().keyDown());
+}
+
+TEST_F(MenuRequests, OtherKeysOpenNoMenu) {
+    pressKey(sim::kKeyEsc);
+    pressKey(sim::kKeyEnter);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(ShellTest, MenuOpensWhereTheFaceAsks) {
+    window.show();
+    const QPoint at = face().mapToGlobal(QPoint(126, 370));
+    emit face().contextMenuRequested(at);
+    EXPECT_TRUE(window.contextMenu().isVisible());
+    EXPECT_EQ(window.contextMenu().pos(), at);
+    window.contextMenu().hide();
+}
+
+TEST_F(ShellTest, DragByTheBodyMovesTheWindowByThePointersWay) {
+    window.show();
+    const QPoint start = window.pos();
+    const QPoint press = face().mapToGlobal(QPoint(90, 200));
+    sendMouseGlobal(&face(), QEvent::MouseButtonPress, press);
+    ASSERT_TRUE(face().dragging());
+    EXPECT_EQ(face().dragFrame(), QRect(start, QSize(180, 400)));
+
+    // The outline follows the pointer also left of and above the window.
+    sendMouseGlobal(&face(), QEvent::MouseMove, press + QPoint(-120, -220));
+    EXPECT_EQ(face().dragFrame().topLeft(), start + QPoint(-120, -220));
+    EXPECT_EQ(window.pos(), start);  // only the outline moves until the release
+
+    sendMouseGlobal(&face(), QEvent::MouseMove, press + QPoint(-40, 10));
+    sendMouseGlobal(&face(), QEvent::MouseButtonRelease, press + QPoint(-40, 10));
+    EXPECT_FALSE(face().dragging());
+    EXPECT_EQ(window.pos(), start + QPoint(-40, 10));
+}
+
+TEST_F(ShellTest, ReleaseWithoutMovingLeavesTheWindowInPlace) {
+    window.show();
+    const QPoint start = window.pos();
+    sendMouse(&face(), QEvent::MouseButtonPress, {10, 10});
+    sendMouse(&face(), QEvent::MouseButtonRelease, {10, 10});
+    EXPECT_EQ(window.pos(), start);
+}
+
+TEST_F(ShellTest, MovingTheMouseWithAKeyDownDoesNothing) {
+    window.show();
+    const QPoint start = window.pos();
+    sendMouse(&face(), QEvent::MouseButtonPress, {40, 240});
+    sendMouseGlobal(&face(), QEvent::MouseMove, face().mapToGlobal(QPoint(0, 0)));
+    EXPECT_FALSE(face().dragging());
+    sendMouse(&face(), QEvent::MouseButtonRelease, {40, 240});
+    EXPECT_EQ(window.pos(), start);
+}
+
+TEST_F(ShellTest, KeyboardDoesNotReachTheSimulator) {
+    window.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    QApplication::sendEvent(&face(), &press);
+    QApplication::sendEvent(&window, &press);
+    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+}
+
+TEST_F(ShellTest, ClickingKeysNavigatesTheBuiltInScreens) {
+    pressKey(sim::kKey3);
+    EXPECT_EQ(simulator().state(), SimState::UtilityMenu);
+    pressKey(sim::kKeyEsc);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+    EXPECT_EQ(simulator().highlightRow(), 3);
+}
+
+TEST_F(ShellTest, TimerTicksTheSimulator) {
+    EXPECT_TRUE(face().ticking());
+    const int before = simulator().blinkPhase();
+    // The face's own 100 ms timer, through the event loop (bounded, not timed).
+    QElapsedTimer waited;
+    waited.start();
+    while (simulator().blinkPhase() == before && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_NE(simulator().blinkPhase(), before);
+}
+
+// --- the LCD in pixels ---------------------------------------------------------------
+
+// Whether the cell of character `col` on LCD row `row` (1-8) holds a dot of `color`.
+bool cellHasColour(const QImage& img, int row, int col, QColor color) {
+    const int left = sim::face::kLcdX + 6 * col, top = sim::face::lcdRowTop(row);
+    for (int y = top; y < top + 10; ++y)
+        for (int x = left; x < left + 6; ++x)
+            if (img.pixelColor(x, y) == color) return true;
+    return false;
+}
+
+// The dots of `text` drawn at row `row` match the font dot for dot in `color`, on `ground`.
+void expectRowText(const QImage& img, int row, std::string_view text, QColor color, QColor ground) {
+    const int top = sim::face::lcdRowTop(row);
+    for (int col = 0; col < 20; ++col) {
+        const unsigned char c = col < int(text.size()) ? text[col] : ' ';
+        for (int dy = 1; dy < 10; ++dy)
+            for (int dx = 0; dx < 6; ++dx) {
+                const QColor want = shell::LcdFont::dot(c, dx, dy) ? color : ground;
+                ASSERT_EQ(img.pixelColor(sim::face::kLcdX + 6 * col + dx, top + dy), want)
+                    << "row " << row << " column " << col << " ('" << c << "') dot " << dx << ","
+                    << dy;
+            }
+    }
+}
+
+TEST_F(ShellTest, LcdShowsTheMainMenuWithRowOneHighlighted) {
+    const QImage img = face().grab().toImage();
+    const QColor lcd = shell::palette::kLcd, bar = shell::palette::kHighlight;
+    const QColor white = shell::palette::kHighlightText, black = shell::palette::kLcdText;
+
+    // The bar: 120 pixels from x 26, one pixel below row 1's top, 10 high.
+    for (int x = 26; x < 146; ++x) {
+        EXPECT_EQ(img.pixelColor(x, 62), bar) << x;  // below every glyph
+    }
+    EXPECT_NE(img.pixelColor(25, 57), bar);
+    EXPECT_NE(img.pixelColor(146, 57), bar);
+    EXPECT_EQ(img.pixelColor(30, 52), lcd);  // the row's top line stays LCD ground
+
+    // Row 1 in white on the bar, rows 2 and 3 in black on the LCD, as the main menu page.
+    const auto& page = store.data.mainMenuPage;
+    expectRowText(img, 1, std::string_view(page.row[0]), white, bar);
+    expectRowText(img, 2, std::string_view(page.row[1]), black, lcd);
+    expectRowText(img, 3, std::string_view(page.row[2]), black, lcd);
+    EXPECT_TRUE(cellHasColour(img, 1, 0, white));    // "1"
+    EXPECT_FALSE(cellHasColour(img, 2, 14, black));  // a trailing blank
+    // Rows 5-7 are empty: no dot of text anywhere on them.
+    for (int row = 5; row <= 7; ++row)
+        for (int col = 0; col < 20; ++col) EXPECT_FALSE(cellHasColour(img, row, col, black));
+    // The clock line on row 8: "MMM dd, ..." starts with letters.
+    EXPECT_TRUE(cellHasColour(img, 8, 0, black));
+    // The LCD window's ground outside the text area.
+    EXPECT_EQ(img.pixelColor(24, 50), lcd);
+    EXPECT_EQ(img.pixelColor(153, 133), lcd);
+}
+
+TEST_F(ShellTest, HighlightFollowsTheCursorKeys) {
+    pressKey(sim::kKeyDown);
+    const QImage img = face().grab().toImage();
+    const QColor bar = shell::palette::kHighlight;
+    EXPECT_EQ(img.pixelColor(30, sim::face::lcdRowTop(2) + 1), bar);
+    EXPECT_NE(img.pixelColor(30, sim::face::lcdRowTop(1) + 1), bar);
+    expectRowText(img, 1, std::string_view(store.data.mainMenuPage.row[0]),
+                  shell::palette::kLcdText, shell::palette::kLcd);
+}
+
+TEST(LcdFont, EveryPrintableCharacterHasDotsInsideItsCell) {
+    for (int c = 33; c <= 126; ++c) {
+        bool any = false;
+        for (int y = 0; y < 10; ++y) {
+            EXPECT_FALSE(shell::LcdFont::dot(c, 5, y)) << char(c);  // the gap column
+            for (int x = 0; x < 5; ++x) any |= shell::LcdFont::dot(c, x, y);
+        }
+        EXPECT_FALSE(shell::LcdFont::dot(c, 2, 0)) << char(c);  // the top line
+        EXPECT_TRUE(any) << char(c);
+    }
+}
+
+TEST(FaceArt, PicturesHaveTheirSizes) {
+    const shell::FaceArt art;
+    const struct {
+        int first, last, w, h;
+    } sizes[] = {{500, 500, 180, 400}, {501, 512, 32, 20}, {513, 520, 23, 15},
+                 {521, 532, 32, 20},   {533, 540, 23, 15}, {541, 541, 6, 10},
+                 {542, 542, 120, 10},  {543, 544, 8, 10},  {545, 545, 127, 10}};
+    for (const auto& s : sizes)
+        for (int id = s.first; id <= s.last; ++id)
+            EXPECT_EQ(art.picture(id).size(), QSize(s.w, s.h)) << id;
+    // The body's LCD window is cyan from (24, 50) to (153, 133).
+    const QImage& body = art.picture(500);
+    EXPECT_EQ(body.pixelColor(24, 50), shell::palette::kLcd);
+    EXPECT_EQ(body.pixelColor(153, 133), shell::palette::kLcd);
+    EXPECT_NE(body.pixelColor(23, 50), shell::palette::kLcd);
+    EXPECT_NE(body.pixelColor(154, 133), shell::palette::kLcd);
+    EXPECT_EQ(art.picture(542).pixelColor(60, 5), shell::palette::kHighlight);
+}
+
+}  // namespace
+}  // namespace kesta::test

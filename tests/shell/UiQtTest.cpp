@@ -1,0 +1,186 @@
+// The Qt side of the ui layer: message boxes, file dialog settings, the progress window,
+// the counter box and the input that a transfer must not let through.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+
+#include "ui/qt/CounterBox.h"
+#include "ui/qt/FileDialogRules.h"
+#include "ui/qt/InputBlocker.h"
+#include "ui/qt/QtProgress.h"
+#include "ui/qt/QtPrompter.h"
+
+namespace kesta::ui {
+namespace {
+
+// Runs `act` on the modal window once it is up; rejects it when it is not what `act` wants.
+template <typename W>
+void whenModalOpens(std::function<void(W&)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* w = qobject_cast<W*>(modal)) return act(*w);
+        ADD_FAILURE() << "the expected window is not up";
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    });
+}
+
+TEST(QtPrompter, MessageShowsTextCaptionIconAndOk) {
+    QtPrompter prompter;
+    whenModalOpens<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QStringLiteral("Can't open the COM port!"));
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Error"));
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->click();
+    });
+    prompter.message("Can't open the COM port!", "Error", Icon::Exclamation);
+}
+
+TEST(QtPrompter, QuestionsGiveTheButtonChosen) {
+    QtPrompter prompter;
+    const struct {
+        bool withCancel;
+        QMessageBox::StandardButton click;
+        Answer expected;
+    } cases[] = {{true, QMessageBox::Cancel, Answer::Cancel},
+                 {true, QMessageBox::Yes, Answer::Yes},
+                 {false, QMessageBox::No, Answer::No}};
+    for (const auto& c : cases) {
+        whenModalOpens<QMessageBox>([c](QMessageBox& box) {
+            QMessageBox::StandardButtons want = QMessageBox::Yes | QMessageBox::No;
+            if (c.withCancel) want |= QMessageBox::Cancel;
+            EXPECT_EQ(box.standardButtons(), want);
+            EXPECT_EQ(box.icon(), QMessageBox::Warning);
+            EXPECT_EQ(box.text(), QStringLiteral("Save the program ?"));
+            box.button(c.click)->click();
+        });
+        EXPECT_EQ(prompter.ask("Save the program ?", "Daventrix's T20 Application Generator",
+                               Icon::Exclamation, c.withCancel),
+                  c.expected);
+    }
+}
+
+TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
+    QtPrompter prompter;
+    FileRequest request;
+    request.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    request.defaultExtension = "TXT";
+    request.confirmOverwrite = true;
+    whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
+        EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dlg.nameFilters(), QStringList({QStringLiteral("Data files {*.TXT} (*.TXT)"),
+                                                  QStringLiteral("All files {*.*} (*.*)")}));
+        EXPECT_EQ(dlg.selectedNameFilter(), QStringLiteral("Data files {*.TXT} (*.TXT)"));
+        EXPECT_EQ(dlg.defaultSuffix(), QStringLiteral("TXT"));
+        EXPECT_FALSE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
+        dlg.reject();
+    });
+    EXPECT_FALSE(prompter.chooseSaveFile(request).has_value());
+}
+
+TEST(QtPrompter, OpenDialogOfAnExistingFile) {
+    QtPrompter prompter;
+    FileRequest request;
+    request.filters = {{"Application Template Files (*.ATX)", "*.ATX"}, {"All files (*.*)", "*.*"}};
+    request.mustExist = true;
+    whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
+        EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFile);
+        // A description that carries its pattern is shown as it stands.
+        EXPECT_EQ(dlg.nameFilters().front(), QStringLiteral("Application Template Files (*.ATX)"));
+        dlg.reject();
+    });
+    EXPECT_FALSE(prompter.chooseOpenFile(request).has_value());
+}
+
+TEST(QtProgress, ProgressWindowHasItsTextsAndTheBarInPlace) {
+    QtProgress progress;
+    progress.open("Progress", "Downloading...");
+    ProgressDlg* dlg = progress.dialog();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->objectName(), QStringLiteral("ProgressDlg"));
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Progress"));
+    EXPECT_EQ(dlg->text(), QStringLiteral("Downloading..."));
+    EXPECT_TRUE(dlg->isVisible());
+    const QSize client = dlg->size();
+    EXPECT_EQ(dlg->bar()->geometry(), QRect(14, client.height() / 2, client.width() - 28, 20));
+    EXPECT_EQ(dlg->position(), 0);
+    progress.setPosition(42);
+    EXPECT_EQ(dlg->position(), 42);
+    progress.setPosition(140);
+    EXPECT_EQ(dlg->position(), 100);
+    // The user cannot close it; the transfer does.
+    dlg->close();
+    EXPECT_TRUE(dlg->isVisible());
+    progress.close();
+    EXPECT_EQ(progress.dialog(), nullptr);
+}
+
+TEST(QtProgress, CounterBoxIsLightYellowWithABlackBorderInTheMiddle) {
+    QtProgress progress;
+    progress.showCount(0);
+    CounterBox* box = progress.counter();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->text(), QStringLiteral("Data received : 0"));
+    progress.showCount(17);
+    EXPECT_EQ(box->text(), QStringLiteral("Data received : 17"));
+    EXPECT_EQ(box->size(), counterBoxSize(box->fontMetrics()));
+    EXPECT_EQ(box->height(), 40);
+    EXPECT_EQ(box->width(),
+              box->fontMetrics().horizontalAdvance(QStringLiteral("Data received : 0   ")) + 20);
+    EXPECT_EQ(box->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+
+    const QImage img = box->grab().toImage();
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(box->width() - 1, box->height() - 1), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 100));
+    progress.hideCount();
+    EXPECT_EQ(progress.counter(), nullptr);
+}
+
+TEST(FileDialogRules, FilterKeepsItsTextAndGainsItsPatternWhenMissing) {
+    EXPECT_EQ(qtNameFilter({"Application Template (*.ATX)", "*.ATX"}),
+              QStringLiteral("Application Template (*.ATX)"));
+    EXPECT_EQ(qtNameFilter({"Lookup data files {*.TXT}", "*.TXT"}),
+              QStringLiteral("Lookup data files {*.TXT} (*.TXT)"));
+}
+
+TEST(InputBlocker, InputQueuedDuringATransferIsDroppedOtherEventsStay) {
+    struct Target : QWidget {
+        int presses = 0, others = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress) ++presses;
+            if (e->type() == QEvent::User) ++others;
+            return QWidget::event(e);
+        }
+    } target;
+    {
+        InputBlocker blocker;
+        QCoreApplication::postEvent(
+            &target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    }
+    EXPECT_EQ(target.presses, 0);
+    EXPECT_EQ(target.others, 1);
+    // Afterwards input flows again.
+    QCoreApplication::postEvent(
+        &target, new QMouseEvent(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1),
+                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(target.presses, 1);
+}
+
+}  // namespace
+}  // namespace kesta::ui

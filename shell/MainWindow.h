@@ -57,6 +57,7 @@ private:
     std::unique_ptr<sim::TerminalSimulator> sim_;
     TerminalFace* face_ = nullptr;
     QMenu menu_;
+    bool transferRunning_ = false;
 };
 
 }  // namespace kesta::shell

@@ -96,6 +96,17 @@ TEST_F(ShellTest, TransferCommandsRunWithTheTimerStoppedAndTheirIrChoice) {
     }
 }
 
+TEST_F(ShellTest, CloseRequestDuringATransferIsRefused) {
+    window.show();
+    store.modified = true;
+    bool closed = true;
+    transfers.during = [this, &closed] { closed = window.close(); };
+    window.runCommand(CommandId::DownloadProgram);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
 TEST_F(ShellTest, MenuEntryRunsItsCommand) {
     for (QAction* a : window.contextMenu().actions())
         if (a->menu() && a->text() == QStringLiteral("&Receive data"))

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     };
     std::vector<Call> calls;
     shell::TerminalFace* face = nullptr;
+    std::function<void()> during;  // runs inside every transfer
 
     void downloadProgram(bool viaIr) override { record("program", viaIr); }
     void downloadLookupFile(bool viaIr) override { record("lookup", viaIr); }
@@ -33,6 +35,7 @@ public:
 private:
     void record(const char* what, bool viaIr) {
         calls.push_back({what, viaIr, face && face->ticking()});
+        if (during) during();
     }
 };
 

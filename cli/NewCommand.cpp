@@ -11,8 +11,7 @@ namespace {
 
 int runNew(const std::vector<std::string>& args);
 
-const Command kNew{"new", "new FILE", "write a new design (the start-up template) to FILE",
-                   runNew};
+const Command kNew{"new", "new FILE", "write a new design (the start-up template) to FILE", runNew};
 const Registration kRegistered{kNew};
 
 int runNew(const std::vector<std::string>& args) {

@@ -3,7 +3,7 @@
 # the address and undefined-behaviour sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${KESTA_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")

@@ -1,8 +1,8 @@
 #include "template/TemplateCommands.h"
 
+#include <sys/stat.h>
 #include <cctype>
 #include <cerrno>
-#include <sys/stat.h>
 #include <utility>
 
 #include "template/TemplateFile.h"
@@ -60,7 +60,9 @@ ui::FileRequest saveTemplateRequest() {
 }
 
 std::string withAtxExtension(std::string path) {
-    auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+    auto upper = [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
     const std::size_t n = path.size();
     bool hasIt = n >= 4 && path[n - 4] == '.' && upper(path[n - 3]) == 'A' &&
                  upper(path[n - 2]) == 'T' && upper(path[n - 1]) == 'X';

@@ -143,8 +143,8 @@ void dumpBarcode(Writer& w, const BarcodeSettings& bs) {
         std::string_view name;
         int byte;
     };
-    for (const Pair& pr : {Pair{"industrial25", 12}, Pair{"interleave25", 14},
-                           Pair{"matrix25", 16}, Pair{"msi", 18}}) {
+    for (const Pair& pr : {Pair{"industrial25", 12}, Pair{"interleave25", 14}, Pair{"matrix25", 16},
+                           Pair{"msi", 18}}) {
         const std::string p = "barcode." + std::string(pr.name) + ".";
         w.coded(p + "lengthMode", getBit(b[pr.byte], 7), kLengthMode);
         w.number(p + "length1", getBits(b[pr.byte], 6, 0));
@@ -222,13 +222,25 @@ std::string codedValue(unsigned value, codes::Labels list) {
     return v;
 }
 
-std::string formatEntry(const Entry& e) { return e.path + " = " + e.value; }
+std::string formatEntry(const Entry& e) {
+    return e.path + " = " + e.value;
+}
 
-std::string formPlace(int form) { return indexed("forms", form); }
-std::string formLinePlace(int form, int line) { return formPlace(form) + "." + indexed("lines", line); }
-std::string menuPlace(int menu) { return indexed("menus", menu); }
-std::string menuItemPlace(int menu, int item) { return menuPlace(menu) + "." + indexed("items", item); }
-std::string lookupPlace(int lookup) { return indexed("lookups", lookup); }
+std::string formPlace(int form) {
+    return indexed("forms", form);
+}
+std::string formLinePlace(int form, int line) {
+    return formPlace(form) + "." + indexed("lines", line);
+}
+std::string menuPlace(int menu) {
+    return indexed("menus", menu);
+}
+std::string menuItemPlace(int menu, int item) {
+    return menuPlace(menu) + "." + indexed("items", item);
+}
+std::string lookupPlace(int lookup) {
+    return indexed("lookups", lookup);
+}
 std::string lookupFieldPlace(int lookup, int field) {
     return lookupPlace(lookup) + "." + indexed("fields", field);
 }
@@ -246,8 +258,10 @@ std::string identifierOf(std::string_view label) {
             wordStart = true;
             continue;
         }
-        if (first) out += static_cast<char>(std::tolower(u));
-        else out += wordStart ? static_cast<char>(std::toupper(u)) : c;
+        if (first)
+            out += static_cast<char>(std::tolower(u));
+        else
+            out += wordStart ? static_cast<char>(std::toupper(u)) : c;
         wordStart = false;
     }
     return out;

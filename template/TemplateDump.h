@@ -39,13 +39,13 @@ std::string quoteText(std::string_view text);
 std::string codedValue(unsigned value, codes::Labels list);
 
 // Places (numbers from 1).
-std::string formPlace(int form);                  // forms[F]
-std::string formLinePlace(int form, int line);    // forms[F].lines[L]
-std::string menuPlace(int menu);                  // menus[M]
-std::string menuItemPlace(int menu, int item);    // menus[M].items[I]
-std::string lookupPlace(int lookup);              // lookups[L]
+std::string formPlace(int form);                      // forms[F]
+std::string formLinePlace(int form, int line);        // forms[F].lines[L]
+std::string menuPlace(int menu);                      // menus[M]
+std::string menuItemPlace(int menu, int item);        // menus[M].items[I]
+std::string lookupPlace(int lookup);                  // lookups[L]
 std::string lookupFieldPlace(int lookup, int field);  // lookups[L].fields[K]
-std::string pageRowPlace(PageId page, int row);   // welcomePage.rows[R]
+std::string pageRowPlace(PageId page, int row);       // welcomePage.rows[R]
 
 // A label as a path component: "Code 39 Full ASCII" -> "code39FullASCII".
 std::string identifierOf(std::string_view label);

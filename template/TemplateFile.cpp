@@ -1,11 +1,11 @@
 #include "template/TemplateFile.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "template/PageTable.h"
 #include "template/TemplateRules.h"
@@ -13,7 +13,9 @@
 namespace kesta {
 namespace {
 
-std::string systemReason() { return std::strerror(errno); }
+std::string systemReason() {
+    return std::strerror(errno);
+}
 
 // Reads up to n bytes, retrying short reads; returns the count read, or -1 when the
 // first read fails (a read error later is taken as the end of a short file).
@@ -69,8 +71,9 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
         ::close(fd);
         return ReadResult::CannotOpen;
     }
-    if (got != static_cast<ssize_t>(kSignatureSize) || (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
-                                  std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
+    if (got != static_cast<ssize_t>(kSignatureSize) ||
+        (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
+         std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
         ::close(fd);
         return ReadResult::FormatMismatch;
     }
@@ -96,6 +99,12 @@ bool writeTemplateFile(const ApplicationTemplate& t, const std::string& requeste
         }
     }
     const bool replacing = ::stat(path.c_str(), &st) == 0;
+    // The rename could replace a file its owner made read-only; refuse as writing into it
+    // would.
+    if (replacing && ::access(path.c_str(), W_OK) != 0) {
+        if (reason) *reason = systemReason();
+        return false;
+    }
     const std::string folder = folderOf(path);
     // A short fixed name, so that a file name as long as the system allows still leaves
     // room for the temporary one.

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "template/TemplateCommands.h"
@@ -124,10 +124,14 @@ TEST_F(FileCommands, SaveWithANameWritesThereWithoutAsking) {
 
 TEST(AtxExtension, IsAppendedUnlessTheNameEndsInDotAtxInAnyCase) {
     const std::pair<std::string, std::string> cases[] = {
-        {"plan", "plan.ATX"},          {"plan.txt", "plan.txt.ATX"},
-        {"plan.atx", "plan.atx"},      {"plan.aTx", "plan.aTx"},
-        {"plan.ATX", "plan.ATX"},      {"planATX", "planATX.ATX"},
-        {"plan.ATX.bak", "plan.ATX.bak.ATX"}, {"dir.atx/plan", "dir.atx/plan.ATX"},
+        {"plan", "plan.ATX"},
+        {"plan.txt", "plan.txt.ATX"},
+        {"plan.atx", "plan.atx"},
+        {"plan.aTx", "plan.aTx"},
+        {"plan.ATX", "plan.ATX"},
+        {"planATX", "planATX.ATX"},
+        {"plan.ATX.bak", "plan.ATX.bak.ATX"},
+        {"dir.atx/plan", "dir.atx/plan.ATX"},
     };
     for (const auto& [typed, written] : cases) EXPECT_EQ(withAtxExtension(typed), written) << typed;
 }
@@ -222,12 +226,14 @@ struct OfferCase {
     const char* name;
     bool modified;
     std::vector<Answer> answers;
-    bool hasName;        // currentFileName set (to a writable or a failing path)
+    bool hasName;  // currentFileName set (to a writable or a failing path)
     bool saveFails;
     bool dialogChooses;  // when there is no name: the save dialog picks a file
     bool expected;
 };
-void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OfferCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OfferSave : public testing::TestWithParam<OfferCase> {};
 
@@ -256,7 +262,8 @@ TEST_P(OfferSave, GoesOnUnlessCancelledOrTheSaveFailed) {
     EXPECT_EQ(q.caption, "Daventrix's T20 Application Generator");
     EXPECT_EQ(q.icon, Icon::Exclamation);
     EXPECT_TRUE(q.withCancel);
-    const bool saved = c.answers[0] == Answer::Yes && !c.saveFails && (c.hasName || c.dialogChooses);
+    const bool saved =
+        c.answers[0] == Answer::Yes && !c.saveFails && (c.hasName || c.dialogChooses);
     EXPECT_EQ(std::filesystem::exists(dir.file("plan.ATX")), saved);
 }
 

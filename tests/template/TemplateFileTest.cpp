@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "template/PageTable.h"
@@ -61,15 +61,15 @@ TEST(TemplateFile, NewTemplateHasTheDocumentedBytes) {
     EXPECT_EQ(text(f, 8604, 15), "   DAVENTRIX   ");
     EXPECT_EQ(slice(f, 10510, 86), Bytes(86, 0));
     EXPECT_EQ(slice(f, 8, 3), (Bytes{0, 0, 0}));  // COM1, 115200, start from form 1
-    EXPECT_EQ(slice(f, 11, 24), (Bytes{0x9B, 0xC9, 0x00, 0x00, 0x00, 0x2D, 0x54, 0x80,
-                                       0x00, 0x19, 0x3D, 0x00, 0xFF, 0x01, 0xFE, 0x01,
-                                       0xFF, 0x01, 0xFF, 0x01, 0x66, 0x03, 0x03, 0x00}));
+    EXPECT_EQ(slice(f, 11, 24),
+              (Bytes{0x9B, 0xC9, 0x00, 0x00, 0x00, 0x2D, 0x54, 0x80, 0x00, 0x19, 0x3D, 0x00,
+                     0xFF, 0x01, 0xFE, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0x66, 0x03, 0x03, 0x00}));
     EXPECT_EQ(slice(f, 10496, 14), (Bytes{0x40, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     Bytes settings(20, 0);
     settings[4] = 50;
     EXPECT_EQ(slice(f, 10466, 20), settings);
-    EXPECT_EQ(slice(f, 10486, 10), Bytes(10, 0));          // no password
-    EXPECT_EQ(slice(f, 8602, 2), (Bytes{0x2C, 0x00}));     // one delimiter, the comma
+    EXPECT_EQ(slice(f, 10486, 10), Bytes(10, 0));       // no password
+    EXPECT_EQ(slice(f, 8602, 2), (Bytes{0x2C, 0x00}));  // one delimiter, the comma
     EXPECT_EQ(text(f, 9933, 21), std::string(" Turn ON  prompting \0", 21));
     EXPECT_EQ(text(f, 10354 + 6 * 16, 16), std::string("Done           \0", 16));
     // Forms begin at 2535, 601 bytes each: Next leads to the form itself.
@@ -101,7 +101,9 @@ struct SignatureCase {
     const char* signature;
     ReadResult expected;
 };
-void PrintTo(const SignatureCase& c, std::ostream* os) { *os << c.signature; }
+void PrintTo(const SignatureCase& c, std::ostream* os) {
+    *os << c.signature;
+}
 
 class Signature : public testing::TestWithParam<SignatureCase> {};
 
@@ -121,15 +123,15 @@ TEST_P(Signature, DecidesWhetherTheFileIsRead) {
         EXPECT_TRUE(sameBytes(t, before));
 }
 
-INSTANTIATE_TEST_SUITE_P(TemplateFile, Signature,
-                         testing::Values(
-                             SignatureCase{"Current", "T2x-4.00", ReadResult::Ok},
-                             SignatureCase{"Old", "T2x-3.10", ReadResult::Ok},
-                             SignatureCase{"NextVersion", "T2x-4.01", ReadResult::FormatMismatch},
-                             SignatureCase{"LowerCase", "t2x-4.00", ReadResult::FormatMismatch},
-                             SignatureCase{"Blank", "T2x-3.1 ", ReadResult::FormatMismatch},
-                             SignatureCase{"Other", "T2X 4.00", ReadResult::FormatMismatch}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    TemplateFile, Signature,
+    testing::Values(SignatureCase{"Current", "T2x-4.00", ReadResult::Ok},
+                    SignatureCase{"Old", "T2x-3.10", ReadResult::Ok},
+                    SignatureCase{"NextVersion", "T2x-4.01", ReadResult::FormatMismatch},
+                    SignatureCase{"LowerCase", "t2x-4.00", ReadResult::FormatMismatch},
+                    SignatureCase{"Blank", "T2x-3.1 ", ReadResult::FormatMismatch},
+                    SignatureCase{"Other", "T2X 4.00", ReadResult::FormatMismatch}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TemplateFile, FilesTooShortForASignatureAreRefused) {
     TempDir dir;
@@ -155,7 +157,9 @@ struct UpgradeCase {
     const char* signature;
     std::uint8_t marker;
 };
-void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpgradeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Upgrade : public testing::TestWithParam<UpgradeCase> {};
 
@@ -167,11 +171,11 @@ TEST_P(Upgrade, ResetsExtraBlockAndRecordPromptRowsOnly) {
     std::memcpy(f.data(), GetParam().signature, 8);
     f[10496] = GetParam().marker;
     for (std::size_t i = 10497; i < 10510; ++i) f[i] = 0x55;  // whatever an old file held
-    std::memcpy(&f[9933], "old prompt\0", 11);                  // recordPromptPage row 1
-    f[8] = 2;                                                   // COM3
-    f[9] = 3;                                                   // 19200
-    std::memcpy(&f[35 + 2], "Stock\0", 6);                      // menu 1 caption
-    std::memcpy(&f[9765], "backlight\0", 10);                   // backlightPage row 1
+    std::memcpy(&f[9933], "old prompt\0", 11);                // recordPromptPage row 1
+    f[8] = 2;                                                 // COM3
+    f[9] = 3;                                                 // 19200
+    std::memcpy(&f[35 + 2], "Stock\0", 6);                    // menu 1 caption
+    std::memcpy(&f[9765], "backlight\0", 10);                 // backlightPage row 1
     writeBytes(dir.file("old.ATX"), f);
 
     ApplicationTemplate t{};
@@ -274,12 +278,22 @@ TEST_F(TemplateWrite, FailedCreateNamesTheSystemsReason) {
         EXPECT_EQ(reason, c.reason) << c.path;
     }
     EXPECT_EQ(readBytes(target), oldBytes);
-    EXPECT_EQ(test::folderEntries(dir.path()), (std::vector<std::string>{"folder.ATX", "plan.ATX"}));
+    EXPECT_EQ(test::folderEntries(dir.path()),
+              (std::vector<std::string>{"folder.ATX", "plan.ATX"}));
 }
 
 TEST_F(TemplateWrite, ReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    std::string reason;
+    EXPECT_FALSE(writeTemplateFile(startUpTemplate(), target, &reason));
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(readBytes(target), oldBytes);
+}
+
+TEST_F(TemplateWrite, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
     std::string reason;
     EXPECT_FALSE(writeTemplateFile(startUpTemplate(), target, &reason));
     EXPECT_EQ(reason, "Permission denied");

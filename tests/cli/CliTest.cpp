@@ -1,0 +1,206 @@
+// kesta-cli new and dump, run as the user runs them.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+using kesta::test::readBytes;
+using kesta::test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const std::string& path) {
+    Bytes b = readBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+// Starts kesta-cli with `args` (no shell), stdin from /dev/null, and collects its output.
+CliRun runCli(const TempDir& dir, const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {KESTA_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    const std::string outPath = dir.file(".out"), errPath = dir.file(".err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = 0;
+    CliRun r;
+    int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << cargv[0] << ": " << std::strerror(rc);
+        return r;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    r.out = readText(outPath);
+    r.err = readText(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return r;
+}
+
+std::string text(const Bytes& b, std::size_t at, std::size_t n) {
+    return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
+}
+
+bool hasLine(const std::string& out, const std::string& line) {
+    return ("\n" + out).find("\n" + line + "\n") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(CliNew, WritesTheStartUpTemplate) {
+    TempDir dir;
+    const std::string path = dir.file("new.ATX");
+    CliRun r = runCli(dir, {"new", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const Bytes f = readBytes(path);
+    ASSERT_EQ(f.size(), 10596u);
+    EXPECT_EQ(text(f, 0, 8), "T2x-4.00");
+    EXPECT_EQ(f[10496], 0x40);
+    EXPECT_EQ(text(f, 8604, 15), "   DAVENTRIX   ");
+    EXPECT_EQ(Bytes(f.end() - 86, f.end()), Bytes(86, 0));
+    EXPECT_EQ(Bytes(f.begin() + 11, f.begin() + 35),
+              (Bytes{0x9B, 0xC9, 0x00, 0x00, 0x00, 0x2D, 0x54, 0x80, 0x00, 0x19, 0x3D, 0x00,
+                     0xFF, 0x01, 0xFE, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0x66, 0x03, 0x03, 0x00}));
+    EXPECT_EQ(Bytes(f.begin() + 10496, f.begin() + 10510),
+              (Bytes{0x40, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CliNew, CannotSaveIsReportedWithTheSystemsReason) {
+    TempDir dir;
+    CliRun r = runCli(dir, {"new", dir.file("missing/new.ATX")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(dir.file("missing/new.ATX")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+}
+
+TEST(CliDump, PrintsEveryFieldAsPathEqualsValue) {
+    TempDir dir;
+    const std::string path = dir.file("d.ATX");
+    Bytes f;
+    {
+        ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+        f = readBytes(path);
+    }
+    // form 1 line 3 "text"; menu 2 caption "Stock"; a tab in form 2 line 1's prompt
+    f[2535 + 15 + 2] = 1;
+    std::memcpy(&f[35 + 250 + 2], "Stock\0", 6);
+    std::memcpy(&f[2535 + 601 + 23], "Qty\t\"x\"\0", 8);
+    f[8] = 5;  // COM6
+    kesta::test::writeBytes(path, f);
+
+    CliRun r = runCli(dir, {"dump", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(hasLine(r.out, "forms[1].lines[3].dataType = 1 (text)")) << r.out.substr(0, 400);
+    EXPECT_TRUE(hasLine(r.out, "menus[2].caption = \"Stock\""));
+    EXPECT_TRUE(hasLine(r.out, "forms[2].lines[1].prompt = \"Qty\\x09\\\"x\\\"\""));
+    EXPECT_TRUE(hasLine(r.out, "comSettings.portIndex = 5 (COM6)"));
+    EXPECT_TRUE(hasLine(r.out, "welcomePage.rows[1] = \"   DAVENTRIX   \""));
+    EXPECT_TRUE(hasLine(r.out, "extra.marker = 64 ('@')"));
+    // One "path = value" per line, and the same output every time.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < r.out.size();) {
+        std::size_t end = r.out.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_NE(r.out.substr(at, end - at).find(" = "), std::string::npos);
+        ++lines;
+        at = end + 1;
+    }
+    EXPECT_GT(lines, 2000u);
+    EXPECT_EQ(runCli(dir, {"dump", path}).out, r.out);
+}
+
+TEST(CliDump, ReadsAsOpenDoesUpgradingAnOldTemplate) {
+    TempDir dir;
+    const std::string path = dir.file("old.ATX");
+    ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+    Bytes f = readBytes(path);
+    std::memcpy(f.data(), "T2x-3.10", 8);
+    f[10496] = 0;
+    f[10497] = 0;  // addReturnLineFeed as an old file might hold it
+    kesta::test::writeBytes(path, f);
+    CliRun r = runCli(dir, {"dump", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(hasLine(r.out, "extra.marker = 64 ('@')"));
+    EXPECT_TRUE(hasLine(r.out, "extra.addReturnLineFeed = 1"));
+}
+
+TEST(CliDump, PasswordIsShownOnlyWhenAsked) {
+    TempDir dir;
+    const std::string path = dir.file("p.ATX");
+    ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+    Bytes f = readBytes(path);
+    std::memcpy(&f[10486], "4711\0", 5);
+    kesta::test::writeBytes(path, f);
+    EXPECT_TRUE(hasLine(runCli(dir, {"dump", path}).out, "password = (hidden, 4 characters)"));
+    EXPECT_TRUE(hasLine(runCli(dir, {"dump", "--show-password", path}).out, "password = \"4711\""));
+}
+
+TEST(CliDump, ErrorsGoToStandardErrorWithStatusOne) {
+    TempDir dir;
+    kesta::test::writeBytes(dir.file("other.ATX"),
+                            Bytes{'T', '2', 'x', '-', '4', '.', '0', '1', 0});
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    for (const Case& c : {Case{dir.file("other.ATX"), "Format mismatch !!!"},
+                          Case{dir.file("none.ATX"), "No such file or directory"},
+                          Case{dir.path(), "Is a directory"}}) {
+        CliRun r = runCli(dir, {"dump", c.file});
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(Cli, BadUsagePrintsTheUsageWithStatusTwo) {
+    TempDir dir;
+    const std::vector<std::vector<std::string>> cases = {{"new"},
+                                                         {"new", "a.ATX", "b.ATX"},
+                                                         {"dump"},
+                                                         {"dump", "--bogus", "a.ATX"},
+                                                         {"dump", "a.ATX", "b.ATX"}};
+    for (const auto& args : cases) {
+        CliRun r = runCli(dir, args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << args.size();
+        EXPECT_NE(r.err.find("usage: kesta-cli " + args[0]), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    CliRun none = runCli(dir, {});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("new FILE"), std::string::npos);
+    CliRun unknown = runCli(dir, {"frobnicate"});
+    EXPECT_EQ(unknown.status, 2);
+    CliRun help = runCli(dir, {"help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("dump [--show-password] FILE"), std::string::npos);
+    EXPECT_EQ(kesta::test::folderEntries(dir.path()), std::vector<std::string>{});
+}

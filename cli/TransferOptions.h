@@ -33,6 +33,10 @@ struct ConsoleLink {
     ui::ConsolePrompter prompter;
     ui::ConsoleProgress progress;
     link::LinkContext ctx{port, state, link::systemClock(), prompter, progress};
+
+    ConsoleLink() { prompter.setProgress(&progress); }
+    ConsoleLink(const ConsoleLink&) = delete;
+    ConsoleLink& operator=(const ConsoleLink&) = delete;
 };
 
 }  // namespace kesta::cli

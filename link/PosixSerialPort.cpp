@@ -73,7 +73,7 @@ OpenResult PosixSerialPort::open(const std::string& device) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
-        return failureFor(error == EWOULDBLOCK ? EWOULDBLOCK : error);
+        return failureFor(error);
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -81,6 +81,13 @@ OpenResult PosixSerialPort::open(const std::string& device) {
         ::close(fd);
         return failureFor(error);
     }
+    // Raw at once, at the speed the device has: until the transfer applies its settings no
+    // byte may be echoed back or held for a line end.
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &tio);
     fd_ = fd;
     // Linux raises DTR and RTS on open; the run's record decides, and apply() drives them.
     // Until then both are low so that nothing reaches an IR transceiver by accident.

@@ -74,7 +74,7 @@ public:
     virtual bool apply(const PortState& state) = 0;
     virtual void setTimeouts(const PortTimeouts& timeouts) = 0;
     virtual PortTimeouts timeouts() const = 0;
-    // Writes all of `bytes` within the write timeout; count tells how many left.
+    // Writes `bytes`, giving up when the write timeout passes; count is how many went out.
     virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
     // Takes at most `max` of the bytes that have arrived; never waits.
     virtual IoResult read(std::uint8_t* buffer, std::size_t max) = 0;

@@ -18,10 +18,10 @@ public:
     void close() override;
     void showCount(int records) override;
     void hideCount() override;
-
-private:
+    // Ends a progress line being rewritten in place, so that a message starts on its own.
     void endLine();
 
+private:
     bool interactive_;
     bool lineOpen_ = false;
     std::string text_;

@@ -21,10 +21,12 @@ void ConsolePrompter::answerYes(std::string question, int times) {
 }
 
 void ConsolePrompter::message(std::string_view text, std::string_view, Icon) {
+    if (progress_) progress_->endLine();
     printText(text);
 }
 
 Answer ConsolePrompter::ask(std::string_view text, std::string_view, Icon, bool withCancel) {
+    if (progress_) progress_->endLine();
     printText(text);
     if (auto it = yesAnswers_.find(text); it != yesAnswers_.end() && it->second > 0) {
         --it->second;

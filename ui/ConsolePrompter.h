@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "ui/ConsoleProgress.h"
 #include "ui/Prompter.h"
 
 namespace kesta::ui {
@@ -18,6 +19,8 @@ public:
     void answerYes(std::string question, int times);
     // Whether questions are asked on the console (standard input is a terminal).
     void setInteractive(bool interactive) { interactive_ = interactive; }
+    // The progress sharing the console: its line is ended before a message is written.
+    void setProgress(ConsoleProgress* progress) { progress_ = progress; }
 
     void message(std::string_view text, std::string_view caption, Icon icon) override;
     Answer ask(std::string_view text, std::string_view caption, Icon icon,
@@ -28,6 +31,7 @@ public:
 
 private:
     bool interactive_;
+    ConsoleProgress* progress_ = nullptr;
     std::map<std::string, int, std::less<>> yesAnswers_;
 };
 

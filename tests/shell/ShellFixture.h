@@ -59,6 +59,16 @@ inline void sendMouseGlobal(QWidget* w, QEvent::Type type, QPoint global) {
     QApplication::sendEvent(w, &event);
 }
 
+// The main window with the editing sheet replaced by a count of its openings.
+class RecordingWindow : public shell::MainWindow {
+public:
+    using MainWindow::MainWindow;
+    int sheetOpenings = 0;
+
+protected:
+    void openEditorSheet() override { ++sheetOpenings; }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest() : window(store, prompter, transfers, clock) { transfers.face = &window.face(); }
@@ -80,7 +90,7 @@ protected:
     ScriptedPrompter prompter;
     RecordingTransfers transfers;
     link::VirtualClock clock;
-    shell::MainWindow window;
+    RecordingWindow window;
 };
 
 }  // namespace kesta::test

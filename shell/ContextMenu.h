@@ -16,7 +16,7 @@ namespace kesta::shell {
 struct MenuEntry {
     enum Kind { Command, Separator, Submenu };
     Kind kind;
-    std::string_view text;  // command or submenu text; empty for a separator
+    std::string_view text;             // command or submenu text; empty for a separator
     std::optional<CommandId> command;  // for a command
     std::span<const MenuEntry> items;  // for a submenu
 };

@@ -13,6 +13,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "link/ProgramImage.h"
+#include "template/AtomicFile.h"
 
 namespace kesta::cli {
 namespace {
@@ -22,59 +23,6 @@ int runImage(const std::vector<std::string>& args);
 const Command kImage{"image", "image FILE.ATX -o OUT",
                      "write the 10,500-byte program image of a template to OUT", runImage};
 const Registration kRegistration{kImage};
-
-bool writeFully(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes the image so that an existing OUT is replaced only by a complete one: a temporary
-// file in the same folder, flushed to disk, then renamed over OUT. On failure OUT is as it
-// was and no temporary file is left behind.
-bool writeImageFile(const link::ProgramImage& image, const std::string& path, std::string& reason) {
-    std::string tempPath = path + ".XXXXXX";
-    const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    bool ok = writeFully(fd, image.data(), image.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (ok) {  // mkstemp makes the file private; the image is an ordinary file
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ok = ::fchmod(fd, 0666 & ~mask) == 0;
-        savedErrno = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        reason = std::strerror(savedErrno);
-        return false;
-    }
-    const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {  // make the rename itself durable
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
 
 // True when both paths name one existing file, so that writing OUT would destroy the design.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -110,7 +58,7 @@ int runImage(const std::vector<std::string>& args) {
     const link::ProgramImage image = link::BuildProgramImage(t);
 
     std::string reason;
-    if (!writeImageFile(image, output, reason)) {
+    if (!replaceFileAtomically(output, image.data(), image.size(), &reason)) {
         std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", output.c_str(), reason.c_str());
         return kExitFailure;
     }

@@ -18,7 +18,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto* version = new QLabel(QStringLiteral("kesta version %1").arg(QStringLiteral(KESTA_VERSION)), this);
+    auto* version =
+        new QLabel(QStringLiteral("kesta version %1").arg(QStringLiteral(KESTA_VERSION)), this);
     version->setObjectName(QStringLiteral("version"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

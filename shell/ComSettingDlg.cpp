@@ -57,12 +57,12 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, QWidget* parent)
 
 void ComSettingDlg::showDevice() {
     const int index = port_->currentIndex();
-    device_->setText(index < 0 ? QString()
-                               : QString::fromStdString(link::comDevicePath(index)));
+    device_->setText(index < 0 ? QString() : QString::fromStdString(link::comDevicePath(index)));
 }
 
 void ComSettingDlg::accept() {
-    if (port_->currentIndex() >= 0) settings_.portIndex = static_cast<std::uint8_t>(port_->currentIndex());
+    if (port_->currentIndex() >= 0)
+        settings_.portIndex = static_cast<std::uint8_t>(port_->currentIndex());
     if (speed_->currentIndex() >= 0)
         settings_.speedIndex = static_cast<std::uint8_t>(speed_->currentIndex());
     QDialog::accept();

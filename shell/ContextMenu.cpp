@@ -10,7 +10,9 @@ using C = CommandId;
 constexpr MenuEntry command(std::string_view text, CommandId id) {
     return {MenuEntry::Command, text, id, {}};
 }
-constexpr MenuEntry separator() { return {MenuEntry::Separator, {}, std::nullopt, {}}; }
+constexpr MenuEntry separator() {
+    return {MenuEntry::Separator, {}, std::nullopt, {}};
+}
 
 constexpr MenuEntry kDownloadProgram[] = {
     command("Via &RS-232 or IrDA...", C::DownloadProgram),
@@ -31,6 +33,7 @@ constexpr MenuEntry kEntries[] = {
     command("&Save\tCtrl+S", C::Save),
     command("Save &As...", C::SaveAs),
     separator(),
+    command("Edit\tCtrl+E", C::Edit),
     command("&COM port settings...", C::ComSettings),
     separator(),
     {MenuEntry::Submenu, "&Download program", std::nullopt, kDownloadProgram},
@@ -46,8 +49,12 @@ void addEntries(QMenu& menu, std::span<const MenuEntry> entries,
     for (const MenuEntry& e : entries) {
         const QString text = QString::fromLatin1(e.text.data(), qsizetype(e.text.size()));
         switch (e.kind) {
-            case MenuEntry::Separator: menu.addSeparator(); break;
-            case MenuEntry::Submenu: addEntries(*menu.addMenu(text), e.items, run); break;
+            case MenuEntry::Separator:
+                menu.addSeparator();
+                break;
+            case MenuEntry::Submenu:
+                addEntries(*menu.addMenu(text), e.items, run);
+                break;
             case MenuEntry::Command: {
                 QAction* action = menu.addAction(text);
                 const CommandId id = *e.command;
@@ -61,7 +68,9 @@ void addEntries(QMenu& menu, std::span<const MenuEntry> entries,
 
 }  // namespace
 
-std::span<const MenuEntry> contextMenuEntries() { return kEntries; }
+std::span<const MenuEntry> contextMenuEntries() {
+    return kEntries;
+}
 
 void buildContextMenu(QMenu& menu, const std::function<void(CommandId)>& run) {
     addEntries(menu, contextMenuEntries(), run);

@@ -16,13 +16,12 @@ namespace kesta::shell {
 struct MenuEntry {
     enum Kind { Command, Separator, Submenu };
     Kind kind;
-    std::string_view text;  // command or submenu text; empty for a separator
+    std::string_view text;             // command or submenu text; empty for a separator
     std::optional<CommandId> command;  // for a command
     std::span<const MenuEntry> items;  // for a submenu
 };
 
-// The entries top to bottom. The Edit entry joins the table with the editor sheet; until
-// then Ctrl+E alone reaches the Edit command.
+// The entries top to bottom.
 std::span<const MenuEntry> contextMenuEntries();
 
 // Builds the menu; choosing an entry calls `run` with its command.

@@ -77,10 +77,14 @@ struct KeyColours {
 
 KeyColours coloursFor(int code) {
     switch (code) {
-        case sim::kKeyPower: return {QColor(196, 52, 48), QColor(110, 24, 22), Qt::white};
-        case sim::kKeyEsc: return {QColor(230, 140, 40), QColor(130, 70, 10), Qt::black};
-        case sim::kKeyAlpha: return {QColor(240, 210, 70), QColor(130, 105, 20), Qt::black};
-        case sim::kKeyEnter: return {QColor(90, 160, 90), QColor(40, 80, 40), Qt::white};
+        case sim::kKeyPower:
+            return {QColor(196, 52, 48), QColor(110, 24, 22), Qt::white};
+        case sim::kKeyEsc:
+            return {QColor(230, 140, 40), QColor(130, 70, 10), Qt::black};
+        case sim::kKeyAlpha:
+            return {QColor(240, 210, 70), QColor(130, 105, 20), Qt::black};
+        case sim::kKeyEnter:
+            return {QColor(90, 160, 90), QColor(40, 80, 40), Qt::white};
         default:
             if (code <= 12) return {QColor(232, 233, 236), QColor(96, 100, 108), Qt::black};
             return {QColor(160, 165, 174), QColor(70, 74, 82), Qt::black};
@@ -118,8 +122,9 @@ QImage keyPicture(const KeyInfo& key, bool pressed) {
         // "7 ABC": the digit large on the left, its letters small on the right.
         const auto space = label.find(' ');
         const QString digit = QString::fromLatin1(label.substr(0, space));
-        const QString letters =
-            space == std::string_view::npos ? QString() : QString::fromLatin1(label.substr(space + 1));
+        const QString letters = space == std::string_view::npos
+                                    ? QString()
+                                    : QString::fromLatin1(label.substr(space + 1));
         drawFitted(p, QRectF(inner.left(), inner.top(), 12, inner.height()), digit,
                    labelFont(12, true));
         drawFitted(p, QRectF(inner.left() + 12, inner.top(), inner.width() - 12, inner.height()),
@@ -156,9 +161,9 @@ QImage bodyPicture() {
 
     // The bezel and the LCD window.
     p.setBrush(QColor(22, 24, 28));
-    p.drawRoundedRect(QRectF(kLcdLeft - 7, kLcdTop - 7, kLcdRight - kLcdLeft + 15,
-                             kLcdBottom - kLcdTop + 15),
-                      6, 6);
+    p.drawRoundedRect(
+        QRectF(kLcdLeft - 7, kLcdTop - 7, kLcdRight - kLcdLeft + 15, kLcdBottom - kLcdTop + 15), 6,
+        6);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.fillRect(QRect(QPoint(kLcdLeft, kLcdTop), QPoint(kLcdRight, kLcdBottom)), palette::kLcd);
     p.setRenderHint(QPainter::Antialiasing);

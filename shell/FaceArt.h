@@ -11,9 +11,9 @@
 namespace kesta::shell {
 
 namespace palette {
-inline const QColor kLcd(150, 222, 214);        // the LCD's cyan ground
-inline const QColor kLcdText(0, 0, 0);          // text on the LCD
-inline const QColor kHighlight(20, 40, 190);    // the bar behind the selected row
+inline const QColor kLcd(150, 222, 214);      // the LCD's cyan ground
+inline const QColor kLcdText(0, 0, 0);        // text on the LCD
+inline const QColor kHighlight(20, 40, 190);  // the bar behind the selected row
 inline const QColor kHighlightText(255, 255, 255);
 }  // namespace palette
 

@@ -7,8 +7,7 @@
 namespace kesta::shell {
 
 LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link::Clock& clock,
-                             ui::Prompter& prompter, ui::Progress& progress,
-                             ui::FileOpener& opener)
+                             ui::Prompter& prompter, ui::Progress& progress, ui::FileOpener& opener)
     : store_(store),
       port_(port),
       clock_(clock),
@@ -45,8 +44,8 @@ void LinkTransfers::receiveData(bool viaIr) {
     request.outputPath = *path;
     request.viewFile = [this](const std::string& file) {
         if (!opener_.openFile(file))
-            prompter_.message("No text viewer could be started for\n" + file,
-                              link::kUploadCaption, ui::Icon::Exclamation);
+            prompter_.message("No text viewer could be started for\n" + file, link::kUploadCaption,
+                              ui::Icon::Exclamation);
     };
     link::ReceiveFromTerminal(ctx, request);
 }

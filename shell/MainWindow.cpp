@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 
+#include "editor/EditorSheet.h"
 #include "shell/AboutBox.h"
 #include "shell/ComSettingDlg.h"
 #include "shell/ContextMenu.h"
@@ -13,8 +14,8 @@
 
 namespace kesta::shell {
 
-MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter,
-                       TransferCommands& transfers, link::Clock& clock, QWidget* parent)
+MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCommands& transfers,
+                       link::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       store_(store),
       prompter_(prompter),
@@ -36,8 +37,9 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter,
     connect(face_, &TerminalFace::contextMenuRequested, this,
             [this](QPoint at) { showContextMenu(at); });
     // The simulator asks from inside a key press; New runs once that press is over.
-    connect(face_, &TerminalFace::newCommandRequested, this,
-            [this] { runCommand(CommandId::New); }, Qt::QueuedConnection);
+    connect(
+        face_, &TerminalFace::newCommandRequested, this, [this] { runCommand(CommandId::New); },
+        Qt::QueuedConnection);
 
     const struct {
         QKeySequence keys;
@@ -60,30 +62,60 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter,
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The face talks to the simulator until it is gone, and the simulator is a member,
+    // destroyed before the widget base deletes its children.
+    delete face_;
+}
 
-void MainWindow::runCommand(int id) { runCommand(static_cast<CommandId>(id)); }
+void MainWindow::runCommand(int id) {
+    runCommand(static_cast<CommandId>(id));
+}
 
 void MainWindow::runCommand(CommandId id) {
     switch (id) {
-        case CommandId::New: newCommand(); break;
-        case CommandId::Open: openCommand(); break;
+        case CommandId::New:
+            newCommand();
+            break;
+        case CommandId::Open:
+            openCommand();
+            break;
         case CommandId::Save:
             if (saveTemplate(store_, prompter_)) store_.modified = false;
             break;
         case CommandId::SaveAs:
             if (saveTemplateAs(store_, prompter_)) store_.modified = false;
             break;
-        case CommandId::Exit: close(); break;
-        case CommandId::Edit: openEditorSheet(); break;
-        case CommandId::ComSettings: comSettings(); break;
-        case CommandId::DownloadProgram: runTransfer(&TransferCommands::downloadProgram, false); break;
-        case CommandId::DownloadProgramIr: runTransfer(&TransferCommands::downloadProgram, true); break;
-        case CommandId::DownloadLookup: runTransfer(&TransferCommands::downloadLookupFile, false); break;
-        case CommandId::DownloadLookupIr: runTransfer(&TransferCommands::downloadLookupFile, true); break;
-        case CommandId::ReceiveData: runTransfer(&TransferCommands::receiveData, false); break;
-        case CommandId::ReceiveDataIr: runTransfer(&TransferCommands::receiveData, true); break;
-        case CommandId::About: about(); break;
+        case CommandId::Exit:
+            close();
+            break;
+        case CommandId::Edit:
+            openEditorSheet();
+            break;
+        case CommandId::ComSettings:
+            comSettings();
+            break;
+        case CommandId::DownloadProgram:
+            runTransfer(&TransferCommands::downloadProgram, false);
+            break;
+        case CommandId::DownloadProgramIr:
+            runTransfer(&TransferCommands::downloadProgram, true);
+            break;
+        case CommandId::DownloadLookup:
+            runTransfer(&TransferCommands::downloadLookupFile, false);
+            break;
+        case CommandId::DownloadLookupIr:
+            runTransfer(&TransferCommands::downloadLookupFile, true);
+            break;
+        case CommandId::ReceiveData:
+            runTransfer(&TransferCommands::receiveData, false);
+            break;
+        case CommandId::ReceiveDataIr:
+            runTransfer(&TransferCommands::receiveData, true);
+            break;
+        case CommandId::About:
+            about();
+            break;
     }
 }
 
@@ -101,7 +133,12 @@ void MainWindow::openCommand() {
 }
 
 void MainWindow::openEditorSheet() {
-    // The editing sheet comes with the editor; until then there is nothing to open.
+    // The sheet's OK has marked the design modified; the simulator takes the utility rows
+    // the form page judged and goes back to its main menu.
+    editor::SheetContext context{store_, sim_->utilityRows()};
+    if (!editor::runEditorSheet(this, context)) return;
+    sim_->setUtilityRows(context.utilityRows);
+    if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }
 
 void MainWindow::comSettings() {
@@ -118,17 +155,24 @@ void MainWindow::runTransfer(void (TransferCommands::*transfer)(bool), bool viaI
     // The transfer runs to its end on this thread. The window repaints meanwhile, the
     // simulator's clock stands still, and what the user typed or clicked is dropped.
     face_->stopTicking();
+    transferRunning_ = true;
     {
         ui::InputBlocker blocker;
         (transfers_.*transfer)(viaIr);
     }
+    transferRunning_ = false;
     face_->startTicking();
     face_->update();
 }
 
-void MainWindow::showContextMenu(QPoint globalPos) { menu_.popup(globalPos); }
+void MainWindow::showContextMenu(QPoint globalPos) {
+    menu_.popup(globalPos);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close request from the desktop is not input and reaches the window while a transfer
+    // repaints it; the transfer owns the port and its files until it ends.
+    if (transferRunning_) return event->ignore();
     if (offerSave(store_, prompter_, kSaveOnCloseQuestion))
         event->accept();
     else

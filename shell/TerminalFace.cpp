@@ -43,8 +43,12 @@ TerminalFace::~TerminalFace() {
     sim_.setListener(nullptr);
 }
 
-void TerminalFace::startTicking() { timer_.start(kTimerMs, this); }
-void TerminalFace::stopTicking() { timer_.stop(); }
+void TerminalFace::startTicking() {
+    timer_.start(kTimerMs, this);
+}
+void TerminalFace::stopTicking() {
+    timer_.stop();
+}
 
 void TerminalFace::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
@@ -56,7 +60,9 @@ QRect TerminalFace::keyRect(sim::KeyCode key) const {
     return {k.x, k.y, k.width, k.height};
 }
 
-void TerminalFace::repaintLcd() { update(lcdRowsRect(1, sim::kLcdRows)); }
+void TerminalFace::repaintLcd() {
+    update(lcdRowsRect(1, sim::kLcdRows));
+}
 
 void TerminalFace::repaintRows(int firstRow, int lastRow) {
     firstRow = std::clamp(firstRow, 1, sim::kLcdRows);
@@ -64,7 +70,9 @@ void TerminalFace::repaintRows(int firstRow, int lastRow) {
     update(lcdRowsRect(firstRow, lastRow));
 }
 
-void TerminalFace::alphaChanged() { update(face::kAlphaX, face::kAlphaY, 8, 10); }
+void TerminalFace::alphaChanged() {
+    update(face::kAlphaX, face::kAlphaY, 8, 10);
+}
 
 void TerminalFace::warning(std::string_view text, std::string_view title) {
     prompter_.message(text, title, ui::Icon::Exclamation);
@@ -75,7 +83,9 @@ void TerminalFace::warning(std::string_view text, std::string_view title) {
     }
 }
 
-void TerminalFace::requestNewCommand() { emit newCommandRequested(); }
+void TerminalFace::requestNewCommand() {
+    emit newCommandRequested();
+}
 
 void TerminalFace::drawPicture(QPainter& p, int id, QPoint at) const {
     p.drawImage(at, art_.picture(id));

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
     prompter.setOwner(&window);
+    progress.setOwner(&window);
     window.show();
     return QApplication::exec();
 }

@@ -36,7 +36,7 @@ struct ComSettings {
 static_assert(sizeof(ComSettings) == 2);
 
 // Barcode reader settings; bytes 3, 4, 8 and 23 hold keyboard-wedge fields. The bits are
-// addressed by byte index and bit number (bit 7 most significant), see BarcodeFields.h.
+// addressed by byte index and bit number (bit 7 most significant), see BitField.h.
 struct BarcodeSettings {
     std::uint8_t bytes[24];
 };

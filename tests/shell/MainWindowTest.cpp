@@ -28,7 +28,7 @@ TEST_F(ShellTest, WindowIsFramelessAtItsPlaceWithTheFaceFillingIt) {
     EXPECT_EQ(window.geometry(), QRect(300, 50, 180, 400));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Application Generator"));
-    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_FALSE(window.windowIcon().pixmap(32, 32).isNull());  // the icon resource is in
     EXPECT_EQ(face().geometry(), QRect(0, 0, 180, 400));
     EXPECT_EQ(face().parentWidget(), &window);
     // A new template is in place and the face shows the simulator's main menu.
@@ -62,6 +62,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "&Save\tCtrl+S=1030",
         "Save &As...=1040",
         "-",
+        "Edit\tCtrl+E=2000",
         "&COM port settings...=2100",
         "-",
         "&Download program [Via &RS-232 or IrDA...=3020; Via &IR Transceiver...=3021; ]",
@@ -94,6 +95,17 @@ TEST_F(ShellTest, TransferCommandsRunWithTheTimerStoppedAndTheirIrChoice) {
         EXPECT_FALSE(transfers.calls[0].faceTicking);
         EXPECT_TRUE(face().ticking());
     }
+}
+
+TEST_F(ShellTest, CloseRequestDuringATransferIsRefused) {
+    window.show();
+    store.modified = true;
+    bool closed = true;
+    transfers.during = [this, &closed] { closed = window.close(); };
+    window.runCommand(CommandId::DownloadProgram);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(prompter.calls.empty());
 }
 
 TEST_F(ShellTest, MenuEntryRunsItsCommand) {
@@ -131,6 +143,7 @@ TEST_F(WindowCommands, NewWithoutChangesAsksNothingAndResets) {
     store.currentFileName = dir.file("old.ATX");
     window.runCommand(CommandId::New);
     EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_FALSE(designChanged());
     EXPECT_TRUE(store.currentFileName.empty());
     EXPECT_FALSE(store.modified);
@@ -159,8 +172,10 @@ TEST_F(WindowCommands, NewWithChangesAsksAndFollowsTheAnswer) {
             prompter.files.push_back(f ? std::optional(folder.file(*f)) : std::nullopt);
         store.currentFileName.clear();
         changeDesign(true);
+        window.sheetOpenings = 0;
 
         window.runCommand(CommandId::New);
+        EXPECT_EQ(window.sheetOpenings, c.reset ? 1 : 0);
 
         ASSERT_FALSE(prompter.calls.empty());
         EXPECT_EQ(prompter.calls[0].kind, "ask");
@@ -190,6 +205,7 @@ TEST_F(WindowCommands, OpenAnsweredNoThenCancelledKeepsTheDesignButForgetsItsFil
     window.runCommand(CommandId::Open);
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[1].kind, "open");
+    EXPECT_EQ(window.sheetOpenings, 0);
     EXPECT_TRUE(designChanged());
     EXPECT_TRUE(store.currentFileName.empty());
     EXPECT_TRUE(store.modified);
@@ -204,6 +220,7 @@ TEST_F(WindowCommands, OpenReadsTheFileAndLeavesModifiedAsItWas) {
     prompter.answers = {Answer::No};
     prompter.files = {path};
     window.runCommand(CommandId::Open);
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_TRUE(designChanged());
     EXPECT_EQ(store.currentFileName, path);
     EXPECT_TRUE(store.modified);
@@ -277,6 +294,7 @@ TEST_F(WindowCommands, SimulatorWithNothingToRunAsksForNew) {
     EXPECT_TRUE(designChanged());  // New waits for the key press to end
     QApplication::processEvents();
     EXPECT_FALSE(designChanged());
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_EQ(simulator().state(), sim::SimState::MainMenu);
 }
 
@@ -290,6 +308,7 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     changeDesign(false);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(designChanged());
+    EXPECT_EQ(window.sheetOpenings, 1);
 
     prompter.files = {std::nullopt};
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -301,8 +320,9 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls.back().kind, "open");
 
-    // Ctrl+E reaches the Edit command, which asks nothing.
+    // Ctrl+E opens the sheet and asks nothing; no key reaches the simulator.
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(window.sheetOpenings, 2);
     EXPECT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     };
     std::vector<Call> calls;
     shell::TerminalFace* face = nullptr;
+    std::function<void()> during;  // runs inside every transfer
 
     void downloadProgram(bool viaIr) override { record("program", viaIr); }
     void downloadLookupFile(bool viaIr) override { record("lookup", viaIr); }
@@ -33,6 +35,7 @@ public:
 private:
     void record(const char* what, bool viaIr) {
         calls.push_back({what, viaIr, face && face->ticking()});
+        if (during) during();
     }
 };
 
@@ -56,11 +59,19 @@ inline void sendMouseGlobal(QWidget* w, QEvent::Type type, QPoint global) {
     QApplication::sendEvent(w, &event);
 }
 
+// The main window with the editing sheet replaced by a count of its openings.
+class RecordingWindow : public shell::MainWindow {
+public:
+    using MainWindow::MainWindow;
+    int sheetOpenings = 0;
+
+protected:
+    void openEditorSheet() override { ++sheetOpenings; }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() : window(store, prompter, transfers, clock) {
-        transfers.face = &window.face();
-    }
+    ShellTest() : window(store, prompter, transfers, clock) { transfers.face = &window.face(); }
 
     void click(QPoint at) {
         sendMouse(&face(), QEvent::MouseButtonPress, at);
@@ -79,7 +90,7 @@ protected:
     ScriptedPrompter prompter;
     RecordingTransfers transfers;
     link::VirtualClock clock;
-    shell::MainWindow window;
+    RecordingWindow window;
 };
 
 }  // namespace kesta::test

@@ -56,7 +56,8 @@ TEST_F(ShellTest, PressedPictureShowsWhileTheKeyIsDown) {
     // The middle of the key is opaque in both pictures: there the face shows them as drawn.
     const QPoint mid(key5.width / 2, key5.height - 4);
     const auto& art = face().art();
-    EXPECT_EQ(pressed.pixelColor(r.topLeft() + mid), art.picture(key5.pressedPicture).pixelColor(mid));
+    EXPECT_EQ(pressed.pixelColor(r.topLeft() + mid),
+              art.picture(key5.pressedPicture).pixelColor(mid));
     EXPECT_EQ(released.pixelColor(r.topLeft() + mid),
               art.picture(key5.releasedPicture).pixelColor(mid));
 }
@@ -91,6 +92,25 @@ TEST_F(ShellTest, AlphaKeyTogglesTheIndicatorOnlyInFormEntry) {
     pressKey(sim::kKeyAlpha);
     EXPECT_FALSE(simulator().alpha());
     EXPECT_FALSE(alphaIndicatorOn(face()));
+}
+
+TEST_F(ShellTest, WaitingLetterShowsAtTheCursorUntilItIsEntered) {
+    makeRunnableForm(store.data);
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    pressKey(sim::kKeyAlpha);
+    pressKey(sim::kKey8);  // "8 DEF": the first press chooses D
+    ASSERT_TRUE(simulator().multiTapPending());
+    const QImage img = face().grab().toImage();
+    const int x = sim::face::cursorX(simulator().cursorColumn());
+    const int y = sim::face::cursorY(simulator().cursorRow());
+    for (int dy = 1; dy < 8; ++dy)
+        for (int dx = 0; dx < 6; ++dx)
+            EXPECT_EQ(img.pixelColor(x + dx, y + dy) == shell::palette::kLcdText,
+                      shell::LcdFont::dot('D', dx, dy))
+                << dx << "," << dy;
+    // The cursor bar under the letter.
+    EXPECT_EQ(img.pixelColor(x, y + 9), shell::palette::kLcdText);
 }
 
 class MenuRequests : public ShellTest {
@@ -213,8 +233,7 @@ bool cellHasColour(const QImage& img, int row, int col, QColor color) {
 }
 
 // The dots of `text` drawn at row `row` match the font dot for dot in `color`, on `ground`.
-void expectRowText(const QImage& img, int row, std::string_view text, QColor color,
-                   QColor ground) {
+void expectRowText(const QImage& img, int row, std::string_view text, QColor color, QColor ground) {
     const int top = sim::face::lcdRowTop(row);
     for (int col = 0; col < 20; ++col) {
         const unsigned char c = col < int(text.size()) ? text[col] : ' ';
@@ -222,8 +241,8 @@ void expectRowText(const QImage& img, int row, std::string_view text, QColor col
             for (int dx = 0; dx < 6; ++dx) {
                 const QColor want = shell::LcdFont::dot(c, dx, dy) ? color : ground;
                 ASSERT_EQ(img.pixelColor(sim::face::kLcdX + 6 * col + dx, top + dy), want)
-                    << "row " << row << " column " << col << " ('" << c << "') dot " << dx
-                    << "," << dy;
+                    << "row " << row << " column " << col << " ('" << c << "') dot " << dx << ","
+                    << dy;
             }
     }
 }
@@ -246,7 +265,7 @@ TEST_F(ShellTest, LcdShowsTheMainMenuWithRowOneHighlighted) {
     expectRowText(img, 1, std::string_view(page.row[0]), white, bar);
     expectRowText(img, 2, std::string_view(page.row[1]), black, lcd);
     expectRowText(img, 3, std::string_view(page.row[2]), black, lcd);
-    EXPECT_TRUE(cellHasColour(img, 1, 0, white));   // "1"
+    EXPECT_TRUE(cellHasColour(img, 1, 0, white));    // "1"
     EXPECT_FALSE(cellHasColour(img, 2, 14, black));  // a trailing blank
     // Rows 5-7 are empty: no dot of text anywhere on them.
     for (int row = 5; row <= 7; ++row)

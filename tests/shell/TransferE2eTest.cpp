@@ -7,8 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+
 #include "link/PosixSerialPort.h"
 #include "link/ProgramImage.h"
+#include "shell/ComSettingDlg.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "tests/e2e/ChildProcess.h"
@@ -105,6 +110,28 @@ TEST_F(TransferE2e, ReceiveFromTheWindowWritesTheRecordsAndOffersTheViewer) {
     const auto file = readBytes(dir.file("received.TXT"));
     EXPECT_EQ(std::string(file.begin(), file.end()), "A1\r\nB2\r\n");
     EXPECT_EQ(peerStatus(), 0) << readFileBytes(dir.file("peer.err")).value_or("");
+}
+
+TEST_F(TransferE2e, DownloadGoesToThePortChosenInTheComDialog) {
+    startPeer({"receive-program", "--out", dir.file("image.bin")});
+    // COM1 now leads nowhere; COM3 at 19200 bit/s leads to the peer.
+    const std::string device = std::getenv("KESTA_COM1");
+    setenv("KESTA_COM1", dir.file("no-such-tty").c_str(), 1);
+    setenv("KESTA_COM3", device.c_str(), 1);
+    window.show();
+    QTimer::singleShot(0, [] {
+        auto* dlg = dynamic_cast<shell::ComSettingDlg*>(QApplication::activeModalWidget());
+        if (!dlg) return ADD_FAILURE() << "no COM port dialog";
+        dlg->portList()->setCurrentIndex(2);
+        dlg->speedList()->setCurrentIndex(3);
+        dlg->accept();
+    });
+    window.runCommand(shell::CommandId::ComSettings);
+    window.runCommand(shell::CommandId::DownloadProgram);
+    unsetenv("KESTA_COM3");
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Downloaded completely!"});
+    EXPECT_EQ(peerStatus(), 0) << readFileBytes(dir.file("peer.err")).value_or("");
+    EXPECT_EQ(readBytes(dir.file("image.bin")).size(), link::kProgramImageSize);
 }
 
 TEST_F(TransferE2e, DownloadWithNoTerminalOnThePortSaysSo) {

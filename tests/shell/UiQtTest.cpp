@@ -78,9 +78,8 @@ TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
     request.confirmOverwrite = true;
     whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
         EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dlg.nameFilters(),
-                  QStringList({QStringLiteral("Data files {*.TXT} (*.TXT)"),
-                               QStringLiteral("All files {*.*} (*.*)")}));
+        EXPECT_EQ(dlg.nameFilters(), QStringList({QStringLiteral("Data files {*.TXT} (*.TXT)"),
+                                                  QStringLiteral("All files {*.*} (*.*)")}));
         EXPECT_EQ(dlg.selectedNameFilter(), QStringLiteral("Data files {*.TXT} (*.TXT)"));
         EXPECT_EQ(dlg.defaultSuffix(), QStringLiteral("TXT"));
         EXPECT_FALSE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
@@ -92,8 +91,7 @@ TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
 TEST(QtPrompter, OpenDialogOfAnExistingFile) {
     QtPrompter prompter;
     FileRequest request;
-    request.filters = {{"Application Template Files (*.ATX)", "*.ATX"},
-                       {"All files (*.*)", "*.*"}};
+    request.filters = {{"Application Template Files (*.ATX)", "*.ATX"}, {"All files (*.*)", "*.*"}};
     request.mustExist = true;
     whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
         EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptOpen);
@@ -115,8 +113,7 @@ TEST(QtProgress, ProgressWindowHasItsTextsAndTheBarInPlace) {
     EXPECT_EQ(dlg->text(), QStringLiteral("Downloading..."));
     EXPECT_TRUE(dlg->isVisible());
     const QSize client = dlg->size();
-    EXPECT_EQ(dlg->bar()->geometry(),
-              QRect(14, client.height() / 2, client.width() - 28, 20));
+    EXPECT_EQ(dlg->bar()->geometry(), QRect(14, client.height() / 2, client.width() - 28, 20));
     EXPECT_EQ(dlg->position(), 0);
     progress.setPosition(42);
     EXPECT_EQ(dlg->position(), 42);

@@ -7,7 +7,9 @@
 
 namespace kesta::ui {
 
-QString counterText(int records) { return QStringLiteral("Data received : %1").arg(records); }
+QString counterText(int records) {
+    return QStringLiteral("Data received : %1").arg(records);
+}
 
 QSize counterBoxSize(const QFontMetrics& metrics) {
     return {metrics.horizontalAdvance(QStringLiteral("Data received : 0   ")) + 20, 40};

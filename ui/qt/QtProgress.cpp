@@ -42,11 +42,19 @@ void ProgressDlg::setTexts(const QString& caption, const QString& text) {
     label_->setText(text);
 }
 
-void ProgressDlg::setPosition(int percent) { bar_->setValue(std::clamp(percent, 0, 100)); }
-int ProgressDlg::position() const { return bar_->value(); }
-QString ProgressDlg::text() const { return label_->text(); }
+void ProgressDlg::setPosition(int percent) {
+    bar_->setValue(std::clamp(percent, 0, 100));
+}
+int ProgressDlg::position() const {
+    return bar_->value();
+}
+QString ProgressDlg::text() const {
+    return label_->text();
+}
 
-void ProgressDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
+void ProgressDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void ProgressDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);

@@ -45,6 +45,8 @@ class QtProgress : public Progress {
 public:
     explicit QtProgress(QWidget* owner = nullptr);
     ~QtProgress() override;
+    // The window the progress window belongs to (it is still centred on the screen).
+    void setOwner(QWidget* owner) { owner_ = owner; }
 
     void open(std::string_view caption, std::string_view text) override;
     void setPosition(int percent) override;

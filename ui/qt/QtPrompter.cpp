@@ -14,11 +14,16 @@ namespace {
 
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
-        case Icon::Information: return QMessageBox::Information;
-        case Icon::Exclamation: return QMessageBox::Warning;
-        case Icon::Error: return QMessageBox::Critical;
-        case Icon::Question: return QMessageBox::Question;
-        case Icon::None: break;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Error:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -50,9 +55,12 @@ Answer QtPrompter::ask(std::string_view text, std::string_view caption, Icon ico
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::Cancel: return Answer::Cancel;
-        default: return Answer::No;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return Answer::No;
     }
 }
 
@@ -70,9 +78,9 @@ std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bo
     QFileDialog dialog(owner(), fromCore(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : (request.mustExist ? QFileDialog::ExistingFile
-                                                 : QFileDialog::AnyFile));
+    dialog.setFileMode(
+        save ? QFileDialog::AnyFile
+             : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     const QStringList filters = qtNameFilters(request);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

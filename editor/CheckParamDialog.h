@@ -1,0 +1,27 @@
+#pragma once
+// A barcode parameter dialog made of check boxes only (Code 39, the two pharmacodes,
+// Plessey, UPCE, EAN 8, EAN 13 and UPCA). OK writes every box's bit into the block at once.
+
+#include <vector>
+
+#include <QDialog>
+
+#include "editor/BarcodeRules.h"
+
+class QCheckBox;
+
+namespace kesta::editor {
+
+class CheckParamDialog : public QDialog {
+public:
+    CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block,
+                     QWidget* parent = nullptr);
+    void accept() override;
+
+private:
+    const CheckDialogSpec& spec_;
+    BarcodeSettings& block_;
+    std::vector<QCheckBox*> boxes_;
+};
+
+}  // namespace kesta::editor

@@ -1,0 +1,92 @@
+#include "editor/EditorSheet.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <array>
+
+#include "editor/BarcodePage.h"
+#include "editor/FormPage.h"
+#include "editor/LookupPage.h"
+#include "editor/MenuPage.h"
+#include "editor/SettingsPage.h"
+#include "editor/StartupPage.h"
+
+namespace kesta::editor {
+namespace {
+
+// Adding a page is one line here (and its include above).
+const std::array<SheetPageEntry, 6> kPages = {{
+    {"Form", &makePage<FormPage>},
+    {"Menu", &makePage<MenuPage>},
+    {"Lookup", &makePage<LookupPage>},
+    {"Barcode", &makePage<BarcodePage>},
+    {"Settings", &makePage<SettingsPage>},
+    {"Startup", &makePage<StartupPage>},
+}};
+
+}  // namespace
+
+std::span<const SheetPageEntry> sheetPages() {
+    return kPages;
+}
+
+EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
+                         std::span<const SheetPageEntry> pages)
+    : QDialog(parent), context_(context), entries_(pages), pages_(pages.size(), nullptr) {
+    setObjectName(QStringLiteral("EditorSheet"));
+    setWindowTitle(QStringLiteral("Application Template"));
+    setModal(true);
+
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    for (const SheetPageEntry& e : entries_) {
+        auto* holder = new QWidget;
+        auto* holderLayout = new QVBoxLayout(holder);
+        holderLayout->setContentsMargins(0, 0, 0, 0);
+        tabs_->addTab(holder, QString::fromLatin1(e.title));
+    }
+    tabs_->setCurrentIndex(0);
+    ensurePage(0);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ensurePage(index); });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs_);
+    layout->addWidget(buttons);
+}
+
+void EditorSheet::ensurePage(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
+    const auto i = static_cast<std::size_t>(index);
+    if (pages_[i] || !entries_[i].make) return;
+    QWidget* holder = tabs_->widget(index);
+    pages_[i] = entries_[i].make(context_, holder);
+    holder->layout()->addWidget(pages_[i]);
+}
+
+EditorPage* EditorSheet::page(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= pages_.size()) return nullptr;
+    return pages_[static_cast<std::size_t>(index)];
+}
+
+void EditorSheet::accept() {
+    // Tab order; the Form page is the first tab, so its apply runs before any other and sees
+    // the lookup definitions as they were when the sheet opened.
+    for (EditorPage* p : pages_)
+        if (p) p->apply();
+    QDialog::accept();
+}
+
+bool runEditorSheet(QWidget* parent, SheetContext& context) {
+    EditorSheet sheet(context, parent);
+    return sheet.exec() == QDialog::Accepted;
+}
+
+}  // namespace kesta::editor

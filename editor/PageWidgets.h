@@ -1,0 +1,59 @@
+#pragma once
+// Small helpers the menu, lookup, settings and barcode pages share for wiring widgets to the
+// template: lists filled from the code lists, radio groups, OK and Cancel. Texts go through
+// EditText.h (single bytes, and text put in by the program handled as typed).
+
+#include <string_view>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QString>
+
+#include "editor/EditText.h"
+#include "template/CodeLists.h"
+
+namespace kesta::editor {
+
+// The text of a button label: a lone '&' marks a shortcut key in Qt, so it is doubled.
+inline QString buttonText(std::string_view label) {
+    return fromBytes(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+inline QComboBox* makeList(QWidget* parent, const QString& name, codes::Labels entries) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    for (std::string_view e : entries) list->addItem(fromBytes(e));
+    return list;
+}
+
+// Selects the entry of a stored value; a value the list has no entry for selects nothing.
+inline void selectEntry(QComboBox* list, unsigned value) {
+    list->setCurrentIndex(value < static_cast<unsigned>(list->count()) ? static_cast<int>(value)
+                                                                       : -1);
+}
+
+// Checks the button with id `id` of an exclusive group, or none when no button has it.
+inline void checkInGroup(QButtonGroup* group, int id) {
+    if (QAbstractButton* b = group->button(id)) {
+        b->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons()) b->setChecked(false);
+    group->setExclusive(true);
+}
+
+// "OK" and "Cancel" for a dialog, named so that tests find them.
+inline QDialogButtonBox* makeOkCancel(QDialog* dialog) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    box->button(QDialogButtonBox::Ok)->setObjectName("okButton");
+    box->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+}  // namespace kesta::editor

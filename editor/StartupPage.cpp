@@ -1,0 +1,155 @@
+#include "editor/StartupPage.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <string_view>
+
+#include "editor/EditRules.h"
+#include "editor/EditText.h"
+#include "editor/PageEditorDialog.h"
+#include "template/CodeLists.h"
+#include "template/PageTable.h"
+
+namespace kesta::editor {
+namespace {
+
+// The buttons' captions, in the order of the page table.
+constexpr std::array<std::string_view, kPageCount> kButtonCaptions = {
+    "Welcome ...",        "Main menu ...",       "Utility ...",         "Delete Data...",
+    "Confirm ...",        "Memory & Battery...", "Download Lookup ...", "System Settings ...",
+    "Upload Port ...",    "Download Port ...",   "Baud Rate ...",       "LCD Backlight ...",
+    "Data Erasing ...",   "Record Prompt ...",   "View Settings ...",   "Connecting ...",
+    "Error messages ...", "Miscellaneous ..."};
+constexpr int kButtonsPerColumn = 6;
+constexpr std::array<std::string_view, 3> kDelimiterCounts = {"nil", " 1 ", " 2 "};
+
+QComboBox* makeList(const char* name, codes::Labels entries) {
+    auto* list = new QComboBox;
+    list->setObjectName(QLatin1String(name));
+    for (std::string_view e : entries) list->addItem(fromBytes(e));
+    return list;
+}
+
+}  // namespace
+
+StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(context, parent) {
+    setObjectName(QStringLiteral("STARTUPDLG"));
+    ApplicationTemplate& t = tpl();
+    syncGuard_ = false;
+    start_ = t.startFrom;
+    pairs_[0].code = t.fieldDelimiters[0];
+    pairs_[1].code = t.fieldDelimiters[1];
+    delimiterCount_ = pairs_[0].code == 0 ? 0 : (pairs_[1].code == 0 ? 1 : 2);
+
+    startFrom_ = makeList("startFrom", codes::kStartFrom);
+    showSelection(startFrom_, start_);
+    delimiters_ = makeList("delimiterCount", kDelimiterCounts);
+    showSelection(delimiters_, delimiterCount_);
+
+    auto* values = new QHBoxLayout;
+    auto* texts = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        Pair& p = pairs_[static_cast<std::size_t>(i)];
+        p.value = new QLineEdit(QString::number(p.code));
+        p.value->setObjectName(QStringLiteral("value%1").arg(i + 1));
+        p.text = new QLineEdit(fromBytes(delimiterText(p.code)));
+        p.text->setObjectName(QStringLiteral("text%1").arg(i + 1));
+        for (QLineEdit* e : {p.value, p.text}) e->setMaximumWidth(60);
+        values->addWidget(p.value);
+        texts->addWidget(p.text);
+        // Connected after the first texts are in, so opening the page changes nothing.
+        connect(p.value, &QLineEdit::textChanged, this, [this, &p] { valueChanged(p); });
+        connect(p.text, &QLineEdit::textChanged, this, [this, &p] { textChanged(p); });
+    }
+    updateEnables();
+
+    connect(startFrom_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) start_ = static_cast<std::uint8_t>(index);
+    });
+    connect(delimiters_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0) return;
+        delimiterCount_ = index;
+        updateEnables();
+    });
+
+    auto* settings = new QFormLayout;
+    settings->addRow(QStringLiteral("Program start from :"), startFrom_);
+    settings->addRow(QStringLiteral("Data field delimiter :"), delimiters_);
+    settings->addRow(QStringLiteral("Value :"), values);
+    settings->addRow(QStringLiteral("Text :"), texts);
+
+    auto* pages = new QGroupBox(QStringLiteral("Prompts and messages redefine :"));
+    auto* grid = new QGridLayout(pages);
+    for (int i = 0; i < kPageCount; ++i) {
+        const PageInfo& info = pageTable()[static_cast<std::size_t>(i)];
+        // "&&" shows the ampersand of "Memory & Battery..." instead of making a mnemonic.
+        const QString caption = fromBytes(kButtonCaptions[static_cast<std::size_t>(i)]);
+        auto* button = new QPushButton(QString(caption).replace(QLatin1Char('&'), "&&"));
+        button->setObjectName(fromBytes(info.resourceName) + QStringLiteral("Button"));
+        button->setAutoDefault(false);
+        grid->addWidget(button, i % kButtonsPerColumn, i / kButtonsPerColumn);
+        const PageId id = info.id;
+        connect(button, &QPushButton::clicked, this,
+                [this, id] { openPageEditor(tpl(), id, window()); });
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(settings);
+    layout->addWidget(pages);
+    layout->addStretch();
+}
+
+void StartupPage::valueChanged(Pair& pair) {
+    const NumberOutcome out = delimiterValueEdit(toBytes(pair.value->text()));
+    if (out.replaceText) {
+        putText(pair.value, fromBytes(*out.replaceText));
+        return;
+    }
+    if (!out.store) return;
+    pair.code = static_cast<std::uint8_t>(*out.store);
+    if (syncGuard_) {
+        syncGuard_ = false;
+        return;
+    }
+    syncGuard_ = true;
+    putText(pair.text, fromBytes(delimiterText(pair.code)));
+}
+
+void StartupPage::textChanged(Pair& pair) {
+    const NumberOutcome out = delimiterTextEdit(toBytes(pair.text->text().left(4)));
+    if (out.replaceText) {
+        putText(pair.text, fromBytes(*out.replaceText));
+        return;
+    }
+    pair.code = static_cast<std::uint8_t>(*out.store);
+    if (syncGuard_) {
+        syncGuard_ = false;
+        return;
+    }
+    syncGuard_ = true;
+    putText(pair.value, QString::number(pair.code));
+}
+
+void StartupPage::updateEnables() {
+    for (int i = 0; i < 2; ++i) {
+        const bool on = delimiterCount_ > i;
+        pairs_[static_cast<std::size_t>(i)].value->setEnabled(on);
+        pairs_[static_cast<std::size_t>(i)].text->setEnabled(on);
+    }
+}
+
+void StartupPage::apply() {
+    ApplicationTemplate& t = tpl();
+    t.startFrom = start_;
+    t.fieldDelimiters[0] = delimiterCount_ >= 1 ? pairs_[0].code : 0;
+    t.fieldDelimiters[1] = delimiterCount_ >= 2 ? pairs_[1].code : 0;
+}
+
+}  // namespace kesta::editor

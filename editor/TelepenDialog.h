@@ -1,0 +1,22 @@
+#pragma once
+// "Telepen Parameters": the Telepen format, "Original Telepen" or "AIM Telepen".
+
+#include <QDialog>
+
+#include "template/ApplicationTemplate.h"
+
+class QRadioButton;
+
+namespace kesta::editor {
+
+class TelepenDialog : public QDialog {
+public:
+    TelepenDialog(BarcodeSettings& block, QWidget* parent = nullptr);
+    void accept() override;
+
+private:
+    BarcodeSettings& block_;
+    QRadioButton* original_ = nullptr;
+};
+
+}  // namespace kesta::editor

@@ -23,6 +23,9 @@ constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fo
 constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
 constexpr std::uint32_t kIdleSliceMs = 50;
+// Quiet that ends a damaged transmission before it is answered: far longer than any pause
+// inside one record, even through a USB adapter, and short beside the 500 ms of a line.
+constexpr std::uint32_t kSettleMs = 50;
 
 std::uint8_t avoidCr(std::uint8_t b) {
     return b == kCr ? 0x0E : b;
@@ -137,6 +140,18 @@ private:
         }
     }
 
+    // Lets the rest of a damaged transmission go by: bytes are dropped until none has come
+    // for kSettleMs, or a line's 500 ms are over.
+    Got settle() {
+        const std::uint64_t limit = ctx_.clock.tickMs() + kLineWaitMs;
+        for (;;) {
+            const std::uint64_t quietEnd = std::min(ctx_.clock.tickMs() + kSettleMs, limit);
+            std::uint8_t byte = 0;
+            const Got got = nextByte(byte, quietEnd);
+            if (got != Got::Byte) return got;
+        }
+    }
+
     bool send(std::string_view text) {
         auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         return !ctx_.port.write(bytes).vanished;
@@ -220,6 +235,12 @@ private:
                     answer = "ACK\r";  // a repeat: our ACK of it was lost
                 }
             }
+            // A byte garbled into CR cuts a record in two lines. The terminal pairs our
+            // answers with its sends in order, so a "NAK" for each piece would leave every
+            // later answer one record out of step, and an "ACK" would then be taken for a
+            // record refused: that record would be lost. The damaged transmission gets one
+            // answer.
+            if (answer == "NAK\r" && settle() == Got::Vanished) return Phase::Vanished;
             if (!send(answer)) return Phase::Vanished;
         }
     }

@@ -227,6 +227,40 @@ TEST_F(ReceiveTest, TheRequestIsRepeatedUntilItIsAnswered) {
     }
 }
 
+// The terminal pairs the PC's answers with its sends in order: after "ACK" it sends the next
+// record, after anything else the same one again. Here record B's first send has a byte
+// garbled into CR, which cuts it into two lines, and record C's first send has a bad sum.
+// Answering both pieces of B would put the answers one record out of step, so that the
+// terminal took the "ACK" of B's repeat for C and went on to "OVER": C lost, the receive
+// reported complete.
+TEST_F(ReceiveTest, ARecordCutInTwoByAGarbledCrGetsOneAnswer) {
+    const std::vector<std::string> records = {"AAAA", "BBBB", "CCCC"};
+    struct Terminal {
+        std::size_t next = 0;
+        std::vector<int> sends = std::vector<int>(3, 0);
+    };
+    auto state = std::make_shared<Terminal>();
+    auto send = [state, records]() -> std::string {
+        if (state->next == records.size()) return "OVER\r";
+        const std::size_t k = state->next;
+        std::string r = record(static_cast<int>(k), records[k]);
+        const int n = state->sends[k]++;
+        if (k == 1 && n == 0) r[2] = '\r';
+        if (k == 2 && n == 0) r[r.size() - 2] ^= 1;
+        return r;
+    };
+    rig->terminal([state, send](std::size_t, const Bytes& w) {
+        const std::string written(w.begin(), w.end());
+        if (written == "READ\r") return reply("ACK\r" + send());
+        if (written == "ACK\r") ++state->next;
+        return reply(send());
+    });
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::Completed);
+    EXPECT_EQ(fileContent(), "AAAA\r\nBBBB\r\nCCCC\r\n");
+    EXPECT_EQ(answers(), (std::vector<std::string>{"ACK\r", "NAK\r", "ACK\r", "NAK\r", "ACK\r"}));
+}
+
 TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
     uploads({record(0, "A"), record(1, "B")});
     auto r = receive();

@@ -28,6 +28,7 @@
 //
 //   soak [--lanes N] [--programs N] [--lookups N] [--records N] [--per-receive N]
 //        [--extra N] [--rate R] [--lose-ack R] [--seed S] [--keep DIR]
+//        [--replay KIND/SCENARIO:SEED]   (one transfer again, by the seed printed for it)
 
 #include <dirent.h>
 #include <signal.h>
@@ -112,7 +113,8 @@ struct Settings {
     double rate = 0.002;  // byte faults, half dropped and half corrupted
     double loseAck = 0.005;
     std::uint64_t seed = 1;
-    std::string keep;  // a folder to copy the lanes of unexplained endings into
+    std::string keep;    // a folder to copy the lanes of unexplained endings into
+    std::string replay;  // "kind/scenario:seed": that one transfer again
 };
 
 struct Job {
@@ -568,6 +570,8 @@ std::optional<Settings> parse(int argc, char** argv) {
             s.seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (a == "--keep")
             s.keep = v;
+        else if (a == "--replay")
+            s.replay = v;
         else
             return std::nullopt;
     }
@@ -582,7 +586,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: soak [--lanes N] [--programs N] [--lookups N] [--records N] "
                      "[--per-receive N] [--extra N] [--rate R] [--lose-ack R] [--seed S] "
-                     "[--keep DIR]\n");
+                     "[--keep DIR] [--replay KIND/SCENARIO:SEED]\n");
         return 2;
     }
     const Settings s = *parsed;
@@ -603,6 +607,21 @@ int main(int argc, char** argv) {
         add(k, Scenario::Silent, s.extra, size);
         add(k, Scenario::Stall, s.extra, size);
         add(k, Scenario::Vanish, 2 * s.extra, size);
+    }
+    if (!s.replay.empty()) {
+        // One transfer of a table row again, by the seed printed for it.
+        const auto slash = s.replay.find('/'), colon = s.replay.find(':');
+        std::optional<Job> one;
+        for (Kind k : {Kind::Program, Kind::Lookup, Kind::Receive})
+            for (Scenario sc : kScenarios)
+                if (s.replay.substr(0, colon) == std::string(kindName(k)) + "/" + scenarioName(sc))
+                    one = Job{k, sc, std::strtoull(s.replay.c_str() + colon + 1, nullptr, 10),
+                              k == Kind::Receive ? s.perReceive : kLookupLines};
+        if (slash == std::string::npos || colon == std::string::npos || !one) {
+            std::fprintf(stderr, "soak: --replay wants kind/scenario:seed\n");
+            return 2;
+        }
+        jobs = {*one};
     }
     // The long ones first, so that the lanes end together.
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
@@ -638,7 +657,9 @@ int main(int argc, char** argv) {
                         const fs::path to =
                             fs::path(s.keep) / ("seed-" + std::to_string(jobs[j].seed));
                         fs::create_directories(to);
-                        fs::copy(lane.dir(), to, fs::copy_options::overwrite_existing);
+                        fs::copy(
+                            lane.dir(), to,
+                            fs::copy_options::overwrite_existing | fs::copy_options::recursive);
                     }
                 }
                 results.push_back(std::move(r));

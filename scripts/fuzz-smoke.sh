@@ -13,7 +13,8 @@ build="$root/build-fuzz"
 
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTA_FUZZ=ON \
     -DKESTA_CORE_ONLY=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$jobs"
+mapfile -t targets < <(grep -v '^$' "$build/fuzz/fuzzers.txt")
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # New inputs go to a scratch folder (tmpfs when there is one: the receive target writes a
 # file per input); the committed seeds stay as they are. Crashing inputs stay in
@@ -26,8 +27,7 @@ findings="$build/findings"
 mkdir -p "$findings"
 
 failed=()
-while read -r target; do
-    [[ -n "$target" ]] || continue
+for target in "${targets[@]}"; do
     mkdir -p "$scratch/$target"
     echo "fuzz-smoke: $target for ${seconds}s"
     if ! (cd "$scratch" && TMPDIR="$scratch" "$build/fuzz/$target" -max_total_time="$seconds" \
@@ -38,7 +38,7 @@ while read -r target; do
         tail -n 60 "$scratch/$target.log" >&2
     fi
     grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "$scratch/$target.log" | sed "s/^/  /" || true
-done <"$build/fuzz/fuzzers.txt"
+done
 
 if ((${#failed[@]})); then
     echo "fuzz-smoke: FAILED: ${failed[*]} (inputs in $findings)" >&2

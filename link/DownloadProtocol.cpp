@@ -19,6 +19,9 @@ constexpr int kSendTries = 4;
 constexpr std::size_t kLookupBlock = 128;
 // A wait is cut into slices so that a window can repaint in between.
 constexpr std::uint32_t kIdleSliceMs = 50;
+// Quiet that ends a damaged answer: far longer than any pause inside one answer, short
+// beside the 3 s a send may wait for its answer.
+constexpr std::uint32_t kSettleMs = 50;
 
 constexpr DownloadDialect kGenerator{
     .commandWord = "DAVENT",
@@ -57,6 +60,40 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::span<const std::uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Drops what arrives until the line has been quiet for kSettleMs (at most kReplyWaitMs in
+// all). False when the port vanished meanwhile.
+bool settle(LinkContext& ctx) {
+    const std::uint64_t limit = ctx.clock.tickMs() + kReplyWaitMs;
+    std::uint64_t quietEnd = ctx.clock.tickMs() + kSettleMs;
+    for (;;) {
+        std::uint8_t buffer[16];
+        IoResult r = ctx.port.read(buffer, sizeof buffer);
+        if (r.vanished) return false;
+        const std::uint64_t now = ctx.clock.tickMs();
+        if (r.count > 0) {
+            quietEnd = std::min(now + kSettleMs, limit);
+            continue;
+        }
+        if (now >= quietEnd) return true;
+        if (ctx.port.waitReadable(static_cast<std::uint32_t>(quietEnd - now)) ==
+            WaitResult::Vanished)
+            return false;
+        ctx.progress.idle();
+    }
+}
+
+// One exchange of a send that is repeated until "ACK". The terminal answers each CR-ended
+// piece of what it got, so a send damaged into two pieces draws two answers. Read as the
+// answer to the next send, the second would put every later answer one send out of step:
+// a refused line would pass as taken and the next one go twice. So the rest of an answer
+// that was not "ACK" is let go by before anything is sent again.
+ExchangeReply exchangeOnce(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
+    ExchangeReply reply = Exchange(ctx, bytes);
+    if (!reply.vanished && !reply.text.empty() && reply.text != "ACK" && !settle(ctx))
+        reply.vanished = true;
+    return reply;
 }
 
 class Download {
@@ -138,7 +175,7 @@ bool Download::attempt() {
     command += static_cast<char>(kCr);
     bool ready = false;
     for (int i = 0; i < kCommandTries && !ready; ++i) {
-        ExchangeReply reply = Exchange(ctx_, bytesOf(command));
+        ExchangeReply reply = exchangeOnce(ctx_, bytesOf(command));
         if (reply.vanished) break;
         ready = reply.text == "ACK";
     }
@@ -308,7 +345,7 @@ ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
 bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect) {
     for (int i = 0; i < kSendTries; ++i) {
-        ExchangeReply reply = Exchange(ctx, bytes);
+        ExchangeReply reply = exchangeOnce(ctx, bytes);
         if (reply.vanished) break;
         if (reply.text == "ACK") return true;
         if (reply.text == "FULL" && dialect.fullEndsDownload) {

@@ -74,7 +74,9 @@ struct ExchangeReply {
 ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 
 // Sends `bytes` up to four times until the reply is "ACK"; shows "Memory full for
-// Terminal!" or "Error on downloading!" itself. False on failure.
+// Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
+// than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
+// so that the rest of a damaged answer is not read as the answer to the next send.
 bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect);
 

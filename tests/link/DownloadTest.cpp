@@ -369,6 +369,22 @@ TEST_F(DownloadTest, ARetriedLookupDownloadSendsTheFileFromItsFirstLine) {
     EXPECT_EQ(std::string(firsts.begin(), firsts.end()), "D12222D123O");
 }
 
+// A line garbled into two pieces on the way draws two answers from the terminal, the second
+// a little after the first. Taken as the answer to the resend, it would make the PC send
+// the line a third time and read every later answer one send late: the terminal would hold
+// line B twice, and a line it refused would pass as taken.
+TEST_F(DownloadTest, TheSecondAnswerToADamagedLineIsNotTakenForTheNextOne) {
+    terminalAcks([](std::size_t i, const Bytes&) -> std::optional<Reply> {
+        if (i == 2) return Reply{{bytes("NAK\r"), 1}, {bytes("NAK\r"), 3}};  // B, in two pieces
+        if (i == 3) return reply("ACK\r", 5);
+        return std::nullopt;
+    });
+    ASSERT_TRUE(downloadLookup(lookupFile("A\r\nB\r\nC\r\n")));
+    std::string firsts;
+    for (const auto& w : rig->port.writes) firsts += static_cast<char>(w[0]);
+    EXPECT_EQ(firsts, "DABBCO");
+}
+
 TEST_F(DownloadTest, TheUtilityDialectRetriesFullAndEmptiesTheQueueBeforeARetry) {
     terminalAcks([](std::size_t, const Bytes& w) -> std::optional<Reply> {
         if (w[0] == 'a') return reply("FULL\r");

@@ -1,11 +1,13 @@
-// A .ATX file from outside: read as Open does, compiled as a download does, then run in the
-// simulator. Bytes after the file's reserved tail (which the reader never looks at) are
-// taken as the keys pressed; without them a fixed round of keys starts the design.
+// A .ATX file from outside: read as Open does, checked as kesta-cli check does,
+// compiled as a download does, then run in the simulator. Bytes after the file's reserved tail
+// (which the reader never looks at) are taken as the keys pressed; without them a fixed round of
+// keys starts the design.
 
 #include <cstring>
 
 #include "fuzz/FuzzSupport.h"
 #include "link/ProgramImage.h"
+#include "template/DesignCheck.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     KESTA_FUZZ_CHECK(t.extra.marker == kExtraMarker);
+
+    // The design check looks and does not touch.
+    const ApplicationTemplate read = t;
+    check::checkDesign(t);
+    KESTA_FUZZ_CHECK(std::memcmp(&t, &read, sizeof t) == 0);
 
     // A retried download compiles the design again, after the first build cleaned it: both
     // attempts must send the same program.

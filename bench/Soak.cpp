@@ -361,6 +361,7 @@ void Lane::judgeProgram(const std::string& expected, Result& r) {
         }
     }
     r.blind = true;
+    r.note = "damaged packets kept their sums";
 }
 
 void Lane::judgeLookup(const std::string& sent, Result& r) {
@@ -649,6 +650,11 @@ int main(int argc, char** argv) {
                 if (j >= jobs.size()) break;
                 Result r = lane.run(jobs[j]);
                 std::lock_guard lock(mutex);
+                if (r.blind) {
+                    std::fprintf(stderr, "soak: %s/%s seed %llu: blind: %s\n", kindName(r.kind),
+                                 scenarioName(r.scenario),
+                                 static_cast<unsigned long long>(jobs[j].seed), r.note.c_str());
+                }
                 if (r.ours) {
                     std::fprintf(stderr, "soak: %s/%s seed %llu: %s\n", kindName(r.kind),
                                  scenarioName(r.scenario),

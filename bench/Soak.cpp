@@ -378,6 +378,7 @@ void Lane::judgeLookup(const std::string& sent, Result& r) {
             if (a[i] != b[i] && sum16(a[i]) != sum16(b[i])) sumsKept = false;
         if (sumsKept) {
             r.blind = true;
+            r.note = "damaged lines kept their sums";
             return;
         }
     }
@@ -385,6 +386,7 @@ void Lane::judgeLookup(const std::string& sent, Result& r) {
     // peer knows when it did. Answers have no sum at all.
     if (contains(peerErr_, "a \"NAK\" arrived as \"ACK\"")) {
         r.blind = true;
+        r.note = "a \"NAK\" arrived as \"ACK\"";
         return;
     }
     r.ours = true;
@@ -435,10 +437,9 @@ void Lane::judgeReceive(const std::vector<std::string>& records, Result& r) {
         taken = std::stoul(m[1]);
     if (cliStatus_ == 0) taken = records.size();
     if (taken > next) r.lost += static_cast<int>(taken - next);
-    if (cliStatus_ == 0 && !corrupted && r.lost == 0 && r.duplicated == 0) {
-        r.identical = true;  // cannot happen: then the file equals the records
-    } else if (cliStatus_ == 0 && corrupted && blindOnly && r.lost == 0 && r.duplicated == 0) {
+    if (cliStatus_ == 0 && corrupted && blindOnly && r.lost == 0 && r.duplicated == 0) {
         r.blind = true;
+        r.note = "damaged records kept their sums";
     } else if (cliStatus_ == 0 || r.lost || r.duplicated || corrupted) {
         r.ours = true;
         r.note = "file and records differ (" + std::to_string(lines.size()) + " lines, " +

@@ -72,8 +72,10 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
         if (end == LineEnd::Damaged) {
             ++c.bad;
             answer("NAK");
-        } else if (text == "DAVENT" || text == "PDB1") {
+        } else if (text == "DAVENT" || text == "PDB1" ||
+                   (!commanded && (text.ends_with("DAVENT") || text.ends_with("PDB1")))) {
             // Every attempt starts with the command and sends the file from its first line.
+            // Before the first command, noise on the line may come ahead of it.
             commanded = true;
             complete = false;
             lines.clear();

@@ -67,8 +67,9 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         msg.push_back(static_cast<char>(r.byte));
 
         // The command starts every attempt, also a retried one, so it restarts the image. A
-        // packet cannot begin with it: image byte 0 is the start item, 1 or 11.
-        if (msg == kCommand) {
+        // packet cannot begin with it: image byte 0 is the start item, 1 or 11. Before the
+        // first command, noise on the line may come ahead of it.
+        if (msg == kCommand || (!commanded && msg.ends_with(kCommand))) {
             commanded = true;
             complete = false;
             c.taken = 0;

@@ -107,7 +107,8 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             if (e == LineEnd::Silence) {
                 return result(false, "heard nothing for " + std::to_string(o.timeoutMs) + " ms");
             }
-            if (e == LineEnd::Line && msg == "READ\r") {
+            // Noise on the line may come ahead of the request.
+            if (e == LineEnd::Line && msg.ends_with("READ\r")) {
                 restart();
             } else {
                 ++c.bad;

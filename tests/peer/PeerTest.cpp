@@ -100,7 +100,8 @@ TEST_F(PeerTest, ReceivesAProgramCheckingSumAndNumberAndTakingRepeatsOnce) {
     const std::string image = testImage();
     auto data = [&](int i) { return image.substr(static_cast<std::size_t>(i) * 100, 100); };
 
-    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(bytes({0x0F, 0x07, '6', 'Q'}) + "DAVENT\r"), "ACK\r")
+        << "noise ahead of the first command";
     EXPECT_EQ(exchange("DAVENT\r"), "ACK\r") << "a repeated command is answered again";
     for (int i = 0; i < 105; ++i) {
         if (i == 3) {
@@ -160,7 +161,7 @@ TEST_F(PeerTest, ReceivesALookupFileWithEitherCommandWord) {
         ASSERT_EQ(lookupLine(crSum).substr(14), bytes({0x0E, 0x0E, 0x0D}));
 
         EXPECT_EQ(exchange("OVER\r"), "NAK\r") << "nothing before the command";
-        EXPECT_EQ(exchange(command), "ACK\r");
+        EXPECT_EQ(exchange(std::string("\x0F") + command), "ACK\r") << "noise ahead of it";
         EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x72, 0x0D})), "ACK\r");  // 0x41+0x31
         EXPECT_EQ(exchange(bytes({0x00, 0x00, 0x0D})), "ACK\r") << "an empty line";
         EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x73, 0x0D})), "NAK\r") << "bad sum";
@@ -209,7 +210,8 @@ TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
 TEST_F(PeerTest, ARepeatedReadStartsTheRecordsOver) {
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer({"upload", "--records", path("records.txt")});
-    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    EXPECT_EQ(exchange("WRITE\r"), "NAK\r");
+    EXPECT_EQ(exchange("\x0FREAD\r"), "ACK\r") << "noise ahead of the request";
     const std::string one = port_->readUntilCR(kAnswerMs);
     EXPECT_EQ(one.substr(0, 4), bytes({0}) + "one");
     EXPECT_EQ(exchange("ACK\r").substr(0, 4), bytes({1}) + "two");

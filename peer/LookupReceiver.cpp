@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t kMaxLine = 1024;  // far beyond any framed line: only damage gets here
 
-std::uint8_t noCR(unsigned b) { return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b); }
+std::uint8_t noCR(unsigned b) {
+    return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b);
+}
 
 // The data of a framed line (without its CR) when its sum matches.
 bool unframe(const std::string& framed, std::string& data) {

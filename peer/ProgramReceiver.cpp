@@ -40,9 +40,8 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         msg.clear();
     };
     auto result = [&](bool ok, const std::string& what) {
-        return RoleResult{ok, "receive-program: " + what + ", " + std::to_string(c.taken) +
-                                  " of " + std::to_string(kPackets) + " packets" +
-                                  describeTrouble(line, c)};
+        return RoleResult{ok, "receive-program: " + what + ", " + std::to_string(c.taken) + " of " +
+                                  std::to_string(kPackets) + " packets" + describeTrouble(line, c)};
     };
 
     for (;;) {

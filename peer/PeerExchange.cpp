@@ -57,7 +57,8 @@ std::string describeTrouble(const PeerLine& line, const PeerCounts& c) {
     add(c.answersLost, "answer lost", "answers lost");
     add(line.bytesCorrupted(), "byte corrupted", "bytes corrupted");
     add(line.bytesDropped(), "byte dropped", "bytes dropped");
-    return s;
+    return s + "; " + std::to_string(line.bytesIn()) + " bytes in, " +
+           std::to_string(line.bytesOut()) + " out";
 }
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string& error) {

@@ -44,7 +44,7 @@ enum class LineEnd { Line, Damaged, Silence, HangUp, Error };
 LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
                  SteadyTime& since);
 
-// ", 3 bad, 1 repeat, ..." for the summary; empty when nothing went wrong.
+// ", 3 bad, 1 repeat, ...; 10822 bytes in, 424 out" for the summary.
 std::string describeTrouble(const PeerLine& line, const PeerCounts& counts);
 
 // Writes `bytes` to `path`; false with `error` set when it cannot.

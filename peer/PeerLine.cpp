@@ -136,6 +136,7 @@ LineRead PeerLine::readByte(int timeoutMs) {
         if (n > 0) {
             bufferLen_ = static_cast<std::size_t>(n);
             bufferPos_ = 0;
+            bytesIn_ += bufferLen_;
             if (heldSlave_ >= 0) {  // the other program is there: its hang-up now counts
                 ::close(heldSlave_);
                 heldSlave_ = -1;
@@ -190,6 +191,7 @@ bool PeerLine::writeAll(const std::uint8_t* data, std::size_t count) {
 std::string PeerLine::send(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    bytesOut_ += bytes.size();
     for (char c : bytes) {
         auto b = static_cast<std::uint8_t>(c);
         if (dice_.roll(options_.dropRate)) {

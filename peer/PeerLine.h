@@ -53,6 +53,9 @@ public:
 
     FaultDice& dice() { return dice_; }
     std::uint32_t bytesDropped() const { return dropped_; }
+    // Bytes that crossed the line each way, before the faults touched them.
+    std::uint64_t bytesIn() const { return bytesIn_; }
+    std::uint64_t bytesOut() const { return bytesOut_; }
     std::uint32_t bytesCorrupted() const { return corrupted_; }
 
 private:
@@ -75,6 +78,8 @@ private:
     SteadyTime nextSend_{};
     std::uint32_t dropped_ = 0;
     std::uint32_t corrupted_ = 0;
+    std::uint64_t bytesIn_ = 0;
+    std::uint64_t bytesOut_ = 0;
 };
 
 }  // namespace kesta::peer

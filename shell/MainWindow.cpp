@@ -155,10 +155,12 @@ void MainWindow::runTransfer(void (TransferCommands::*transfer)(bool), bool viaI
     // The transfer runs to its end on this thread. The window repaints meanwhile, the
     // simulator's clock stands still, and what the user typed or clicked is dropped.
     face_->stopTicking();
+    transferRunning_ = true;
     {
         ui::InputBlocker blocker;
         (transfers_.*transfer)(viaIr);
     }
+    transferRunning_ = false;
     face_->startTicking();
     face_->update();
 }
@@ -168,6 +170,9 @@ void MainWindow::showContextMenu(QPoint globalPos) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A close request from the desktop is not input and reaches the window while a transfer
+    // repaints it; the transfer owns the port and its files until it ends.
+    if (transferRunning_) return event->ignore();
     if (offerSave(store_, prompter_, kSaveOnCloseQuestion))
         event->accept();
     else

@@ -40,13 +40,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The editing sheet. Edit, New and Open all open it here; closing it with OK marks the
+    // design modified and sends the simulator back to its main menu (kRestartCode).
+    // Virtual so that tests of the commands can see it open without a modal sheet.
+    virtual void openEditorSheet();
 
 private:
     void newCommand();
     void openCommand();
-    // The editing sheet. Edit, New and Open all open it here; closing it with OK marks the
-    // design modified and sends the simulator back to its main menu (kRestartCode).
-    void openEditorSheet();
     void comSettings();
     void about();
     void runTransfer(void (TransferCommands::*transfer)(bool), bool viaIr);
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<sim::TerminalSimulator> sim_;
     TerminalFace* face_ = nullptr;
     QMenu menu_;
+    bool transferRunning_ = false;
 };
 
 }  // namespace kesta::shell

@@ -97,6 +97,17 @@ TEST_F(ShellTest, TransferCommandsRunWithTheTimerStoppedAndTheirIrChoice) {
     }
 }
 
+TEST_F(ShellTest, CloseRequestDuringATransferIsRefused) {
+    window.show();
+    store.modified = true;
+    bool closed = true;
+    transfers.during = [this, &closed] { closed = window.close(); };
+    window.runCommand(CommandId::DownloadProgram);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
 TEST_F(ShellTest, MenuEntryRunsItsCommand) {
     for (QAction* a : window.contextMenu().actions())
         if (a->menu() && a->text() == QStringLiteral("&Receive data"))
@@ -132,6 +143,7 @@ TEST_F(WindowCommands, NewWithoutChangesAsksNothingAndResets) {
     store.currentFileName = dir.file("old.ATX");
     window.runCommand(CommandId::New);
     EXPECT_TRUE(prompter.calls.empty());
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_FALSE(designChanged());
     EXPECT_TRUE(store.currentFileName.empty());
     EXPECT_FALSE(store.modified);
@@ -160,8 +172,10 @@ TEST_F(WindowCommands, NewWithChangesAsksAndFollowsTheAnswer) {
             prompter.files.push_back(f ? std::optional(folder.file(*f)) : std::nullopt);
         store.currentFileName.clear();
         changeDesign(true);
+        window.sheetOpenings = 0;
 
         window.runCommand(CommandId::New);
+        EXPECT_EQ(window.sheetOpenings, c.reset ? 1 : 0);
 
         ASSERT_FALSE(prompter.calls.empty());
         EXPECT_EQ(prompter.calls[0].kind, "ask");
@@ -191,6 +205,7 @@ TEST_F(WindowCommands, OpenAnsweredNoThenCancelledKeepsTheDesignButForgetsItsFil
     window.runCommand(CommandId::Open);
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls[1].kind, "open");
+    EXPECT_EQ(window.sheetOpenings, 0);
     EXPECT_TRUE(designChanged());
     EXPECT_TRUE(store.currentFileName.empty());
     EXPECT_TRUE(store.modified);
@@ -205,6 +220,7 @@ TEST_F(WindowCommands, OpenReadsTheFileAndLeavesModifiedAsItWas) {
     prompter.answers = {Answer::No};
     prompter.files = {path};
     window.runCommand(CommandId::Open);
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_TRUE(designChanged());
     EXPECT_EQ(store.currentFileName, path);
     EXPECT_TRUE(store.modified);
@@ -278,6 +294,7 @@ TEST_F(WindowCommands, SimulatorWithNothingToRunAsksForNew) {
     EXPECT_TRUE(designChanged());  // New waits for the key press to end
     QApplication::processEvents();
     EXPECT_FALSE(designChanged());
+    EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_EQ(simulator().state(), sim::SimState::MainMenu);
 }
 
@@ -291,9 +308,7 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     changeDesign(false);
     QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
     EXPECT_FALSE(designChanged());
-    // New opened the sheet; the offscreen platform leaves no window active after it.
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.sheetOpenings, 1);
 
     prompter.files = {std::nullopt};
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
@@ -305,10 +320,9 @@ TEST_F(WindowCommands, ShortcutsRunTheirCommands) {
     ASSERT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(prompter.calls.back().kind, "open");
 
-    // Ctrl+E reaches the Edit command, which asks nothing and opens the sheet.
-    const int sheets = sheetsOpened;
+    // Ctrl+E opens the sheet and asks nothing; no key reaches the simulator.
     QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(sheetsOpened, sheets + 1);
+    EXPECT_EQ(window.sheetOpenings, 2);
     EXPECT_EQ(prompter.calls.size(), 2u);
     EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
 }

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QMouseEvent>
-#include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@ public:
     };
     std::vector<Call> calls;
     shell::TerminalFace* face = nullptr;
+    std::function<void()> during;  // runs inside every transfer
 
     void downloadProgram(bool viaIr) override { record("program", viaIr); }
     void downloadLookupFile(bool viaIr) override { record("lookup", viaIr); }
@@ -35,6 +35,7 @@ public:
 private:
     void record(const char* what, bool viaIr) {
         calls.push_back({what, viaIr, face && face->ticking()});
+        if (during) during();
     }
 };
 
@@ -58,21 +59,19 @@ inline void sendMouseGlobal(QWidget* w, QEvent::Type type, QPoint global) {
     QApplication::sendEvent(w, &event);
 }
 
+// The main window with the editing sheet replaced by a count of its openings.
+class RecordingWindow : public shell::MainWindow {
+public:
+    using MainWindow::MainWindow;
+    int sheetOpenings = 0;
+
+protected:
+    void openEditorSheet() override { ++sheetOpenings; }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() : window(store, prompter, transfers, clock) {
-        transfers.face = &window.face();
-        // New, Open and Edit open the editing sheet; here it is cancelled as soon as it is
-        // up (the sheet's own tests drive it), and counted.
-        sheetCloser.setInterval(5);
-        QObject::connect(&sheetCloser, &QTimer::timeout, [this] {
-            auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!sheet || sheet->objectName() != QStringLiteral("EditorSheet")) return;
-            ++sheetsOpened;
-            sheet->reject();
-        });
-        sheetCloser.start();
-    }
+    ShellTest() : window(store, prompter, transfers, clock) { transfers.face = &window.face(); }
 
     void click(QPoint at) {
         sendMouse(&face(), QEvent::MouseButtonPress, at);
@@ -91,9 +90,7 @@ protected:
     ScriptedPrompter prompter;
     RecordingTransfers transfers;
     link::VirtualClock clock;
-    shell::MainWindow window;
-    QTimer sheetCloser;
-    int sheetsOpened = 0;
+    RecordingWindow window;
 };
 
 }  // namespace kesta::test

@@ -4,6 +4,7 @@
 // to have come), or when it cannot complete.
 
 #include <string>
+#include <vector>
 
 #include "peer/PeerLine.h"
 #include "peer/PeerOptions.h"
@@ -20,7 +21,12 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& options);
 // Takes "DAVENT" or "PDB1", the framed lines and "OVER"; writes the lines to options.outPath,
 // each followed by CR LF.
 RoleResult receiveLookup(PeerLine& line, const PeerOptions& options);
-// Answers "READ", sends the lines of options.recordsPath as sequenced records, then "OVER".
-RoleResult uploadRecords(PeerLine& line, const PeerOptions& options);
+// The records of an upload: one per line of `path` (LF or CR LF ends a line; a final line
+// end adds no empty record). False with `error` set for a file that cannot be read or a
+// line that is no record (longer than 251 bytes, or holding a CR).
+bool loadRecords(const std::string& path, std::vector<std::string>& records, std::string& error);
+// Answers "READ", sends the records with their sequence numbers, then "OVER".
+RoleResult uploadRecords(PeerLine& line, const PeerOptions& options,
+                         const std::vector<std::string>& records);
 
 }  // namespace kesta::peer

@@ -36,7 +36,8 @@ std::string frame(std::uint32_t index, const std::string& data) {
     return f;
 }
 
-// One record per line; LF or CR LF ends a line, and a final line end adds no empty record.
+}  // namespace
+
 bool loadRecords(const std::string& path, std::vector<std::string>& records, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -67,18 +68,14 @@ bool loadRecords(const std::string& path, std::vector<std::string>& records, std
     return true;
 }
 
-}  // namespace
-
-RoleResult uploadRecords(PeerLine& line, const PeerOptions& o) {
-    std::vector<std::string> records;
+RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
+                         const std::vector<std::string>& records) {
     PeerCounts c;
     auto result = [&](bool ok, const std::string& what) {
         return RoleResult{ok, "upload: " + what + ", " + std::to_string(c.taken) + " of " +
                                   std::to_string(records.size()) + " records taken" +
                                   describeTrouble(line, c)};
     };
-    std::string error;
-    if (!loadRecords(o.recordsPath, records, error)) return result(false, error);
 
     std::string msg;
     SteadyTime since{};

@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "t20-peer: %s\n%s", error.c_str(), kPeerUsage);
         return 2;
     }
+    // The records are checked before a line opens: a bad file prints no device to wait on.
+    std::vector<std::string> records;
+    if (options->role == Role::Upload && !loadRecords(options->recordsPath, records, error)) {
+        std::fprintf(stderr, "t20-peer: upload: %s\n", error.c_str());
+        return 1;
+    }
     auto line = PeerLine::open(*options, error);
     if (!line) {
         std::fprintf(stderr, "t20-peer: %s\n", error.c_str());
@@ -42,7 +48,7 @@ int main(int argc, char** argv) {
             result = receiveLookup(*line, *options);
             break;
         case Role::Upload:
-            result = uploadRecords(*line, *options);
+            result = uploadRecords(*line, *options, records);
             break;
     }
     std::fprintf(stderr, "t20-peer: %s\n", result.summary.c_str());

@@ -279,11 +279,6 @@ TEST_F(PeerTest, SilentAfterKAnswersNoMore) {
 }
 
 TEST_F(PeerTest, ARunThatHearsNothingEndsWithItsTimeout) {
-    startPeer({"upload", "--records", path("none.txt"), "--timeout-ms", "200"});
-    auto status = peer_->wait(15000);
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(readFileBytes(path("peer.err")).value_or("").find("cannot read"), std::string::npos);
-
     writeFileBytes(path("records.txt"), "x\n");
     startPeer({"upload", "--records", path("records.txt"), "--timeout-ms", "200"});
     EXPECT_EQ(peer_->wait(15000), 1);
@@ -301,12 +296,21 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         ChildProcess p(ChildSetup{argv, {}, "/dev/null", path("out"), path("err")});
         EXPECT_EQ(p.wait(15000), 2) << argv.size();
     }
-    writeFileBytes(path("records.txt"), "ok\n" + std::string(252, 'x') + "\n");
-    ChildProcess p(ChildSetup{{KESTA_T20_PEER, "upload", "--records", path("records.txt")},
-                              {}, "/dev/null", path("out"), path("err")});
-    EXPECT_EQ(p.wait(15000), 1);
-    EXPECT_NE(readFileBytes(path("err")).value_or("").find("line 2 is longer than 251"),
-              std::string::npos);
+    // A records file that cannot be sent ends the run before a device is offered.
+    writeFileBytes(path("long.txt"), "ok\n" + std::string(252, 'x') + "\n");
+    writeFileBytes(path("cr.txt"), "a\rb\n");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"long.txt", "line 2 is longer than 251 bytes"},
+        {"cr.txt", "line 1 holds a CR"},
+        {"none.txt", "cannot read"}};
+    for (const auto& [file, reason] : files) {
+        ChildProcess p(ChildSetup{{KESTA_T20_PEER, "upload", "--records", path(file)},
+                                  {}, "/dev/null", path("out"), path("err")});
+        EXPECT_EQ(p.wait(15000), 1) << file;
+        EXPECT_EQ(readFileBytes(path("out")), "") << file;
+        EXPECT_NE(readFileBytes(path("err")).value_or("").find(reason), std::string::npos)
+            << file;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// tablink's command line: "PATH,P,S,I". Everything before the first comma is the lookup
+// file's path, used as it stands (quotes included); the port digit is the character right
+// after that comma, the speed digit two places further on and the IR transceiver digit two
+// places after that. The characters between them are not looked at, and a field that is
+// missing or holds any other character keeps its start value. An empty path selects the
+// interactive mode with its two dialogs.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "template/ApplicationTemplate.h"
+
+namespace kesta::tablink {
+
+// The port, speed and IR transceiver choice; at start COM1, 115200 bit/s, no transceiver.
+struct TablinkSettings {
+    ComSettings com{0, 0};
+    bool viaIr = false;
+
+    bool operator==(const TablinkSettings& other) const {
+        return com.portIndex == other.com.portIndex && com.speedIndex == other.com.speedIndex &&
+               viaIr == other.viaIr;
+    }
+};
+
+struct CommandLine {
+    std::string path;  // empty: interactive mode
+    TablinkSettings settings;
+
+    bool interactive() const { return path.empty(); }
+};
+
+// The program's arguments joined by single blanks, so that a caller may pass "a.txt,2,4,1"
+// as one argument or let a shell split a path with blanks into several.
+std::string joinArguments(const std::vector<std::string>& arguments);
+
+CommandLine parseCommandLine(std::string_view line);
+
+}  // namespace kesta::tablink

@@ -1,0 +1,44 @@
+#pragma once
+// "tablink.ini": the folder the file dialog opens in, written after every choice. Its whole
+// content is that folder, without a final slash and without a line end. It lives in the
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), since the program's own
+// folder is not writable for users.
+
+#include <optional>
+#include <string>
+
+namespace kesta::tablink {
+
+class TablinkIni {
+public:
+    explicit TablinkIni(std::string path) : path_(std::move(path)) {}
+
+    // tablink.ini in $XDG_CONFIG_HOME when that is an absolute path, else in ~/.config.
+    static std::string defaultPath();
+
+    const std::string& path() const { return path_; }
+
+    // The folder held, or nothing when the file is missing, unreadable or empty. A line end
+    // that an editor added is not part of the folder.
+    std::optional<std::string> read() const;
+
+    // Replaces the content with `folder`, creating the configuration folder when needed.
+    // The new content replaces the old in one step, so a failed write leaves the old one.
+    // False (with `error` set) when it could not be written.
+    bool write(const std::string& folder, std::string& error) const;
+
+private:
+    std::string path_;
+};
+
+// The folder the dialog starts in: the one held in `ini`, else the program's own.
+std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder);
+
+// The folder of a chosen file: its path up to, and without, the last slash ("/" for a file
+// at the root, empty for a bare name).
+std::string folderOf(const std::string& path);
+
+// The folder that holds the running program, with its final slash.
+std::string programFolder();
+
+}  // namespace kesta::tablink

@@ -1,0 +1,56 @@
+#include "tablink/TablinkRun.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "link/DownloadProtocol.h"
+#include "link/SerialLink.h"
+
+namespace kesta::tablink {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
+    const link::DownloadDialect& dialect = link::utilityDownload();
+    TablinkSettings settings = commandLine.settings;
+    std::string path = commandLine.path;
+
+    if (commandLine.interactive()) {
+        std::string start = dialogStartFolder(env.ini, env.programFolder);
+        const auto chosen = link::ChooseLookupFile(env.prompter, start);
+        if (!chosen) return kExitDone;
+        path = *chosen;
+        std::string error;
+        // Not worth a message box: the next run merely opens in the old folder.
+        if (!env.ini.write(folderOf(path), error))
+            std::fprintf(stderr, "tablink: the folder could not be remembered: %s\n",
+                         error.c_str());
+    }
+
+    // The file is held open while the settings are chosen, so that a file that cannot be
+    // read is reported before the dialog asks for a port.
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        env.prompter.message(link::kCantOpenFile, dialect.caption, ui::Icon::Exclamation);
+        return kExitFailed;
+    }
+    if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))
+        return kExitDone;
+    file.reset();
+
+    link::PortState portState;
+    link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};
+    link::DownloadRequest request;
+    request.kind = link::DownloadKind::LookupFile;
+    request.target = link::transferTargetFor(settings.com, settings.viaIr);
+    request.lookupPath = path;
+    request.dialect = &dialect;
+    return link::DownloadToTerminal(ctx, request) ? kExitDone : kExitFailed;
+}
+
+}  // namespace kesta::tablink

@@ -1,0 +1,107 @@
+// tablink: sends one lookup text file to the terminal and ends. A user picks the file and
+// the port in two dialogs; a calling program names them on the command line and sees no
+// dialog but the messages of the transfer: message boxes where a display is available,
+// lines on stderr where none is. The exit status says whether the file went over.
+
+#include <QApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/Clock.h"
+#include "link/PosixSerialPort.h"
+#include "tablink/ComPropertiesDlg.h"
+#include "tablink/CommandLine.h"
+#include "tablink/TablinkIni.h"
+#include "tablink/TablinkRun.h"
+#include "ui/ConsoleProgress.h"
+#include "ui/ConsolePrompter.h"
+#include "ui/qt/InputBlocker.h"
+#include "ui/qt/QtProgress.h"
+#include "ui/qt/QtPrompter.h"
+
+namespace {
+
+using namespace kesta;
+
+constexpr const char* kNoDisplay =
+    "tablink: there is no display for the dialogs.\n"
+    "Name the lookup file on the command line: tablink FILE[,PORT,SPEED,IR]\n"
+    "  PORT 1-6 for COM1-COM6, SPEED 1-5 for 115200, 57600, 38400, 19200, 9600 bit/s,\n"
+    "  IR 1 through the serial IR transceiver, 0 without it.\n";
+
+bool named(const char* variable) {
+    return !qEnvironmentVariableIsEmpty(variable);
+}
+
+// The progress window of the desktop. Input that piled up while the transfer ran is thrown
+// away when the window closes, so that a key pressed meanwhile does not answer the result.
+class TablinkProgress : public ui::QtProgress {
+public:
+    void close() override {
+        ui::QtProgress::close();
+        ui::InputBlocker dropQueuedInput;
+    }
+};
+
+int runOnConsole(const tablink::CommandLine& commandLine) {
+    ui::ConsoleProgress progress;
+    ui::ConsolePrompter prompter;
+    prompter.setProgress(&progress);
+    link::PosixSerialPort port;
+    tablink::TablinkEnvironment env{port,
+                                    link::systemClock(),
+                                    prompter,
+                                    progress,
+                                    {},
+                                    tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
+                                    tablink::programFolder()};
+    return tablink::runTablink(commandLine, env);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const tablink::CommandLine commandLine =
+        tablink::parseCommandLine(tablink::joinArguments(arguments));
+
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("QT_QPA_PLATFORM")) {
+        if (commandLine.interactive()) {
+            std::fputs(kNoDisplay, stderr);
+            return tablink::kExitFailed;
+        }
+        return runOnConsole(commandLine);
+    }
+
+    // A display that is named but cannot be reached ends on the offscreen platform instead
+    // of aborting, and the messages then go to stderr.
+    if (!named("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM",
+                named("WAYLAND_DISPLAY") ? "wayland;xcb;offscreen" : "xcb;offscreen");
+    // Qt sees no argument of ours: a lookup path is not one of its options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("tablink"));
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        if (commandLine.interactive()) {
+            std::fputs(kNoDisplay, stderr);
+            return tablink::kExitFailed;
+        }
+        return runOnConsole(commandLine);
+    }
+
+    ui::QtPrompter prompter;
+    TablinkProgress progress;
+    link::PosixSerialPort port;
+    tablink::TablinkEnvironment env{port,
+                                    link::systemClock(),
+                                    prompter,
+                                    progress,
+                                    tablink::editTablinkSettings,
+                                    tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
+                                    tablink::programFolder()};
+    return tablink::runTablink(commandLine, env);
+}

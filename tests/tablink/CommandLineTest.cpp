@@ -1,0 +1,54 @@
+// tablink's command line: the path before the first comma, the three digits at their fixed
+// places, anything missing or wrong keeping the start values.
+
+#include <gtest/gtest.h>
+
+#include "tablink/CommandLine.h"
+
+namespace kesta::tablink {
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string path;
+    int port;   // index: 0 for COM1
+    int speed;  // index: 0 for 115200 ... 4 for 9600
+    bool viaIr;
+};
+
+const Case kCases[] = {
+    {"nothing: interactive", {}, "", 0, 0, false},
+    {"path only", {"/data/plan.txt"}, "/data/plan.txt", 0, 0, false},
+    {"COM2, 19200, IR", {"/data/plan.txt,2,4,1"}, "/data/plan.txt", 1, 3, true},
+    {"nine and a letter keep the start", {"plan.txt,9,x,2"}, "plan.txt", 0, 0, false},
+    {"a leading comma: interactive with its values", {",3,5,1"}, "", 2, 4, true},
+    {"quotes kept", {"\"my plan.txt\",6,2,0"}, "\"my plan.txt\"", 5, 1, false},
+    {"the separators are not looked at", {"plan.txt,2;4/1"}, "plan.txt", 1, 3, true},
+    {"fields cut short", {"plan.txt,4"}, "plan.txt", 3, 0, false},
+    {"port zero, speed six", {"plan.txt,0,6,1"}, "plan.txt", 0, 0, true},
+    {"split by a shell at a blank", {"my", "plan.txt,1,5,1"}, "my plan.txt", 0, 4, true},
+    // The blank the join puts after the comma moves every field off its place.
+    {"split after the comma", {"plan.txt,", "2,4,1"}, "plan.txt", 0, 0, false},
+    {"only the first comma ends the path", {"a,2,4,1,b.txt"}, "a", 1, 3, true},
+};
+
+TEST(CommandLine, PathAndDigitsAtTheirPlaces) {
+    for (const Case& c : kCases) {
+        const CommandLine line = parseCommandLine(joinArguments(c.arguments));
+        EXPECT_EQ(line.path, c.path) << c.name;
+        EXPECT_EQ(line.interactive(), c.path.empty()) << c.name;
+        EXPECT_EQ(line.settings.com.portIndex, c.port) << c.name;
+        EXPECT_EQ(line.settings.com.speedIndex, c.speed) << c.name;
+        EXPECT_EQ(line.settings.viaIr, c.viaIr) << c.name;
+    }
+}
+
+TEST(CommandLine, ArgumentsAreJoinedBySingleBlanks) {
+    EXPECT_EQ(joinArguments({}), "");
+    EXPECT_EQ(joinArguments({"a.txt,2,4,1"}), "a.txt,2,4,1");
+    EXPECT_EQ(joinArguments({"my", "", "plan.txt"}), "my  plan.txt");
+}
+
+}  // namespace
+}  // namespace kesta::tablink

@@ -132,6 +132,27 @@ shoot "$face" face-menu
 press 1 4 7 1 1 Enter 1 2
 shoot "$face" face-form
 
+# The context menu (right click on the face): the root window cut to the face and the menu.
+read -r fx fy < <(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+left=99999 top=99999 right=0 bottom=0
+for id in $(xdotool search --onlyvisible --pid "$kesta_pid"); do
+    X=0 Y=0 WIDTH=0 HEIGHT=0
+    while IFS='=' read -r name value; do
+        case "$name" in X) X=$value ;; Y) Y=$value ;; WIDTH) WIDTH=$value ;; HEIGHT) HEIGHT=$value ;; esac
+    done < <(xdotool getwindowgeometry --shell "$id")
+    if ((WIDTH <= 1 || HEIGHT <= 1)); then continue; fi  # Qt's helper windows
+    left=$((X < left ? X : left))
+    top=$((Y < top ? Y : top))
+    right=$((X + WIDTH > right ? X + WIDTH : right))
+    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+done
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+    "$images/face-context-menu.png"
+echo "screenshots: docs/images/face-context-menu.png"
+xdotool key Escape
+
 if grep -q . "$work/kesta.log"; then
     echo "screenshots: kesta said:" >&2
     cat "$work/kesta.log" >&2

@@ -103,7 +103,9 @@ mkdir -p "$images" "$root/docs/examples"
 "$build/cli/kesta-cli" check "$root/docs/examples/COUNT.ATX"
 cp "$root/docs/examples/COUNT.ATX" "$work/COUNT.ATX"
 
-"$build/shell/kesta" >"$work/kesta.log" 2>&1 &
+# COM1 stands for a USB adapter here, as in the guide; nothing is sent, the COM port
+# dialog only shows the device.
+KESTA_COM1=/dev/ttyUSB0 "$build/shell/kesta" >"$work/kesta.log" 2>&1 &
 kesta_pid=$!
 face="$(window_named "Application Generator")"
 shoot "$face" face-main-menu
@@ -151,7 +153,12 @@ done
 import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
     "$images/face-context-menu.png"
 echo "screenshots: docs/images/face-context-menu.png"
+xdotool key c  # "&COM port settings..."
+com="$(window_named "COM Port Settings")"
+shoot "$com" com-port-settings
+xdotool windowfocus --sync "$com"
 xdotool key Escape
+window_gone "COM Port Settings"
 
 if grep -q . "$work/kesta.log"; then
     echo "screenshots: kesta said:" >&2

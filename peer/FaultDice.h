@@ -18,9 +18,7 @@ public:
         return static_cast<double>(rng_() >> 11) * 0x1.0p-53 < rate;
     }
     // A byte changed into another one, never into itself.
-    std::uint8_t alter(std::uint8_t b) {
-        return static_cast<std::uint8_t>(b ^ (1 + rng_() % 255));
-    }
+    std::uint8_t alter(std::uint8_t b) { return static_cast<std::uint8_t>(b ^ (1 + rng_() % 255)); }
 
 private:
     std::mt19937_64 rng_;

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::size_t kMaxLine = 1024;  // far beyond any framed line: only damage gets here
 
-std::uint8_t noCR(unsigned b) { return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b); }
+std::uint8_t noCR(unsigned b) {
+    return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b);
+}
 
 // The data of a framed line (without its CR) when its sum matches.
 bool unframe(const std::string& framed, std::string& data) {
@@ -72,8 +74,10 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
         if (end == LineEnd::Damaged) {
             ++c.bad;
             answer("NAK");
-        } else if (text == "DAVENT" || text == "PDB1") {
+        } else if (text == "DAVENT" || text == "PDB1" ||
+                   (!commanded && (text.ends_with("DAVENT") || text.ends_with("PDB1")))) {
             // Every attempt starts with the command and sends the file from its first line.
+            // Before the first command, noise on the line may come ahead of it.
             commanded = true;
             complete = false;
             lines.clear();

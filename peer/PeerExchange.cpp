@@ -6,8 +6,8 @@
 
 namespace kesta::peer {
 
-std::string reply(PeerLine& line, const PeerOptions& options, std::string_view word, std::size_t count,
-           SteadyTime since, PeerCounts& counts) {
+std::string reply(PeerLine& line, const PeerOptions& options, std::string_view word,
+                  std::size_t count, SteadyTime since, PeerCounts& counts) {
     line.waitWire(count, since);
     if (word == "ACK" && line.dice().roll(options.loseAckRate)) {
         ++counts.answersLost;

@@ -29,20 +29,21 @@ struct PeerCounts {
 // Sends `word` and CR once the `count` bytes of the message it answers, which began to
 // arrive at `since`, have crossed the line. "ACK" is lost at the rate of --lose-ack.
 // Returns the bytes that went out.
-std::string reply(PeerLine& line, const PeerOptions& options, std::string_view word, std::size_t count,
-           SteadyTime since, PeerCounts& counts);
+std::string reply(PeerLine& line, const PeerOptions& options, std::string_view word,
+                  std::size_t count, SteadyTime since, PeerCounts& counts);
 
 // Whether the other end takes these answer bytes as "ACK": with its CR, or without one once
 // its wait for the CR is over.
-inline bool takenAsAck(std::string_view sent) { return sent == "ACK\r" || sent == "ACK"; }
+inline bool takenAsAck(std::string_view sent) {
+    return sent == "ACK\r" || sent == "ACK";
+}
 
 enum class LineEnd { Line, Damaged, Silence, HangUp, Error };
 
 // Collects one message up to and including its CR into `msg`. Waits `firstMs` for the first
 // byte and kGapMs between the others; a message cut short or longer than `cap` is Damaged.
 // `since` is when its first byte came.
-LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
-                 SteadyTime& since);
+LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg, SteadyTime& since);
 
 // ", 3 bad, 1 repeat, ...; 10822 bytes in, 424 out" for the summary.
 std::string describeTrouble(const PeerLine& line, const PeerCounts& counts);

@@ -20,7 +20,7 @@ bool speedCode(std::uint32_t bps, speed_t& code) {
     static const struct {
         std::uint32_t bps;
         speed_t code;
-    } kSpeeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},    {9600, B9600},
+    } kSpeeds[] = {{1200, B1200},   {2400, B2400},   {4800, B4800},   {9600, B9600},
                    {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
     for (const auto& s : kSpeeds) {
         if (s.bps == bps) {

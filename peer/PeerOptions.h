@@ -12,17 +12,17 @@ enum class Role { ReceiveProgram, ReceiveLookup, Upload };
 
 struct PeerOptions {
     Role role = Role::ReceiveProgram;
-    std::string outPath;      // receive-program, receive-lookup
-    std::string recordsPath;  // upload
-    std::string devicePath;   // empty: open a new pseudo-terminal
+    std::string outPath;           // receive-program, receive-lookup
+    std::string recordsPath;       // upload
+    std::string devicePath;        // empty: open a new pseudo-terminal
     std::uint32_t speed = 115200;  // line speed set on --device
     std::uint64_t seed = 1;
     // Counted from 0 as program packets are numbered; lines and records likewise.
     std::optional<std::uint32_t> fullAt;
     std::optional<std::uint32_t> silentAfter;
-    double dropRate = 0;     // share of bytes lost, both directions
-    double corruptRate = 0;  // share of bytes altered, both directions
-    double loseAckRate = 0;  // share of "ACK" answers lost
+    double dropRate = 0;        // share of bytes lost, both directions
+    double corruptRate = 0;     // share of bytes altered, both directions
+    double loseAckRate = 0;     // share of "ACK" answers lost
     std::uint32_t paceBps = 0;  // 0: bytes go as fast as the line takes them
     std::uint32_t timeoutMs = 30000;
 };

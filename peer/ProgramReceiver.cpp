@@ -40,9 +40,8 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         msg.clear();
     };
     auto result = [&](bool ok, const std::string& what) {
-        return RoleResult{ok, "receive-program: " + what + ", " + std::to_string(c.taken) +
-                                  " of " + std::to_string(kPackets) + " packets" +
-                                  describeTrouble(line, c)};
+        return RoleResult{ok, "receive-program: " + what + ", " + std::to_string(c.taken) + " of " +
+                                  std::to_string(kPackets) + " packets" + describeTrouble(line, c)};
     };
 
     for (;;) {
@@ -67,8 +66,9 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         msg.push_back(static_cast<char>(r.byte));
 
         // The command starts every attempt, also a retried one, so it restarts the image. A
-        // packet cannot begin with it: image byte 0 is the start item, 1 or 11.
-        if (msg == kCommand) {
+        // packet cannot begin with it: image byte 0 is the start item, 1 or 11. Before the
+        // first command, noise on the line may come ahead of it.
+        if (msg == kCommand || (!commanded && msg.ends_with(kCommand))) {
             commanded = true;
             complete = false;
             c.taken = 0;

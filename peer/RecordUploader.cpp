@@ -22,7 +22,9 @@ constexpr std::size_t kMaxAnswer = 64;
 constexpr int kAnswerWaitMs = 1500;
 constexpr std::uint32_t kMaxSends = 20;
 
-std::uint8_t noCR(unsigned b) { return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b); }
+std::uint8_t noCR(unsigned b) {
+    return b == 0x0D ? 0x0E : static_cast<std::uint8_t>(b);
+}
 
 std::string frame(std::uint32_t index, const std::string& data) {
     const auto seq = static_cast<std::uint8_t>(index % 10);
@@ -79,9 +81,9 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
 
     std::string msg;
     SteadyTime since{};
-    bool sending = false;       // "READ" was answered
-    bool awaitAgain = false;    // the last answer was lost: listen on without sending
-    std::uint32_t next = 0;     // the record to send; records.size() stands for "OVER"
+    bool sending = false;     // "READ" was answered
+    bool awaitAgain = false;  // the last answer was lost: listen on without sending
+    std::uint32_t next = 0;   // the record to send; records.size() stands for "OVER"
     std::uint32_t sends = 0;
     auto restart = [&] {
         reply(line, o, "ACK", msg.size(), since, c);
@@ -99,15 +101,16 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             LineEnd e = readLine(line, static_cast<int>(o.timeoutMs), kMaxAnswer, msg, since);
             if (e == LineEnd::Error) return result(false, line.error());
             if (e == LineEnd::HangUp) {
-                return result(false, silent ? "went silent as asked"
-                                            : "the other end closed the port");
+                return result(false,
+                              silent ? "went silent as asked" : "the other end closed the port");
             }
             if (silent && e != LineEnd::Silence) continue;
             if (silent) return result(false, "went silent as asked");
             if (e == LineEnd::Silence) {
                 return result(false, "heard nothing for " + std::to_string(o.timeoutMs) + " ms");
             }
-            if (e == LineEnd::Line && msg == "READ\r") {
+            // Noise on the line may come ahead of the request.
+            if (e == LineEnd::Line && msg.ends_with("READ\r")) {
                 restart();
             } else {
                 ++c.bad;
@@ -117,10 +120,9 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
         }
         if (!awaitAgain) {
             if (++sends > kMaxSends) {
-                return result(false, (over ? std::string("\"OVER\"")
-                                           : "record " + std::to_string(next + 1)) +
-                                         " not taken after " + std::to_string(kMaxSends) +
-                                         " sends");
+                return result(
+                    false, (over ? std::string("\"OVER\"") : "record " + std::to_string(next + 1)) +
+                               " not taken after " + std::to_string(kMaxSends) + " sends");
             }
             if (sends > 1) ++c.repeats;
             line.send(over ? std::string("OVER\r") : frame(next, records[next]));

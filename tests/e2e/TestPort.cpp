@@ -19,7 +19,9 @@ TestPort::TestPort(const std::string& path) {
     tcsetattr(fd_, TCSANOW, &t);
 }
 
-TestPort::~TestPort() { close(); }
+TestPort::~TestPort() {
+    close();
+}
 
 void TestPort::close() {
     if (fd_ >= 0) ::close(fd_);
@@ -41,7 +43,9 @@ void TestPort::send(const std::string& bytes) {
     }
 }
 
-std::string TestPort::readUntilCR(int timeoutMs) { return read(0, true, timeoutMs); }
+std::string TestPort::readUntilCR(int timeoutMs) {
+    return read(0, true, timeoutMs);
+}
 
 std::string TestPort::readCount(std::size_t count, int timeoutMs) {
     return read(count, false, timeoutMs);

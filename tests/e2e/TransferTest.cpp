@@ -58,8 +58,8 @@ protected:
     // Starts t20-peer and returns the device it printed for the other side.
     std::string startPeer(std::vector<std::string> args) {
         args.insert(args.begin(), KESTA_T20_PEER);
-        peer_ = std::make_unique<ChildProcess>(
-            ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ =
+            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
         EXPECT_TRUE(peer_->running()) << peer_->error();
         auto device = peer_->readLine(kStartMs);
         EXPECT_TRUE(device && device->rfind("/dev/", 0) == 0) << device.value_or("nothing");
@@ -122,8 +122,8 @@ protected:
         std::vector<std::string> peerArgs = {"receive-program", "--out", path("image.bin")};
         peerArgs.insert(peerArgs.end(), peerFaults.begin(), peerFaults.end());
         const std::string device = startPeer(peerArgs);
-        std::vector<std::string> cliArgs = {"download", design, "--port", device, "--speed",
-                                            "115200"};
+        std::vector<std::string> cliArgs = {"download", design,    "--port",
+                                            device,     "--speed", "115200"};
         cliArgs.insert(cliArgs.end(), cliExtra.begin(), cliExtra.end());
         Outcome cli = runCli(cliArgs);
         EXPECT_EQ(cli.status, 0) << cli.err;
@@ -159,8 +159,8 @@ protected:
         peerArgs.insert(peerArgs.end(), peerFaults.begin(), peerFaults.end());
         const std::string device = startPeer(peerArgs);
         // The port as a user sets it up: COM1 stands for the peer's device.
-        std::vector<std::string> cliArgs = {"lookup", path("lookup.txt"), "--port", "COM1",
-                                            "--speed", "115200"};
+        std::vector<std::string> cliArgs = {"lookup", path("lookup.txt"), "--port",
+                                            "COM1",   "--speed",          "115200"};
         cliArgs.insert(cliArgs.end(), cliExtra.begin(), cliExtra.end());
         Outcome cli = runCli(cliArgs, {{"KESTA_COM1", device}});
         EXPECT_EQ(cli.status, 0) << cli.err;
@@ -285,8 +285,7 @@ TEST_F(TransferTest, APeerThatFallsSilentKeepsTheRecordsAlreadyTaken) {
     Outcome cli = runCli({"receive", path("out.txt"), "--port", device});
     EXPECT_TRUE(contains(cli.err, "Time out!")) << cli.err;
     EXPECT_TRUE(contains(cli.err, "Done : 4 records received.")) << cli.err;
-    EXPECT_EQ(readFileBytes(path("out.txt")),
-              "record 0\r\nrecord 1\r\nrecord 2\r\nrecord 3\r\n");
+    EXPECT_EQ(readFileBytes(path("out.txt")), "record 0\r\nrecord 1\r\nrecord 2\r\nrecord 3\r\n");
     peerOutcome();
 }
 
@@ -307,8 +306,7 @@ bool holdsFlock(pid_t pid) {
 // Waits (bounded) until `cli` has the port open and locked, or has ended.
 bool waitForLock(ChildProcess& cli) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (!holdsFlock(cli.pid()) && !cli.wait(0) &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!holdsFlock(cli.pid()) && !cli.wait(0) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return holdsFlock(cli.pid());
@@ -347,8 +345,8 @@ TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     EXPECT_TRUE(contains(o.err, device)) << o.err;
 
     Outcome firstOutcome = finishCli(*first);
-    EXPECT_EQ(firstOutcome.status, 0) << "the first download goes on undisturbed: "
-                                      << firstOutcome.err;
+    EXPECT_EQ(firstOutcome.status, 0)
+        << "the first download goes on undisturbed: " << firstOutcome.err;
     EXPECT_EQ(peerOutcome().status, 0);
     EXPECT_TRUE(readFileBytes(path("image.bin")) == expected);
 }

@@ -26,7 +26,9 @@ std::string bytes(std::initializer_list<int> values) {
     return s;
 }
 
-char noCR(unsigned b) { return static_cast<char>(b == 0x0D ? 0x0E : b); }
+char noCR(unsigned b) {
+    return static_cast<char>(b == 0x0D ? 0x0E : b);
+}
 
 std::string packet(const std::string& data100, int number) {
     unsigned sum = 0;
@@ -60,8 +62,8 @@ protected:
     // Starts the peer with these arguments and opens its pseudo-terminal.
     void startPeer(std::vector<std::string> args) {
         args.insert(args.begin(), KESTA_T20_PEER);
-        peer_ = std::make_unique<ChildProcess>(
-            ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ =
+            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
         ASSERT_TRUE(peer_->running()) << peer_->error();
         auto device = peer_->readLine(10000);
         ASSERT_TRUE(device) << "the peer printed no device";
@@ -100,7 +102,8 @@ TEST_F(PeerTest, ReceivesAProgramCheckingSumAndNumberAndTakingRepeatsOnce) {
     const std::string image = testImage();
     auto data = [&](int i) { return image.substr(static_cast<std::size_t>(i) * 100, 100); };
 
-    EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
+    EXPECT_EQ(exchange(bytes({0x0F, 0x07, '6', 'Q'}) + "DAVENT\r"), "ACK\r")
+        << "noise ahead of the first command";
     EXPECT_EQ(exchange("DAVENT\r"), "ACK\r") << "a repeated command is answered again";
     for (int i = 0; i < 105; ++i) {
         if (i == 3) {
@@ -160,7 +163,7 @@ TEST_F(PeerTest, ReceivesALookupFileWithEitherCommandWord) {
         ASSERT_EQ(lookupLine(crSum).substr(14), bytes({0x0E, 0x0E, 0x0D}));
 
         EXPECT_EQ(exchange("OVER\r"), "NAK\r") << "nothing before the command";
-        EXPECT_EQ(exchange(command), "ACK\r");
+        EXPECT_EQ(exchange(std::string("\x0F") + command), "ACK\r") << "noise ahead of it";
         EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x72, 0x0D})), "ACK\r");  // 0x41+0x31
         EXPECT_EQ(exchange(bytes({0x00, 0x00, 0x0D})), "ACK\r") << "an empty line";
         EXPECT_EQ(exchange(bytes({'A', '1', 0x00, 0x73, 0x0D})), "NAK\r") << "bad sum";
@@ -195,8 +198,8 @@ TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
         std::string data = "r" + std::to_string(i);
         unsigned sum = static_cast<unsigned>(i % 10) + 'r';
         for (char c : data.substr(1)) sum += static_cast<unsigned char>(c);
-        EXPECT_EQ(exchange("ACK\r"), bytes({i % 10}) + data + noCR(sum & 0xFF) + noCR(sum >> 8) +
-                                         "\r")
+        EXPECT_EQ(exchange("ACK\r"),
+                  bytes({i % 10}) + data + noCR(sum & 0xFF) + noCR(sum >> 8) + "\r")
             << "record " << i << " (sequence numbers wrap after 9)";
     }
     EXPECT_EQ(exchange("ACK\r"), "OVER\r");
@@ -209,7 +212,8 @@ TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
 TEST_F(PeerTest, ARepeatedReadStartsTheRecordsOver) {
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer({"upload", "--records", path("records.txt")});
-    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    EXPECT_EQ(exchange("WRITE\r"), "NAK\r");
+    EXPECT_EQ(exchange("\x0FREAD\r"), "ACK\r") << "noise ahead of the request";
     const std::string one = port_->readUntilCR(kAnswerMs);
     EXPECT_EQ(one.substr(0, 4), bytes({0}) + "one");
     EXPECT_EQ(exchange("ACK\r").substr(0, 4), bytes({1}) + "two");
@@ -245,8 +249,7 @@ TEST_F(PeerTest, LostAnswersAreSeededAndRepeatable) {
 }
 
 TEST_F(PeerTest, ALostAckMakesTheSameLineARepeatButNotAnEqualNextLine) {
-    startPeer({"receive-lookup", "--out", path("lookup.txt"), "--lose-ack", "0.5", "--seed",
-               "3"});
+    startPeer({"receive-lookup", "--out", path("lookup.txt"), "--lose-ack", "0.5", "--seed", "3"});
     // Plays the generator: every message is sent again until its "ACK" comes.
     auto sendUntilAck = [&](const std::string& frame) {
         for (int i = 0; i < 30; ++i) {
@@ -258,7 +261,8 @@ TEST_F(PeerTest, ALostAckMakesTheSameLineARepeatButNotAnEqualNextLine) {
         return false;
     };
     ASSERT_TRUE(sendUntilAck("PDB1\r"));
-    for (const char* l : {"same", "same", "other", "same"}) ASSERT_TRUE(sendUntilAck(lookupLine(l)));
+    for (const char* l : {"same", "same", "other", "same"})
+        ASSERT_TRUE(sendUntilAck(lookupLine(l)));
     ASSERT_TRUE(sendUntilAck("OVER\r"));
     auto [status, summary] = finish();
     EXPECT_EQ(status, 0) << summary;
@@ -288,8 +292,13 @@ TEST_F(PeerTest, ARunThatHearsNothingEndsWithItsTimeout) {
 
 TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
     const std::vector<std::vector<std::string>> bad = {
-        {}, {"dance"}, {"receive-program"}, {"upload"}, {"receive-lookup", "--out"},
-        {"receive-lookup", "--out", "x", "--drop", "2"}, {"upload", "--records", "x", "--pace", "0"}};
+        {},
+        {"dance"},
+        {"receive-program"},
+        {"upload"},
+        {"receive-lookup", "--out"},
+        {"receive-lookup", "--out", "x", "--drop", "2"},
+        {"upload", "--records", "x", "--pace", "0"}};
     for (const auto& args : bad) {
         std::vector<std::string> argv = {KESTA_T20_PEER};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -305,11 +314,13 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         {"none.txt", "cannot read"}};
     for (const auto& [file, reason] : files) {
         ChildProcess p(ChildSetup{{KESTA_T20_PEER, "upload", "--records", path(file)},
-                                  {}, "/dev/null", path("out"), path("err")});
+                                  {},
+                                  "/dev/null",
+                                  path("out"),
+                                  path("err")});
         EXPECT_EQ(p.wait(15000), 1) << file;
         EXPECT_EQ(readFileBytes(path("out")), "") << file;
-        EXPECT_NE(readFileBytes(path("err")).value_or("").find(reason), std::string::npos)
-            << file;
+        EXPECT_NE(readFileBytes(path("err")).value_or("").find(reason), std::string::npos) << file;
     }
 }
 

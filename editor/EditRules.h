@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include "template/ApplicationTemplate.h"
 
 namespace kesta::editor {

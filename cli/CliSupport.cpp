@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "template/TemplateCommands.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 
@@ -18,7 +19,8 @@ bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
             std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(), reason.c_str());
             return false;
         case ReadResult::FormatMismatch:
-            std::fprintf(stderr, "Format mismatch !!!\n");
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(kFormatMismatch.size()),
+                         kFormatMismatch.data());
             return false;
     }
     return false;

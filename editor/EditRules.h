@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "template/ApplicationTemplate.h"
+
 namespace kesta::editor {
 
 // Reads an unsigned decimal number: leading blanks, then digits only. Empty text and any
@@ -35,7 +37,7 @@ TextOutcome limitedTextEdit(std::string_view text, std::size_t limit);
 
 // Min and max length of a form line: text that is not a number becomes "0" (empty text
 // stores 0); above 50 stores nothing; a boolean line stores 1 whatever was typed.
-inline constexpr unsigned kMaxInputLength = 50;
+inline constexpr unsigned kMaxInputLength = kInputLengthLimit;
 NumberOutcome formLengthEdit(std::string_view text, std::uint8_t dataType);
 
 // A delimiter Value edit of the startup page: text that is not a number becomes "0", empty

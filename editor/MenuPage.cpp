@@ -49,8 +49,8 @@ MenuPage::MenuPage(SheetContext& context, QWidget* parent) : EditorPage(context,
     captionOn_ = makeBox(this, "captionBox", "Menu caption :");
     caption_ = new QLineEdit(this);
     caption_->setObjectName("captionEdit");
-    top->addWidget(captionOn_, 1, 0, 1, 2);
-    top->addWidget(caption_, 1, 2, 1, 4);
+    top->addWidget(captionOn_, 1, 0, 1, 6);
+    top->addWidget(caption_, 2, 0, 1, 6);  // below its check box
 
     auto* data = new QGroupBox("Data", this);
     auto* dataLayout = new QVBoxLayout(data);

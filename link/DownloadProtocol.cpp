@@ -354,7 +354,7 @@ bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
         }
     }
     std::string text(kErrorOnDownloading);
-    if (ctx.port.vanished()) text += "\n" + portVanishedLine({});
+    if (ctx.port.vanished()) text += "\n" + portVanishedLine(ctx.port.deviceName());
     ctx.prompter.message(text, dialect.caption, ui::Icon::Exclamation);
     return false;
 }

@@ -66,6 +66,7 @@ PosixSerialPort::~PosixSerialPort() {
 OpenResult PosixSerialPort::open(const std::string& device) {
     close();
     vanished_ = false;
+    device_ = device;
     // Non-blocking: a blocking open of a modem port can wait for carrier forever.
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failureFor(errno);

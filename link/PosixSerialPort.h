@@ -24,6 +24,7 @@ public:
     void discardInput() override;
     void close() override;
     bool vanished() const override { return vanished_; }
+    std::string deviceName() const override { return device_; }
 
 private:
     // Drives DTR and RTS; a port without modem lines (a pseudo-terminal) is not an error.
@@ -31,6 +32,7 @@ private:
 
     int fd_ = -1;
     bool vanished_ = false;
+    std::string device_;
     PortTimeouts timeouts_;
 };
 

@@ -68,7 +68,7 @@ void recodeSystemSettings(SystemSettingsBlock& s) {
     for (std::uint8_t* field : {&s.uploadPort, &s.downloadPort, &s.transmissionSpeed,
                                 &s.lcdBacklight, &s.dataDeletion, &s.recordPrompting})
         *field = static_cast<std::uint8_t>(*field + 1);
-    s.fixedValue = 50;
+    s.fixedValue = kSettingsFixedValue;
 }
 
 void upperCasePassword(char (&password)[10]) {

@@ -85,6 +85,8 @@ public:
     virtual void close() = 0;
     // True once the port has vanished under an open transfer.
     virtual bool vanished() const = 0;
+    // The device last given to open(), for messages.
+    virtual std::string deviceName() const = 0;
 };
 
 // The device a COM index (0 for COM1 ... 5 for COM6) stands for: $KESTA_COMn when set and

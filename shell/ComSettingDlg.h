@@ -6,9 +6,7 @@
 #include <QDialog>
 
 #include "template/ApplicationTemplate.h"
-
-class QComboBox;
-class QLabel;
+#include "ui/qt/ComPortFields.h"
 
 namespace kesta::shell {
 
@@ -16,19 +14,15 @@ class ComSettingDlg : public QDialog {
 public:
     ComSettingDlg(ComSettings& settings, QWidget* parent = nullptr);
 
-    QComboBox* portList() const { return port_; }
-    QComboBox* speedList() const { return speed_; }
-    QLabel* deviceLabel() const { return device_; }
+    QComboBox* portList() const { return fields_->port(); }
+    QComboBox* speedList() const { return fields_->speed(); }
+    QLabel* deviceLabel() const { return fields_->device(); }
 
     void accept() override;
 
 private:
-    void showDevice();
-
     ComSettings& settings_;
-    QComboBox* port_;
-    QComboBox* speed_;
-    QLabel* device_;
+    ui::ComPortFields* fields_;
 };
 
 }  // namespace kesta::shell

@@ -201,7 +201,9 @@ FaceArt::FaceArt() {
     }
 
     // The cursor: a bar under the character cell, so a letter drawn over it stays legible.
-    QImage cursor = blank(LcdFont::kCellWidth, LcdFont::kCellHeight);
+    // The cell itself is LCD ground, so the cursor hides what stood there before a waiting
+    // letter is drawn over it.
+    QImage cursor = blank(LcdFont::kCellWidth, LcdFont::kCellHeight, palette::kLcd);
     for (int x = 0; x < LcdFont::kGlyphWidth; ++x)
         for (int y = 8; y < 10; ++y) cursor.setPixelColor(x, y, palette::kLcdText);
     pictures_[kPictureCursor] = cursor;

@@ -125,7 +125,9 @@ void TerminalFace::paintEvent(QPaintEvent*) {
 void TerminalFace::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->button() == Qt::RightButton) {
-        // Over a key too: the menu opens, the key is not pressed.
+        // Over a key too: the menu opens, the key is not pressed. Not while the left button
+        // holds a key or drags: the menu would take that button's release, leaving the key
+        // drawn down or the outline on the screen.
         if (!keyDown_ && !dragging_) emit contextMenuRequested(event->globalPosition().toPoint());
         return;
     }

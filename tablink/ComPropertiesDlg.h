@@ -6,10 +6,9 @@
 #include <QDialog>
 
 #include "tablink/CommandLine.h"
+#include "ui/qt/ComPortFields.h"
 
 class QCheckBox;
-class QComboBox;
-class QLabel;
 
 namespace kesta::tablink {
 
@@ -17,21 +16,17 @@ class ComPropertiesDlg : public QDialog {
 public:
     explicit ComPropertiesDlg(TablinkSettings& settings, QWidget* parent = nullptr);
 
-    QComboBox* portList() const { return port_; }
-    QComboBox* speedList() const { return speed_; }
+    QComboBox* portList() const { return fields_->port(); }
+    QComboBox* speedList() const { return fields_->speed(); }
     QCheckBox* irCheck() const { return ir_; }
-    QLabel* deviceLabel() const { return device_; }
+    QLabel* deviceLabel() const { return fields_->device(); }
 
     void accept() override;
 
 private:
-    void showDevice();
-
     TablinkSettings& settings_;
-    QComboBox* port_;
-    QComboBox* speed_;
+    ui::ComPortFields* fields_;
     QCheckBox* ir_;
-    QLabel* device_;
 };
 
 // Shows the dialog over `settings`; false when it was cancelled.

@@ -28,6 +28,9 @@ inline constexpr int kItemCount = 10;  // items of a menu
 inline constexpr int lineWidth(std::uint8_t font) { return font ? 15 : 20; }
 // Lines on screen: 8 for the small font, 4 for the large font.
 inline constexpr int lineCount(std::uint8_t font) { return font ? 4 : 8; }
+// The longest input a form line takes: a new line's maxLength, and the bound the records are
+// cleaned to.
+inline constexpr std::uint8_t kInputLengthLimit = 50;
 
 struct ComSettings {
     std::uint8_t portIndex;   // 0-5: COM1..COM6
@@ -166,7 +169,7 @@ struct SystemSettingsBlock {
     std::uint8_t downloadPort;       // 0 RS-232 / Cradle, 1 IR, 2 IrDA
     std::uint8_t transmissionSpeed;  // 0 115200 ... 4 9600
     std::uint8_t lcdBacklight;       // 0 off, 1 on
-    std::uint8_t fixedValue;         // always 50
+    std::uint8_t fixedValue;         // always kSettingsFixedValue
     std::uint8_t dataDeletion;       // 0 manually, 1 automatically
     std::uint8_t recordPrompting;    // 0 yes, 1 no
     std::uint8_t reserved;
@@ -177,6 +180,9 @@ static_assert(sizeof(SystemSettingsBlock) == 20);
 static_assert(offsetof(SystemSettingsBlock, fixedValue) == 4);
 static_assert(offsetof(SystemSettingsBlock, securityChecks) == 8);
 static_assert(offsetof(SystemSettingsBlock, settingChecks) == 14);
+// Byte 4 of the settings: a value of the terminal's own that no editor changes; a new
+// template holds it and the image always sends it.
+inline constexpr std::uint8_t kSettingsFixedValue = 50;
 
 struct ExtraSettingsBlock {
     std::uint8_t marker;  // 0x40 in a current template

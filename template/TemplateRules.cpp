@@ -56,7 +56,7 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
             emptySlot(f.prompt[i]);
             f.inputSource[i] = 2;
             f.minLength[i] = 0;
-            f.maxLength[i] = 50;
+            f.maxLength[i] = kInputLengthLimit;
             f.fixLength[i] = f.alignment[i] = f.fixedLength[i] = f.initialFlag[i] = 0;
             emptySlot(f.initialText[i]);
             f.prefixFlag[i] = 0;
@@ -82,7 +82,7 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
     for (const PageInfo& p : pageTable()) writeDefaultRows(t, p.id);
 
     t.systemSettings = SystemSettingsBlock{};
-    t.systemSettings.fixedValue = 50;
+    t.systemSettings.fixedValue = kSettingsFixedValue;
     std::fill(std::begin(t.password), std::end(t.password), '\0');
     t.extra = kExtraDefaults;
     t.startFrom = 0;
@@ -114,7 +114,7 @@ void NormaliseFormRecords(ApplicationTemplate& t) {
     for (FormRecord& f : t.forms) {
         if (f.font) std::fill(f.dataType + 4, f.dataType + kLineCount, kTypeNil);
         for (int i = 0; i < kLineCount; ++i) {
-            if (f.maxLength[i] > 50) f.maxLength[i] = 50;
+            if (f.maxLength[i] > 50) f.maxLength[i] = kInputLengthLimit;
             if (f.minLength[i] > f.maxLength[i]) f.minLength[i] = f.maxLength[i];
             clearUnusedLineFields(f, i);
         }

@@ -41,6 +41,15 @@ TEST_F(MenuPageTest, NewTemplateShowsMenu1) {
     EXPECT_FALSE(box(&page, "passDownBox")->isEnabled());
 }
 
+TEST_F(MenuPageTest, CaptionEditStandsBelowItsCheckBox) {
+    MenuPage page(context);
+    page.show();
+    const QRect boxArea = box(&page, "captionBox")->geometry();
+    const QRect editArea = edit(&page, "captionEdit")->geometry();
+    EXPECT_GE(editArea.top(), boxArea.bottom());
+    EXPECT_LT(editArea.left(), boxArea.right());
+}
+
 TEST_F(MenuPageTest, PassDownWithoutSeparateFiles) {
     MenuPage page(context);
     QCheckBox* passDown = box(&page, "passDownBox");

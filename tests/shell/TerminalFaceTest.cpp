@@ -113,6 +113,28 @@ TEST_F(ShellTest, WaitingLetterShowsAtTheCursorUntilItIsEntered) {
     EXPECT_EQ(img.pixelColor(x, y + 9), shell::palette::kLcdText);
 }
 
+TEST_F(ShellTest, WaitingLetterHidesTheCharacterUnderTheCursor) {
+    // At the maximum length the cursor sits on the last character; the letter waiting there
+    // must show alone, not on top of that character.
+    makeRunnableForm(store.data);
+    store.data.forms[0].maxLength[0] = 1;
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    pressKey(sim::kKey0);
+    ASSERT_EQ(simulator().lcd().row(1), "0");
+    ASSERT_EQ(simulator().cursorColumn(), 0);
+    pressKey(sim::kKeyAlpha);
+    pressKey(sim::kKey1);  // "1 STU": S waits on the "0"
+    ASSERT_TRUE(simulator().multiTapPending());
+    const QImage img = face().grab().toImage();
+    const int x = sim::face::cursorX(0), y = sim::face::cursorY(0);
+    for (int dy = 1; dy < 8; ++dy)
+        for (int dx = 0; dx < 6; ++dx)
+            EXPECT_EQ(img.pixelColor(x + dx, y + dy) == shell::palette::kLcdText,
+                      shell::LcdFont::dot('S', dx, dy))
+                << dx << "," << dy;
+}
+
 class MenuRequests : public ShellTest {
 protected:
     MenuRequests() {

@@ -133,6 +133,7 @@ public:
         return {};
     }
     bool isOpen() const override { return open_; }
+    std::string deviceName() const override { return device; }
     void requestQueueSizes(std::size_t receive, std::size_t transmit) override {
         receiveQueue = receive;
         transmitQueue = transmit;

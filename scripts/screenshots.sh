@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# Makes the user guide's pictures again (docs/images/*.png) from the real programs, and the
+# example design docs/examples/COUNT.ATX that they show. Run it whenever the windows change:
+#
+#     scripts/screenshots.sh
+#
+# It builds what is missing, starts kesta on a virtual X display (xvfb-run picks a free
+# one), opens the example design through the Open command and its file dialog, photographs
+# the editor's Form page, then clicks the face's keys (positions from the face's key table,
+# printed by build/docs/tools/face-keys) to run the design. Nothing is edited by hand. The
+# clock line on the pictures shows the date and time of the run.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [[ -z "${KESTA_SCREENSHOTS_DISPLAY:-}" ]]; then
+    for tool in xvfb-run xauth xdotool import; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "screenshots: $tool is missing; scripts/setup.sh installs it" >&2
+            exit 1
+        fi
+    done
+    "$root/scripts/build.sh"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+        env KESTA_SCREENSHOTS_DISPLAY=1 "$0" "$@"
+fi
+
+# From here on we run inside xvfb-run, with DISPLAY set to its server.
+build="$root/build"
+images="$root/docs/images"
+work="$(mktemp -d)"
+kesta_pid=""
+cleanup() {
+    if [[ -n "$kesta_pid" ]] && kill -0 "$kesta_pid" 2>/dev/null; then
+        kill "$kesta_pid"
+        wait "$kesta_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Qt's file dialog keeps its state under the configuration folder: keep ours out of the
+# user's, so that every run starts the same.
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+fail() {
+    echo "screenshots: $*" >&2
+    exit 1
+}
+
+# Waits up to 20 s for a top-level window whose title is exactly $1 and prints its id.
+window_named() {
+    local id
+    for _ in $(seq 100); do
+        id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+        if [[ -n "$id" ]]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "no window \"$1\" appeared"
+}
+
+# Waits until no visible window is titled $1.
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    fail "window \"$1\" did not close"
+}
+
+shoot() {  # window id, picture name
+    sleep 0.5  # let the last key's release and the repaint through
+    import -window "$1" "$images/$2.png"
+    echo "screenshots: docs/images/$2.png"
+}
+
+# Key name -> face point, from the face's own key table.
+declare -A key_x key_y
+while read -r name x y; do
+    key_x[$name]=$x
+    key_y[$name]=$y
+done < <("$build/docs/tools/face-keys")
+[[ ${#key_x[@]} -eq 20 ]] || fail "face-keys listed ${#key_x[@]} keys, not 20"
+
+press() {  # key names: 0-9 . Enter BS SP Up Down Alpha FN ESC PWR
+    local origin ox oy
+    origin="$(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
+    read -r ox oy <<<"$origin"
+    for k in "$@"; do
+        [[ -n "${key_x[$k]:-}" ]] || fail "no key $k on the face"
+        xdotool mousemove --sync $((ox + key_x[$k])) $((oy + key_y[$k])) click 1
+        sleep 0.3
+    done
+}
+
+mkdir -p "$images" "$root/docs/examples"
+"$build/docs/tools/make-count-design" "$root/docs/examples/COUNT.ATX"
+"$build/cli/kesta-cli" check "$root/docs/examples/COUNT.ATX"
+cp "$root/docs/examples/COUNT.ATX" "$work/COUNT.ATX"
+
+# COM1 stands for a USB adapter here, as in the guide; nothing is sent, the COM port
+# dialog only shows the device.
+KESTA_COM1=/dev/ttyUSB0 "$build/shell/kesta" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Application Generator")"
+shoot "$face" face-main-menu
+
+# Open (Ctrl+O) the example design; Open then shows the editing sheet on its Form page.
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+o
+dialog="$(window_named "Open")"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/COUNT.ATX"
+xdotool key Return
+window_gone "Open"
+sheet="$(window_named "Application Template")"
+shoot "$sheet" editor-form-page
+xdotool windowfocus --sync "$sheet"
+xdotool key ctrl+Tab  # the next page: Menu
+shoot "$sheet" editor-menu-page
+xdotool key Escape  # Cancel: the design stays as it was read
+window_gone "Application Template"
+
+# Collect data -> menu 1; item 1 -> the form; an item code, ENTER, a quantity.
+press 1
+shoot "$face" face-menu
+press 1 4 7 1 1 Enter 1 2
+shoot "$face" face-form
+
+# The context menu (right click on the face): the root window cut to the face and the menu.
+read -r fx fy < <(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+left=99999 top=99999 right=0 bottom=0
+for id in $(xdotool search --onlyvisible --pid "$kesta_pid"); do
+    X=0 Y=0 WIDTH=0 HEIGHT=0
+    while IFS='=' read -r name value; do
+        case "$name" in X) X=$value ;; Y) Y=$value ;; WIDTH) WIDTH=$value ;; HEIGHT) HEIGHT=$value ;; esac
+    done < <(xdotool getwindowgeometry --shell "$id")
+    if ((WIDTH <= 1 || HEIGHT <= 1)); then continue; fi  # Qt's helper windows
+    left=$((X < left ? X : left))
+    top=$((Y < top ? Y : top))
+    right=$((X + WIDTH > right ? X + WIDTH : right))
+    bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+done
+import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+    "$images/face-context-menu.png"
+echo "screenshots: docs/images/face-context-menu.png"
+xdotool key c  # "&COM port settings..."
+com="$(window_named "COM Port Settings")"
+shoot "$com" com-port-settings
+xdotool windowfocus --sync "$com"
+xdotool key Escape
+window_gone "COM Port Settings"
+
+if grep -q . "$work/kesta.log"; then
+    echo "screenshots: kesta said:" >&2
+    cat "$work/kesta.log" >&2
+fi

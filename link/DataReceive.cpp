@@ -214,6 +214,7 @@ private:
             if (std::equal(line.begin(), line.end(), std::begin(kOver), std::end(kOver)))
                 return Phase::Over;
             std::string_view answer = "NAK\r";
+            bool repeat = false;
             if (line.size() >= 4) {
                 const int sequence = line[0];
                 if (sequence == expected) {
@@ -233,14 +234,16 @@ private:
                     }
                 } else if (sequence == (expected + 9) % 10) {
                     answer = "ACK\r";  // a repeat: our ACK of it was lost
+                    repeat = true;
                 }
             }
-            // A byte garbled into CR cuts a record in two lines. The terminal pairs our
-            // answers with its sends in order, so a "NAK" for each piece would leave every
-            // later answer one record out of step, and an "ACK" would then be taken for a
-            // record refused: that record would be lost. The damaged transmission gets one
-            // answer.
-            if (answer == "NAK\r" && settle() == Got::Vanished) return Phase::Vanished;
+            // The terminal pairs our answers with its sends in order: one answer too many and
+            // every later one is a record out of step, so that an "ACK" is taken for a record
+            // refused and that record is lost. A byte garbled into CR cuts a record into two
+            // lines; an answer garbled the same way makes the terminal send its record twice,
+            // back to back. Such a transmission gets one answer: what follows a damaged line
+            // or a repeat is let go by first.
+            if ((answer == "NAK\r" || repeat) && settle() == Got::Vanished) return Phase::Vanished;
             if (!send(answer)) return Phase::Vanished;
         }
     }

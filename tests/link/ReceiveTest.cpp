@@ -261,6 +261,36 @@ TEST_F(ReceiveTest, ARecordCutInTwoByAGarbledCrGetsOneAnswer) {
     EXPECT_EQ(answers(), (std::vector<std::string>{"ACK\r", "NAK\r", "ACK\r", "NAK\r", "ACK\r"}));
 }
 
+// The PC's "ACK" of record B arrives cut in two ("A" CR, "K" CR), which the terminal takes as
+// two answers that are not "ACK": it sends B twice more, back to back. Answering both
+// copies would run the terminal one record ahead: it would take the second "ACK" for C,
+// and when C's first send is refused, C would be lost.
+TEST_F(ReceiveTest, TwoCopiesOfARepeatBackToBackGetOneAnswer) {
+    const std::vector<std::string> records = {"AAAA", "BBBB", "CCCC"};
+    struct Terminal {
+        std::size_t next = 0;
+        int answersToB = 0;
+        int sendsOfC = 0;
+    };
+    auto state = std::make_shared<Terminal>();
+    auto frame = [state, records]() -> std::string {
+        if (state->next == records.size()) return "OVER\r";
+        std::string r = record(static_cast<int>(state->next), records[state->next]);
+        if (state->next == 2 && state->sendsOfC++ == 0) r[r.size() - 2] ^= 1;
+        return r;
+    };
+    rig->terminal([state, frame](std::size_t, const Bytes& w) {
+        const std::string written(w.begin(), w.end());
+        if (written == "READ\r") return reply("ACK\r" + frame());
+        if (state->next == 1 && state->answersToB++ == 0) return reply(frame() + frame());
+        if (written == "ACK\r") ++state->next;
+        return reply(frame());
+    });
+    auto r = receive();
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::Completed);
+    EXPECT_EQ(fileContent(), "AAAA\r\nBBBB\r\nCCCC\r\n");
+}
+
 TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
     uploads({record(0, "A"), record(1, "B")});
     auto r = receive();

@@ -217,10 +217,11 @@ private:
             bool repeat = false;
             if (line.size() >= 4) {
                 const int sequence = line[0];
+                const std::size_t dataEnd = line.size() - 3;
+                const auto sum = recordChecksum(std::span(line.data(), dataEnd));
+                const bool sumMatches = line[dataEnd] == sum[0] && line[dataEnd + 1] == sum[1];
                 if (sequence == expected) {
-                    const std::size_t dataEnd = line.size() - 3;
-                    auto sum = recordChecksum(std::span(line.data(), dataEnd));
-                    if (line[dataEnd] == sum[0] && line[dataEnd + 1] == sum[1]) {
+                    if (sumMatches) {
                         line[dataEnd] = kCr;
                         line[dataEnd + 1] = 0x0A;
                         if (!file_.append(line.data() + 1, dataEnd + 1)) {
@@ -232,8 +233,11 @@ private:
                         ctx_.progress.showCount(count_);
                         answer = "ACK\r";
                     }
-                } else if (sequence == (expected + 9) % 10) {
-                    answer = "ACK\r";  // a repeat: our ACK of it was lost
+                } else if (sequence == (expected + 9) % 10 && sumMatches) {
+                    // A repeat: our ACK of it was lost. Its sum is checked too, or a record
+                    // whose sequence byte was garbled into the one before would be answered
+                    // "ACK" without being taken, and lost.
+                    answer = "ACK\r";
                     repeat = true;
                 }
             }

@@ -16,9 +16,9 @@
 //               (for a receive: the file holds exactly the terminal's records)
 //   message     kesta-cli reported failure with the message the fault calls for
 //   blind       data differ in a way the protocol's 16-bit sums cannot see: every damaged
-//               packet, line or record keeps its sum, or its check bytes were damaged in
-//               step (same length, at most 4 bytes changed: damage on the line, not a wrong
-//               send); this is the protocol's limit, not a fault of ours
+//               packet, line or record keeps its sum, or passed its check by chance (at
+//               most 4 bytes changed or 2 lost: damage on the line, not a wrong send);
+//               this is the protocol's limit, not a fault of ours
 //   ours        reported success with different data that a check of ours could have caught,
 //               or any other ending: each is a fault to mend
 //   lost, dup   records the terminal saw acknowledged that are missing from the file, and
@@ -144,13 +144,21 @@ bool contains(const std::string& s, std::string_view part) {
     return s.find(part) != std::string::npos;
 }
 
-// Damage on the line that the check bytes did not reveal (they were damaged in step):
-// the same length and at most a few bytes changed. Anything else was sent wrong.
+// Damage on the line that the check bytes did not reveal (they were damaged in step, or a
+// lost byte made other bytes pass for them): the same length with at most a few bytes
+// changed, or one or two bytes lost. Anything else was sent wrong.
 bool lineDamage(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    int changed = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
-    return changed <= 4;
+    if (a.size() == b.size()) {
+        int changed = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
+        return changed <= 4;
+    }
+    if (a.size() < b.size()) std::swap(a, b);
+    if (a.size() - b.size() > 2) return false;
+    std::size_t head = 0, tail = 0;
+    while (head < b.size() && a[head] == b[head]) ++head;
+    while (tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+    return head + tail >= b.size();
 }
 
 unsigned sum16(std::string_view bytes) {
@@ -454,7 +462,7 @@ void Lane::judgeReceive(const std::vector<std::string>& records, Result& r) {
     if (taken > next) r.lost += static_cast<int>(taken - next);
     if (corrupted && blindOnly && r.lost == 0 && r.duplicated == 0) {
         r.blind = true;
-        r.note = "damaged records kept their sums";
+        r.note = "damaged records passed the sum check";
     } else if (cliStatus_ == 0 || r.lost || r.duplicated || corrupted) {
         r.ours = true;
         r.note = "file and records differ (" + std::to_string(lines.size()) + " lines, " +

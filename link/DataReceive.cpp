@@ -110,7 +110,10 @@ public:
         Phase connected = connect();
         if (connected != Phase::Over) return connected;
         Phase end = records();
+        // The counter box goes before a message is shown over the place it took.
         ctx_.progress.hideCount();
+        if (end == Phase::TimedOut) message(kTimeOut);
+        if (end == Phase::WriteFailed) message(kCantWriteData);
         return end;
     }
     int count() const { return count_; }
@@ -200,10 +203,7 @@ private:
             }
             if (got == Got::Vanished) return Phase::Vanished;
             if (got == Got::TimedOut) {
-                if (silent == kSilentLines) {
-                    message(kTimeOut);
-                    return Phase::TimedOut;
-                }
+                if (silent == kSilentLines) return Phase::TimedOut;
                 ++silent;
                 if (!send("NAK\r")) return Phase::Vanished;
                 continue;
@@ -224,10 +224,7 @@ private:
                     if (sumMatches) {
                         line[dataEnd] = kCr;
                         line[dataEnd + 1] = 0x0A;
-                        if (!file_.append(line.data() + 1, dataEnd + 1)) {
-                            message(kCantWriteData);
-                            return Phase::WriteFailed;
-                        }
+                        if (!file_.append(line.data() + 1, dataEnd + 1)) return Phase::WriteFailed;
                         ++count_;
                         expected = (expected + 1) % 10;
                         ctx_.progress.showCount(count_);

@@ -20,6 +20,7 @@ public:
     std::vector<int> counts;
     int opens = 0, closes = 0, hides = 0, idles = 0;
     bool isOpen = false;
+    std::function<void()> onHide;  // e.g. to see which messages came before the counter went
 
     void open(std::string_view caption, std::string_view text) override {
         captions.push_back(std::string(caption) + "|" + std::string(text));
@@ -32,7 +33,10 @@ public:
         isOpen = false;
     }
     void showCount(int records) override { counts.push_back(records); }
-    void hideCount() override { ++hides; }
+    void hideCount() override {
+        ++hides;
+        if (onHide) onHide();
+    }
     void idle() override { ++idles; }
 };
 

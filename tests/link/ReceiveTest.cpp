@@ -298,6 +298,10 @@ TEST_F(ReceiveTest, TwoCopiesOfARepeatBackToBackGetOneAnswer) {
 
 TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
     uploads({record(0, "A"), record(1, "B")});
+    std::size_t messagesBeforeHide = 0;
+    rig->progress.onHide = [this, &messagesBeforeHide] {
+        messagesBeforeHide = rig->prompter.calls.size();
+    };
     auto r = receive();
     EXPECT_EQ(r.outcome, link::ReceiveOutcome::TimedOut);
     EXPECT_EQ(r.records, 2);
@@ -311,6 +315,8 @@ TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
                                         "Done : 2 records received.\nView the received data?"}));
     EXPECT_EQ(fileContent(), "A\r\nB\r\n");
     EXPECT_EQ(rig->progress.hides, 1);
+    // The counter box is put back before "Time out!" is shown.
+    EXPECT_EQ(messagesBeforeHide, 0u);
 }
 
 TEST_F(ReceiveTest, ALineCompletedInTimeResetsTheSilenceCounter) {

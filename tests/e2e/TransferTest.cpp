@@ -256,7 +256,7 @@ TEST_F(TransferTest, LookupDownloadOverAFaultyLineLosesDuplicatesAndChangesNothi
 
 TEST_F(TransferTest, ReceiveOverAFaultyLineLosesDuplicatesAndChangesNothing) {
     Outcome peer;
-    receiveRecords(withSeed("10"), peer);
+    receiveRecords(withSeed("14"), peer);
     expectFaultsPlayed(peer);
 }
 

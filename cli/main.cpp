@@ -33,8 +33,8 @@ void printHelp(std::FILE* out) {
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : sorted) {
-        std::fprintf(out, "  %-44.*s %.*s\n", static_cast<int>(c.usage.size()), c.usage.data(),
-                     static_cast<int>(c.summary.size()), c.summary.data());
+        std::fprintf(out, "  kesta-cli %.*s\n      %.*s\n", static_cast<int>(c.usage.size()),
+                     c.usage.data(), static_cast<int>(c.summary.size()), c.summary.data());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "editor/FormPage.h"
 #include "editor/LookupPage.h"
 #include "editor/MenuPage.h"
+#include "editor/PageWidgets.h"
 #include "editor/SettingsPage.h"
 #include "editor/StartupPage.h"
 
@@ -51,11 +52,7 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
     ensurePage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ensurePage(index); });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);

@@ -10,6 +10,7 @@
 
 #include "editor/EditRules.h"
 #include "editor/EditText.h"
+#include "editor/PageWidgets.h"
 #include "template/TextSlot.h"
 
 namespace kesta::editor {
@@ -62,11 +63,7 @@ PageEditorDialog::PageEditorDialog(ApplicationTemplate& tpl, PageId page, QWidge
         putText(edit, fromBytes(slotText(pageRow(tpl_, page, r), static_cast<std::size_t>(width))));
     }
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

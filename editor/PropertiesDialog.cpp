@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "editor/EditText.h"
+#include "editor/PageWidgets.h"
 #include "editor/PropertiesRules.h"
 #include "template/TextSlot.h"
 
@@ -95,11 +96,7 @@ void PropertiesDialog::finish(QLayout* content) {
     header->addWidget(formLabel);
     header->addWidget(lineLabel);
     header->addStretch();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancelButton"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = makeOkCancel(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);
     layout->addLayout(content);

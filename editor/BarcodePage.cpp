@@ -20,9 +20,9 @@ namespace kesta::editor {
 
 std::unique_ptr<QDialog> makeParameterDialog(std::string_view resource, BarcodeSettings& block,
                                              QWidget* parent) {
-    for (const CheckDialogSpec& s : kCheckDialogs)
+    for (const CheckDialogInfo& s : kCheckDialogs)
         if (s.resource == resource) return std::make_unique<CheckParamDialog>(s, block, parent);
-    for (const LengthDialogSpec& s : kLengthDialogs)
+    for (const LengthDialogInfo& s : kLengthDialogs)
         if (s.resource == resource) return std::make_unique<LengthParamDialog>(s, block, parent);
     if (resource == "CodabarDlg") return std::make_unique<CodabarDialog>(block, parent);
     if (resource == "TelepenDlg") return std::make_unique<TelepenDialog>(block, parent);

@@ -73,7 +73,7 @@ void setCodabarChoice(BarcodeSettings& b, int choice) {
     setField(b, kCodabarPairField, choice > 0 ? static_cast<unsigned>(choice - 1) : 0u);
 }
 
-LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogSpec& s) {
+LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogInfo& s) {
     LengthValues v;
     if (s.msi) {
         v.msiVerify = choiceOf(getField(b, kMsiVerifyField), codes::kMsiVerify.size());
@@ -90,7 +90,7 @@ LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogSpec& 
     return v;
 }
 
-void writeLengthDialog(BarcodeSettings& b, const LengthDialogSpec& s, const LengthValues& v) {
+void writeLengthDialog(BarcodeSettings& b, const LengthDialogInfo& s, const LengthValues& v) {
     if (s.msi) {
         if (v.msiVerify >= 0) setField(b, kMsiVerifyField, static_cast<unsigned>(v.msiVerify));
         if (v.msiTransmit >= 0)

@@ -62,7 +62,7 @@ BarcodePageValues readBarcodePage(const BarcodeSettings& b);
 void applyBarcodePage(BarcodeSettings& b, const BarcodePageValues& v);
 
 // ---- Parameter dialogs ----
-struct CheckDialogSpec {
+struct CheckDialogInfo {
     std::string_view resource;
     std::string_view title;
     std::span<const BitRef> boxes;  // in the dialog's order
@@ -74,7 +74,7 @@ inline constexpr BitRef kPlesseyBoxes[] = {{9, 2}, {9, 3}};
 inline constexpr BitRef kUpceBoxes[] = {{9, 1}, {10, 1}, {10, 5}};
 inline constexpr BitRef kEan8Boxes[] = {{11, 7}, {10, 3}};
 inline constexpr BitRef kEan13Boxes[] = {{10, 7}, {10, 6}, {10, 2}, {10, 0}, {10, 4}, {9, 0}};
-inline constexpr std::array<CheckDialogSpec, 7> kCheckDialogs = {{
+inline constexpr std::array<CheckDialogInfo, 7> kCheckDialogs = {{
     {"Code39Dlg", "Code 39 Parameters", kCode39Boxes},
     {"ItalyPharmaDlg", "Italian Pharmacode Parameters", kItalyPharmaBoxes},
     {"FrenchPharmaDlg", "French Pharmacode Parameters", kFrenchPharmaBoxes},
@@ -84,7 +84,7 @@ inline constexpr std::array<CheckDialogSpec, 7> kCheckDialogs = {{
     {"EAN13Dlg", "EAN 13 and UPCA Parameters", kEan13Boxes},
 }};
 
-struct LengthDialogSpec {
+struct LengthDialogInfo {
     std::string_view resource;
     std::string_view title;
     bool msi;            // MSI: checksum lists V and T instead of start/stop and the boxes
@@ -95,7 +95,7 @@ struct LengthDialogSpec {
 };
 inline constexpr FieldRef kMsiVerifyField{9, 7, 6};
 inline constexpr FieldRef kMsiTransmitField{9, 5, 4};
-inline constexpr std::array<LengthDialogSpec, 4> kLengthDialogs = {{
+inline constexpr std::array<LengthDialogInfo, 4> kLengthDialogs = {{
     {"Industrial25Dlg", "Industrial 25 Parameters", false, {6, 1, 0}, {6, 7}, {6, 6}, 12},
     {"Interleave25Dlg", "Interleave 25 Parameters", false, {6, 3, 2}, {5, 1}, {5, 0}, 14},
     {"Matrix25Dlg", "Matrix 25 Parameters", false, {7, 7, 6}, {6, 5}, {6, 4}, 16},
@@ -145,9 +145,9 @@ struct LengthValues {
     unsigned upper = 0;  // value 1
     unsigned lower = 0;  // value 2
 };
-LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogSpec& s);
+LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogInfo& s);
 // Writes the dialog's own fields, with the length pair brought into range.
-void writeLengthDialog(BarcodeSettings& b, const LengthDialogSpec& s, const LengthValues& v);
+void writeLengthDialog(BarcodeSettings& b, const LengthDialogInfo& s, const LengthValues& v);
 
 // One change of the upper or lower edit: the value kept, and the text to put back when the
 // edit holds something that is not a number.

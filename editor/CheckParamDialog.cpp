@@ -7,13 +7,13 @@
 
 namespace kesta::editor {
 
-CheckParamDialog::CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block,
+CheckParamDialog::CheckParamDialog(const CheckDialogInfo& info, BarcodeSettings& block,
                                    QWidget* parent)
-    : QDialog(parent), spec_(spec), block_(block) {
-    setObjectName(fromBytes(spec.resource));
-    setWindowTitle(fromBytes(spec.title));
+    : QDialog(parent), info_(info), block_(block) {
+    setObjectName(fromBytes(info.resource));
+    setWindowTitle(fromBytes(info.title));
     auto* layout = new QVBoxLayout(this);
-    for (BitRef r : spec.boxes) {
+    for (BitRef r : info.boxes) {
         auto* box = new QCheckBox(buttonText(optionLabel(r)), this);
         box->setObjectName(QString("option_%1_%2").arg(r.byte).arg(r.bit));
         box->setChecked(getFlag(block_, r));
@@ -25,7 +25,7 @@ CheckParamDialog::CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings&
 
 void CheckParamDialog::accept() {
     for (std::size_t i = 0; i < boxes_.size(); ++i)
-        setFlag(block_, spec_.boxes[i], boxes_[i]->isChecked());
+        setFlag(block_, info_.boxes[i], boxes_[i]->isChecked());
     QDialog::accept();
 }
 

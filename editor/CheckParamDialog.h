@@ -14,12 +14,12 @@ namespace kesta::editor {
 
 class CheckParamDialog : public QDialog {
 public:
-    CheckParamDialog(const CheckDialogSpec& spec, BarcodeSettings& block,
+    CheckParamDialog(const CheckDialogInfo& info, BarcodeSettings& block,
                      QWidget* parent = nullptr);
     void accept() override;
 
 private:
-    const CheckDialogSpec& spec_;
+    const CheckDialogInfo& info_;
     BarcodeSettings& block_;
     std::vector<QCheckBox*> boxes_;
 };

@@ -34,14 +34,14 @@ QButtonGroup* makeChoice(QDialog* owner, QLayout* into, const char* title,
 }
 }  // namespace
 
-LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettings& block,
+LengthParamDialog::LengthParamDialog(const LengthDialogInfo& info, BarcodeSettings& block,
                                      QWidget* parent)
-    : QDialog(parent), spec_(spec), block_(block), values_(readLengthDialog(block, spec)) {
-    setObjectName(fromBytes(spec.resource));
-    setWindowTitle(fromBytes(spec.title));
+    : QDialog(parent), info_(info), block_(block), values_(readLengthDialog(block, info)) {
+    setObjectName(fromBytes(info.resource));
+    setWindowTitle(fromBytes(info.title));
     auto* layout = new QVBoxLayout(this);
 
-    if (spec.msi) {
+    if (info.msi) {
         msiVerify_ = makeChoice(this, layout, "Checksum Verification", "msiVerify",
                                 codes::kMsiVerify, values_.msiVerify);
         msiTransmit_ = makeChoice(this, layout, "Checksum Transmission", "msiTransmit",
@@ -49,10 +49,10 @@ LengthParamDialog::LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettin
     } else {
         startStop_ = makeChoice(this, layout, "Start/Stop Selection", "startStop",
                                 codes::kStartStop25, values_.startStop);
-        verify_ = new QCheckBox(buttonText(optionLabel(spec.verify)), this);
+        verify_ = new QCheckBox(buttonText(optionLabel(info.verify)), this);
         verify_->setObjectName("verifyBox");
         verify_->setChecked(values_.verify);
-        transmit_ = new QCheckBox(buttonText(optionLabel(spec.transmit)), this);
+        transmit_ = new QCheckBox(buttonText(optionLabel(info.transmit)), this);
         transmit_->setObjectName("transmitBox");
         transmit_->setChecked(values_.transmit);
         layout->addWidget(verify_);
@@ -112,7 +112,7 @@ void LengthParamDialog::showLabels(bool maxMin) {
 }
 
 void LengthParamDialog::accept() {
-    if (spec_.msi) {
+    if (info_.msi) {
         values_.msiVerify = msiVerify_->checkedId();
         values_.msiTransmit = msiTransmit_->checkedId();
     } else {
@@ -121,7 +121,7 @@ void LengthParamDialog::accept() {
         values_.transmit = transmit_->isChecked();
     }
     values_.maxMin = maxMin_->isChecked();
-    writeLengthDialog(block_, spec_, values_);
+    writeLengthDialog(block_, info_, values_);
     QDialog::accept();
 }
 

@@ -17,14 +17,14 @@ namespace kesta::editor {
 
 class LengthParamDialog : public QDialog {
 public:
-    LengthParamDialog(const LengthDialogSpec& spec, BarcodeSettings& block,
+    LengthParamDialog(const LengthDialogInfo& info, BarcodeSettings& block,
                       QWidget* parent = nullptr);
     void accept() override;
 
 private:
     void showLabels(bool maxMin);
 
-    const LengthDialogSpec& spec_;
+    const LengthDialogInfo& info_;
     BarcodeSettings& block_;
     LengthValues values_;
     QButtonGroup* startStop_ = nullptr;

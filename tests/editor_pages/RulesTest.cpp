@@ -242,7 +242,7 @@ TEST(BarcodeRules, LabelsComeFromTheCodeLists) {
     EXPECT_EQ(symbologyLabel(kPageSymbologies[20]), "Telepen");
     EXPECT_EQ(optionLabel({9, 2}), "Convert to UK Plessey");
     EXPECT_EQ(optionLabel({11, 7}), "Convert to EAN13");
-    for (const CheckDialogSpec& d : kCheckDialogs)
+    for (const CheckDialogInfo& d : kCheckDialogs)
         for (BitRef r : d.boxes) EXPECT_FALSE(optionLabel(r).empty()) << d.resource;
 }
 
@@ -290,7 +290,7 @@ TEST(BarcodeRules, LengthDialogWritesOnlyItsBits) {
     for (const Case& c : cases) {
         BarcodeSettings b;
         std::memset(b.bytes, 0xFF, sizeof b.bytes);
-        const LengthDialogSpec& s = kLengthDialogs[c.dialog];
+        const LengthDialogInfo& s = kLengthDialogs[c.dialog];
         LengthValues v = readLengthDialog(b, s);
         EXPECT_TRUE(v.maxMin);
         EXPECT_EQ(v.upper, 127u);

@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 using kesta::test::readBytes;
 using kesta::test::TempDir;
@@ -25,42 +22,12 @@ struct CliRun {
     std::string err;
 };
 
-std::string readText(const std::string& path) {
-    Bytes b = readBytes(path);
-    return std::string(b.begin(), b.end());
-}
-
 // Starts kesta-cli with `args` (no shell), stdin from /dev/null, and collects its output.
-CliRun runCli(const TempDir& dir, const std::vector<std::string>& args) {
+CliRun runCli(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {KESTA_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    const std::string outPath = dir.file(".out"), errPath = dir.file(".err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid = 0;
-    CliRun r;
-    int rc = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << cargv[0] << ": " << std::strerror(rc);
-        return r;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.out = readText(outPath);
-    r.err = readText(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return r;
+    auto ran = kesta::test::runProgram(argv);
+    return {ran.status, ran.out, ran.err};
 }
 
 std::string text(const Bytes& b, std::size_t at, std::size_t n) {
@@ -76,7 +43,7 @@ bool hasLine(const std::string& out, const std::string& line) {
 TEST(CliNew, WritesTheStartUpTemplate) {
     TempDir dir;
     const std::string path = dir.file("new.ATX");
-    CliRun r = runCli(dir, {"new", path});
+    CliRun r = runCli({"new", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     const Bytes f = readBytes(path);
@@ -94,7 +61,7 @@ TEST(CliNew, WritesTheStartUpTemplate) {
 
 TEST(CliNew, CannotSaveIsReportedWithTheSystemsReason) {
     TempDir dir;
-    CliRun r = runCli(dir, {"new", dir.file("missing/new.ATX")});
+    CliRun r = runCli({"new", dir.file("missing/new.ATX")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(dir.file("missing/new.ATX")), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
@@ -105,7 +72,7 @@ TEST(CliDump, PrintsEveryFieldAsPathEqualsValue) {
     const std::string path = dir.file("d.ATX");
     Bytes f;
     {
-        ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+        ASSERT_EQ(runCli({"new", path}).status, 0);
         f = readBytes(path);
     }
     // form 1 line 3 "text"; menu 2 caption "Stock"; a tab in form 2 line 1's prompt
@@ -115,7 +82,7 @@ TEST(CliDump, PrintsEveryFieldAsPathEqualsValue) {
     f[8] = 5;  // COM6
     kesta::test::writeBytes(path, f);
 
-    CliRun r = runCli(dir, {"dump", path});
+    CliRun r = runCli({"dump", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(hasLine(r.out, "forms[1].lines[3].dataType = 1 (text)")) << r.out.substr(0, 400);
@@ -134,19 +101,19 @@ TEST(CliDump, PrintsEveryFieldAsPathEqualsValue) {
         at = end + 1;
     }
     EXPECT_GT(lines, 2000u);
-    EXPECT_EQ(runCli(dir, {"dump", path}).out, r.out);
+    EXPECT_EQ(runCli({"dump", path}).out, r.out);
 }
 
 TEST(CliDump, ReadsAsOpenDoesUpgradingAnOldTemplate) {
     TempDir dir;
     const std::string path = dir.file("old.ATX");
-    ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+    ASSERT_EQ(runCli({"new", path}).status, 0);
     Bytes f = readBytes(path);
     std::memcpy(f.data(), "T2x-3.10", 8);
     f[10496] = 0;
     f[10497] = 0;  // addReturnLineFeed as an old file might hold it
     kesta::test::writeBytes(path, f);
-    CliRun r = runCli(dir, {"dump", path});
+    CliRun r = runCli({"dump", path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(hasLine(r.out, "extra.marker = 64 ('@')"));
     EXPECT_TRUE(hasLine(r.out, "extra.addReturnLineFeed = 1"));
@@ -155,12 +122,12 @@ TEST(CliDump, ReadsAsOpenDoesUpgradingAnOldTemplate) {
 TEST(CliDump, PasswordIsShownOnlyWhenAsked) {
     TempDir dir;
     const std::string path = dir.file("p.ATX");
-    ASSERT_EQ(runCli(dir, {"new", path}).status, 0);
+    ASSERT_EQ(runCli({"new", path}).status, 0);
     Bytes f = readBytes(path);
     std::memcpy(&f[10486], "4711\0", 5);
     kesta::test::writeBytes(path, f);
-    EXPECT_TRUE(hasLine(runCli(dir, {"dump", path}).out, "password = (hidden, 4 characters)"));
-    EXPECT_TRUE(hasLine(runCli(dir, {"dump", "--show-password", path}).out, "password = \"4711\""));
+    EXPECT_TRUE(hasLine(runCli({"dump", path}).out, "password = (hidden, 4 characters)"));
+    EXPECT_TRUE(hasLine(runCli({"dump", "--show-password", path}).out, "password = \"4711\""));
 }
 
 TEST(CliDump, ErrorsGoToStandardErrorWithStatusOne) {
@@ -174,7 +141,7 @@ TEST(CliDump, ErrorsGoToStandardErrorWithStatusOne) {
     for (const Case& c : {Case{dir.file("other.ATX"), "Format mismatch !!!"},
                           Case{dir.file("none.ATX"), "No such file or directory"},
                           Case{dir.path(), "Is a directory"}}) {
-        CliRun r = runCli(dir, {"dump", c.file});
+        CliRun r = runCli({"dump", c.file});
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -189,17 +156,17 @@ TEST(Cli, BadUsagePrintsTheUsageWithStatusTwo) {
                                                          {"dump", "--bogus", "a.ATX"},
                                                          {"dump", "a.ATX", "b.ATX"}};
     for (const auto& args : cases) {
-        CliRun r = runCli(dir, args);
+        CliRun r = runCli(args);
         EXPECT_EQ(r.status, 2) << args[0] << " " << args.size();
         EXPECT_NE(r.err.find("usage: kesta-cli " + args[0]), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
-    CliRun none = runCli(dir, {});
+    CliRun none = runCli({});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("new FILE"), std::string::npos);
-    CliRun unknown = runCli(dir, {"frobnicate"});
+    CliRun unknown = runCli({"frobnicate"});
     EXPECT_EQ(unknown.status, 2);
-    CliRun help = runCli(dir, {"help"});
+    CliRun help = runCli({"help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("dump [--show-password] FILE"), std::string::npos);
     EXPECT_EQ(kesta::test::folderEntries(dir.path()), std::vector<std::string>{});

@@ -1,9 +1,6 @@
 // Runs the built kesta-cli the way a script would.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,11 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -28,22 +24,7 @@ namespace {
 // end within a generous bound, or did not exit normally).
 int runCli(std::vector<std::string> args) {
     args.insert(args.begin(), KESTA_CLI_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, KESTA_CLI_PATH, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return kesta::test::runProgram(args).status;
 }
 
 std::vector<unsigned char> readAll(const fs::path& p) {

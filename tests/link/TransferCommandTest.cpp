@@ -4,9 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/RunProgram.h"
 
 namespace {
 
@@ -27,39 +24,12 @@ struct CliRun {
     std::string err;
 };
 
-// Starts kesta-cli with an argument vector, stdin from /dev/null, stderr to a file; -1
-// when it did not end within a generous bound.
-CliRun runCli(std::vector<std::string> args, const fs::path& dir) {
+// Starts kesta-cli with an argument vector, stdin from /dev/null; -1 when it did not end
+// within a generous bound.
+CliRun runCli(std::vector<std::string> args) {
     args.insert(args.begin(), KESTA_CLI_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string errPath = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    CliRun run;
-    pid_t pid = 0;
-    int spawned = ::posix_spawn(&pid, KESTA_CLI_PATH, &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (spawned != 0) return run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    std::ifstream in(errPath);
-    std::stringstream s;
-    s << in.rdbuf();
-    run.err = s.str();
-    return run;
+    auto run = kesta::test::runProgram(args);
+    return {run.status, run.err};
 }
 
 class TransferCommandTest : public ::testing::Test {
@@ -88,7 +58,7 @@ TEST_F(TransferCommandTest, BadUsageIsStatus2) {
         {"download", "A.ATX", "--retries", "x"},
     };
     for (const auto& args : cases) {
-        CliRun r = runCli(args, dir);
+        CliRun r = runCli(args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_NE(r.err.find("usage: kesta-cli " + args[0]), std::string::npos) << r.err;
     }
@@ -96,7 +66,7 @@ TEST_F(TransferCommandTest, BadUsageIsStatus2) {
 
 TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReason) {
     ::setenv("KESTA_COM2", "/dev/kesta-no-such-port", 1);
-    CliRun r = runCli({"lookup", lookup, "--port", "COM2"}, dir);
+    CliRun r = runCli({"lookup", lookup, "--port", "COM2"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Can't open the COM port!\n/dev/kesta-no-such-port: no such device\n"),
               std::string::npos)
@@ -104,7 +74,7 @@ TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReas
 
     const std::string out = (dir / "OUT.TXT").string();
     std::ofstream(out) << "kept\r\n";
-    r = runCli({"receive", out, "--port", "com2"}, dir);
+    r = runCli({"receive", out, "--port", "com2"});
     ::unsetenv("KESTA_COM2");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Fail to open COM port\n/dev/kesta-no-such-port: no such device\n"),
@@ -114,7 +84,7 @@ TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReas
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "kept\r\n");
 
-    r = runCli({"download", (dir / "NONE.ATX").string()}, dir);
+    r = runCli({"download", (dir / "NONE.ATX").string()});
     EXPECT_EQ(r.status, 1);
 }
 
@@ -165,7 +135,7 @@ private:
 TEST_F(TransferCommandTest, RetriesAnswerTheRetryQuestionYes) {
     {
         LookupTerminal terminal(4);  // the first line fails its four sends
-        CliRun r = runCli({"lookup", lookup, "--port", terminal.slave, "--retries", "1"}, dir);
+        CliRun r = runCli({"lookup", lookup, "--port", terminal.slave, "--retries", "1"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("Error on downloading!\n"
                              "Failed to download, would you like to retry?\n-> Yes\n"),
@@ -175,7 +145,7 @@ TEST_F(TransferCommandTest, RetriesAnswerTheRetryQuestionYes) {
     }
     {
         LookupTerminal terminal(4);
-        CliRun r = runCli({"lookup", lookup, "--port", terminal.slave}, dir);
+        CliRun r = runCli({"lookup", lookup, "--port", terminal.slave});
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("would you like to retry?\n-> No\n"), std::string::npos) << r.err;
         // The terminal's read fails as soon as kesta-cli has closed the port.

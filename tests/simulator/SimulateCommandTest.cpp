@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
-
-extern char** environ;
 
 namespace kesta {
 namespace {
@@ -30,34 +27,8 @@ struct RunResult {
 RunResult runCli(const std::vector<std::string>& args) {
     std::vector<std::string> all{KESTA_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    RunResult result;
-    if (rc != 0) {
-        close(pipeFds[0]);
-        return result;
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
-        result.out.append(buf, static_cast<std::size_t>(n));
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    auto ran = test::runProgram(all);
+    return {ran.status, ran.out};
 }
 
 class SimulateCommand : public ::testing::Test {

@@ -19,22 +19,6 @@
 namespace kesta::editor {
 
 namespace {
-// A titled group of radio buttons whose ids are the list positions.
-QButtonGroup* makeRadioGroup(QWidget* owner, QLayout* into, const char* title,
-                             const QString& namePrefix, codes::Labels entries) {
-    auto* box = new QGroupBox(title, owner);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(owner);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto* radio = new QRadioButton(buttonText(entries[i]), box);
-        radio->setObjectName(namePrefix + QString::number(i));
-        group->addButton(radio, static_cast<int>(i));
-        layout->addWidget(radio);
-    }
-    into->addWidget(box);
-    return group;
-}
-
 // Letters or a sign typed into a number edit turn it into 0; an empty edit stays empty.
 QLineEdit* makeByteEdit(QWidget* owner, const char* name, unsigned value) {
     auto* edit = new QLineEdit(QString::number(value), owner);

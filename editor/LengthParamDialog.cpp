@@ -15,21 +15,12 @@
 namespace kesta::editor {
 
 namespace {
-// A titled group of radio buttons whose ids are the list positions; a value without an
+// A titled group of radio buttons with the stored value's button checked; a value without an
 // entry checks none.
 QButtonGroup* makeChoice(QDialog* owner, QLayout* into, const char* title,
                          const QString& namePrefix, codes::Labels entries, int checked) {
-    auto* box = new QGroupBox(title, owner);
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(owner);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto* radio = new QRadioButton(buttonText(entries[i]), box);
-        radio->setObjectName(namePrefix + QString::number(i));
-        group->addButton(radio, static_cast<int>(i));
-        layout->addWidget(radio);
-    }
+    QButtonGroup* group = makeRadioGroup(owner, into, title, namePrefix, entries);
     checkInGroup(group, checked);
-    into->addWidget(box);
     return group;
 }
 }  // namespace

@@ -9,8 +9,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
+#include <QVBoxLayout>
 
 #include "editor/EditText.h"
 #include "template/CodeLists.h"
@@ -44,6 +48,23 @@ inline void checkInGroup(QButtonGroup* group, int id) {
     group->setExclusive(false);
     for (QAbstractButton* b : group->buttons()) b->setChecked(false);
     group->setExclusive(true);
+}
+
+// A titled group of radio buttons, added to `into`, whose ids are the list positions; the
+// buttons are named namePrefix + position.
+inline QButtonGroup* makeRadioGroup(QWidget* owner, QLayout* into, const char* title,
+                                    const QString& namePrefix, codes::Labels entries) {
+    auto* box = new QGroupBox(title, owner);
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(owner);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto* radio = new QRadioButton(buttonText(entries[i]), box);
+        radio->setObjectName(namePrefix + QString::number(i));
+        group->addButton(radio, static_cast<int>(i));
+        layout->addWidget(radio);
+    }
+    into->addWidget(box);
+    return group;
 }
 
 // "OK" and "Cancel" for a dialog, named so that tests find them.

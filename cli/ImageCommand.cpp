@@ -57,9 +57,9 @@ int runImage(const std::vector<std::string>& args) {
     // Cleans the forms of this loaded copy only, as a download does; the file stays as it is.
     const link::ProgramImage image = link::BuildProgramImage(t);
 
-    std::string reason;
-    if (!replaceFileAtomically(output, image.data(), image.size(), &reason)) {
-        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", output.c_str(), reason.c_str());
+    if (const Status written = replaceFileAtomically(output, image.data(), image.size()); !written) {
+        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", output.c_str(),
+                     written.reason().c_str());
         return kExitFailure;
     }
     return kExitOk;

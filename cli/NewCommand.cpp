@@ -18,9 +18,9 @@ int runNew(const std::vector<std::string>& args) {
     if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return usageError(kNew);
     ApplicationTemplate t{};  // all zero, as at start-up
     newTemplate(t);
-    std::string reason;
-    if (!writeTemplateFile(t, args[0], &reason)) {
-        std::fprintf(stderr, "kesta-cli: cannot save %s: %s\n", args[0].c_str(), reason.c_str());
+    if (const Status saved = writeTemplateFile(t, args[0]); !saved) {
+        std::fprintf(stderr, "kesta-cli: cannot save %s: %s\n", args[0].c_str(),
+                     saved.reason().c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,12 +17,54 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool fail(std::string* reason, int error) {
-    if (reason) *reason = std::strerror(error);
-    return false;
+// A symbolic link is followed to the file it names, which is the one replaced.
+std::string resolveLink(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;  // a dangling link: the rename replaces the link itself
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
+Status checkResolved(const std::string& path, bool& replacing, unsigned& mode) {
+    struct stat st {};
+    replacing = ::stat(path.c_str(), &st) == 0;
+    if (replacing) {
+        if (S_ISDIR(st.st_mode)) return Status::fromErrno(EISDIR);
+        // A FIFO, a device or /dev/stdout would be replaced by a plain file (or, for a FIFO
+        // being written, hang): an output must be a regular file or a new name.
+        if (!S_ISREG(st.st_mode)) return Status::failure("not a regular file");
+        // The rename could replace a file its owner made read-only; refuse as writing into
+        // it would.
+        if (::access(path.c_str(), W_OK) != 0) return Status::fromErrno(errno);
+        mode = st.st_mode & 07777;
+    } else {
+        if (errno != ENOENT) return Status::fromErrno(errno);
+        const std::string folder = folderOf(path);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) return Status::fromErrno(errno);
+        // A new file gets the permissions of an ordinary document.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return {};
+}
+
+void syncFolder(const std::string& folder) {
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 }  // namespace
+
+Status Status::fromErrno(int error) {
+    return failure(std::strerror(error));
+}
 
 bool writeFully(int fd, const void* buffer, std::size_t n) {
     auto* p = static_cast<const std::uint8_t*>(buffer);
@@ -37,61 +79,94 @@ bool writeFully(int fd, const void* buffer, std::size_t n) {
     return true;
 }
 
-bool replaceFileAtomically(const std::string& requested, const void* data, std::size_t size,
-                           std::string* reason) {
-    // Saving over a symbolic link replaces the file it points to and keeps the link.
-    std::string path = requested;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-        }
-    }
-    const bool replacing = ::stat(path.c_str(), &st) == 0;
-    // The rename could replace a file its owner made read-only; refuse as writing into it
-    // would.
-    if (replacing && ::access(path.c_str(), W_OK) != 0) return fail(reason, errno);
-    const std::string folder = folderOf(path);
-    // A short fixed name, so that a file name as long as the system allows still leaves
-    // room for the temporary one.
-    std::string tempPath = (folder == "/" ? "" : folder) + "/.kesta-save-XXXXXX";
-    int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0) return fail(reason, errno);
+Status checkWritableTarget(const std::string& path) {
+    bool replacing = false;
+    unsigned mode = 0;
+    return checkResolved(resolveLink(path), replacing, mode);
+}
 
-    bool ok = writeFully(fd, data, size) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    // mkostemp creates the file for the owner only: a replaced file keeps its permissions,
-    // a new one gets those of an ordinary document.
-    if (ok) {
-        mode_t mode = replacing ? (st.st_mode & 07777) : 0;
-        if (!replacing) {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        ok = ::fchmod(fd, mode) == 0;
-        savedErrno = errno;
+AtomicWriter::~AtomicWriter() {
+    if (!visible_) discard();
+    else if (fd_ >= 0) ::close(fd_);
+}
+
+Status AtomicWriter::open(const std::string& target, const std::string& visibleTemp) {
+    discard();
+    target_ = resolveLink(target);
+    size_ = 0;
+    if (Status s = checkResolved(target_, replacing_, mode_); !s) return s;
+    visible_ = !visibleTemp.empty();
+    if (visible_) {
+        temp_ = visibleTemp;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } else {
+        const std::string folder = folderOf(target_);
+        temp_ = (folder == "/" ? "" : folder) + "/.kesta-XXXXXX";
+        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
+    if (fd_ < 0) {
+        const int error = errno;
+        temp_.clear();
+        return Status::fromErrno(error);
     }
-    if (ok && ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
+    // Both ways create the file for the owner only; it gets its final permissions now, so a
+    // visible temporary file left behind reads like the file it stands for.
+    if (::fchmod(fd_, mode_) != 0) {
+        const int error = errno;
+        discard();
+        return Status::fromErrno(error);
     }
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        return fail(reason, savedErrno);
+    return {};
+}
+
+Status AtomicWriter::write(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return Status::failure("not open");
+    if (writeFully(fd_, bytes.data(), bytes.size())) {
+        size_ += bytes.size();
+        return {};
     }
-    // Make the rename itself durable.
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    const int error = errno;
+    // Whole or not at all: cut back what part of this write reached the file.
+    if (::ftruncate(fd_, static_cast<off_t>(size_)) == 0)
+        ::lseek(fd_, static_cast<off_t>(size_), SEEK_SET);
+    return Status::fromErrno(error);
+}
+
+Status AtomicWriter::sync() {
+    if (fd_ < 0) return Status::failure("not open");
+    if (::fdatasync(fd_) != 0) return Status::fromErrno(errno);
+    return {};
+}
+
+Status AtomicWriter::commit() {
+    if (fd_ < 0) return Status::failure("not open");
+    int error = 0;
+    if (::fsync(fd_) != 0) error = errno;
+    if (::close(fd_) != 0 && error == 0) error = errno;
+    fd_ = -1;
+    if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error != 0) {
+        if (!visible_) discard();
+        return Status::fromErrno(error);
     }
-    return true;
+    temp_.clear();
+    visible_ = false;
+    syncFolder(folderOf(target_));
+    return {};
+}
+
+void AtomicWriter::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+Status replaceFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    AtomicWriter writer;
+    if (Status s = writer.open(path); !s) return s;
+    if (Status s = writer.write({static_cast<const std::uint8_t*>(data), size}); !s) return s;
+    return writer.commit();
 }
 
 }  // namespace kesta

@@ -1,18 +1,69 @@
 #pragma once
 // Replacing a file so that it is never left half-written: the bytes go to a temporary file in
-// the same folder, are flushed to disk and renamed over the target.
+// the same folder, are flushed to disk and renamed over the target. The one writer of every
+// file this program makes (designs, images, received data, settings).
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+
+#include "template/Result.h"
 
 namespace kesta {
 
-// Writes `size` bytes to `path`. An existing file keeps its permissions (a new one gets those
-// of an ordinary document), a read-only file is refused, and a symbolic link keeps pointing
-// at the file it names, which is the one replaced. On failure the old file is untouched, no
-// temporary file is left and `reason` holds the system's reason.
-bool replaceFileAtomically(const std::string& path, const void* data, std::size_t size,
-                           std::string* reason = nullptr);
+// Writes a file in steps and puts it in place at the end. The rules are the design save's:
+// a symbolic link keeps pointing at the file it names, which is the one replaced; a replaced
+// file keeps its permissions (a new one gets those of an ordinary document); a read-only file
+// and a target that exists but is not a regular file are refused before anything is written;
+// on any failure the old file is untouched. A reason is the system's words ("Permission
+// denied", "No space left on device"); the caller names the file beside it.
+class AtomicWriter {
+public:
+    AtomicWriter() = default;
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+    // Removes a hidden temporary file that was neither committed nor kept.
+    ~AtomicWriter();
+
+    // Checks `target` and creates the temporary file. With `visibleTemp` empty it is a short
+    // hidden name in the target's folder (so a target name as long as the system allows still
+    // leaves room); otherwise exactly that path, which must not exist yet (the receive keeps
+    // its records in progress under a name the user can find).
+    Status open(const std::string& target, const std::string& visibleTemp = {});
+
+    // Appends the bytes whole or not at all: after a failed write (a full disk) the file is cut
+    // back to its length before the call.
+    Status write(std::span<const std::uint8_t> bytes);
+    // Makes what was written durable (fdatasync): it survives a power cut or kill -9.
+    Status sync();
+    // Flushes, sets the permissions and renames the temporary file over the target, then makes
+    // the rename durable. On failure a hidden temporary file is removed and a visible one kept.
+    Status commit();
+    // Closes and removes the temporary file.
+    void discard();
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& target() const { return target_; }  // links resolved
+    const std::string& tempPath() const { return temp_; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::string target_;
+    std::string temp_;
+    bool visible_ = false;
+    bool replacing_ = false;
+    unsigned mode_ = 0;
+    int fd_ = -1;
+    std::size_t size_ = 0;
+};
+
+// Writes `size` bytes to `path` in one step with the rules of AtomicWriter.
+Status replaceFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// The checks AtomicWriter::open makes before it creates anything, for a caller that must
+// know before a transfer starts that its result can be written.
+Status checkWritableTarget(const std::string& path);
 
 // Writes exactly n bytes, retrying short writes; false with errno set on failure.
 bool writeFully(int fd, const void* buffer, std::size_t n);

@@ -16,9 +16,9 @@ SaveOutcome saveAsOutcome(TemplateStore& store, ui::Prompter& prompter);
 
 SaveOutcome saveOutcome(TemplateStore& store, ui::Prompter& prompter) {
     if (store.currentFileName.empty()) return saveAsOutcome(store, prompter);
-    std::string reason;
-    if (writeTemplateFile(store.data, store.currentFileName, &reason)) return SaveOutcome::Saved;
-    prompter.message("Cannot save " + store.currentFileName + ":\n" + reason, kErrorCaption,
+    const Status saved = writeTemplateFile(store.data, store.currentFileName);
+    if (saved) return SaveOutcome::Saved;
+    prompter.message("Cannot save " + store.currentFileName + ":\n" + saved.reason(), kErrorCaption,
                      ui::Icon::Error);
     return SaveOutcome::Failed;
 }

@@ -69,12 +69,11 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
     return ReadResult::Ok;
 }
 
-bool writeTemplateFile(const ApplicationTemplate& t, const std::string& path,
-                       std::string* reason) {
+Status writeTemplateFile(const ApplicationTemplate& t, const std::string& path) {
     std::uint8_t bytes[kTemplateFileSize] = {};  // the reserved tail stays 0
     std::memcpy(bytes, kSignatureWritten, kSignatureSize);
     std::memcpy(bytes + kSignatureSize, &t, sizeof t);
-    return replaceFileAtomically(path, bytes, sizeof bytes, reason);
+    return replaceFileAtomically(path, bytes, sizeof bytes);
 }
 
 }  // namespace kesta

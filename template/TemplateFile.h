@@ -4,6 +4,7 @@
 #include <string>
 
 #include "template/ApplicationTemplate.h"
+#include "template/Result.h"
 
 namespace kesta {
 
@@ -27,8 +28,7 @@ void upgradeOldTemplate(ApplicationTemplate& t);
 
 // Writes the file so that an existing file is replaced only by a complete new one: a
 // temporary file in the same folder, flushed to disk, renamed over `path`. On failure the
-// old file is untouched, the temporary file is gone and `reason` names the system's reason.
-bool writeTemplateFile(const ApplicationTemplate& t, const std::string& path,
-                       std::string* reason = nullptr);
+// old file is untouched and the temporary file is gone.
+Status writeTemplateFile(const ApplicationTemplate& t, const std::string& path);
 
 }  // namespace kesta

@@ -57,9 +57,8 @@ int main(int argc, char** argv) {
     t.startFrom = 1;  // menu 1
     countForm(t.forms[0]);
     warehouseMenu(t.menus[0]);
-    std::string reason;
-    if (!writeTemplateFile(t, argv[1], &reason)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], reason.c_str());
+    if (const Status written = writeTemplateFile(t, argv[1]); !written) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], written.reason().c_str());
         return 1;
     }
     return 0;

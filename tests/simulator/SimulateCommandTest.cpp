@@ -44,8 +44,8 @@ protected:
 
     std::string write(const ApplicationTemplate& t, const std::string& name) {
         const std::string path = (dir / name).string();
-        std::string reason;
-        EXPECT_TRUE(writeTemplateFile(t, path, &reason)) << reason;
+        const Status written = writeTemplateFile(t, path);
+        EXPECT_TRUE(written.ok()) << written.reason();
         return path;
     }
 };

@@ -253,13 +253,12 @@ TEST_F(TemplateWrite, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
     small.rlim_cur = 1000;
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string reason;
-    const bool ok = writeTemplateFile(startUpTemplate(), target, &reason);
+    const Status written = writeTemplateFile(startUpTemplate(), target);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(reason, "File too large");
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.reason(), "File too large");
     EXPECT_EQ(readBytes(target), oldBytes);
     EXPECT_EQ(test::folderEntries(dir.path()), std::vector<std::string>{"plan.ATX"});
 }
@@ -273,9 +272,9 @@ TEST_F(TemplateWrite, FailedCreateNamesTheSystemsReason) {
     for (const Case& c : {Case{dir.file("missing/plan.ATX"), "No such file or directory"},
                           Case{target + "/inside.ATX", "Not a directory"},
                           Case{dir.file("folder.ATX"), "Is a directory"}}) {
-        std::string reason;
-        EXPECT_FALSE(writeTemplateFile(startUpTemplate(), c.path, &reason)) << c.path;
-        EXPECT_EQ(reason, c.reason) << c.path;
+        const Status written = writeTemplateFile(startUpTemplate(), c.path);
+        EXPECT_FALSE(written.ok()) << c.path;
+        EXPECT_EQ(written.reason(), c.reason) << c.path;
     }
     EXPECT_EQ(readBytes(target), oldBytes);
     EXPECT_EQ(test::folderEntries(dir.path()),
@@ -285,18 +284,18 @@ TEST_F(TemplateWrite, FailedCreateNamesTheSystemsReason) {
 TEST_F(TemplateWrite, ReadOnlyFolderKeepsTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
-    std::string reason;
-    EXPECT_FALSE(writeTemplateFile(startUpTemplate(), target, &reason));
-    EXPECT_EQ(reason, "Permission denied");
+    const Status written = writeTemplateFile(startUpTemplate(), target);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.reason(), "Permission denied");
     EXPECT_EQ(readBytes(target), oldBytes);
 }
 
 TEST_F(TemplateWrite, ReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    std::string reason;
-    EXPECT_FALSE(writeTemplateFile(startUpTemplate(), target, &reason));
-    EXPECT_EQ(reason, "Permission denied");
+    const Status written = writeTemplateFile(startUpTemplate(), target);
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.reason(), "Permission denied");
     EXPECT_EQ(readBytes(target), oldBytes);
 }
 
@@ -324,7 +323,7 @@ TEST_F(TemplateWrite, NameAsLongAsTheSystemAllows) {
         ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
     }
     const std::string path = folder + "/" + std::string(251, 'n') + ".ATX";  // a 255-byte name
-    std::string reason;
-    ASSERT_TRUE(writeTemplateFile(startUpTemplate(), path, &reason)) << reason;
+    const Status written = writeTemplateFile(startUpTemplate(), path);
+    ASSERT_TRUE(written.ok()) << written.reason();
     EXPECT_EQ(readBytes(path).size(), 10596u);
 }

@@ -15,11 +15,19 @@ std::string comPortName(int portIndex) {
     return "COM" + std::to_string(portIndex + 1);
 }
 
-std::string comDevicePath(int portIndex) {
+std::string comDevicePath(int portIndex, const ComDeviceChoices& chosen) {
     const std::string variable = "KESTA_" + comPortName(portIndex);
     if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0')
         return value;
+    if (portIndex >= 0 && portIndex < static_cast<int>(chosen.size()) &&
+        !chosen[static_cast<std::size_t>(portIndex)].empty())
+        return chosen[static_cast<std::size_t>(portIndex)];
     return "/dev/ttyS" + std::to_string(portIndex);
+}
+
+std::string portLabel(const std::string& comName, const std::string& device) {
+    if (comName.empty()) return device.empty() ? std::string("(no device)") : device;
+    return comName + " (" + device + ")";
 }
 
 std::string devicePathForPortArgument(const std::string& argument) {

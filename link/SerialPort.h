@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "link/SerialDevices.h"
+
 namespace kesta::link {
 
 enum class Parity : std::uint8_t { None, Odd, Even };
@@ -90,8 +92,12 @@ public:
 };
 
 // The device a COM index (0 for COM1 ... 5 for COM6) stands for: $KESTA_COMn when set and
-// not empty, else /dev/ttyS(n-1).
-std::string comDevicePath(int portIndex);
+// not empty, else the device chosen for it in the settings, else /dev/ttyS(n-1).
+std::string comDevicePath(int portIndex, const ComDeviceChoices& chosen = {});
+
+// How messages name a port: "COM1 (/dev/ttyS0)", or the device alone when no COM name is
+// known (a path given to kesta-cli's --port).
+std::string portLabel(const std::string& comName, const std::string& device);
 
 // "COM1" ... "COM6".
 std::string comPortName(int portIndex);

@@ -50,7 +50,7 @@ TEST(TracingPort, RecordsADownloadOneExchangeALine) {
     request.kind = link::DownloadKind::LookupFile;
     request.target = {"/dev/ttyT20", 0, false};
     request.lookupPath = lookup;
-    ASSERT_TRUE(link::DownloadToTerminal(ctx, request));
+    ASSERT_TRUE(link::downloadToTerminal(ctx, request));
     ASSERT_TRUE(trace.finish());
 
     // The sum of "A1" is 0x0072; the line goes as 41 31 00 72 0D.
@@ -103,7 +103,7 @@ TEST(TracingPort, AFailedOpenAndRefusedSettingsAreNoted) {
     ASSERT_TRUE(port.open("/dev/ttyS0").ok());
     rig.port.refuseSettings = true;
     link::PortState state;
-    link::WriteLineSettings(state, 4);
+    link::writeLineSettings(state, 4);
     state.dtr = state.rts = true;
     EXPECT_FALSE(port.apply(state));
     EXPECT_EQ(linesOf(trace.text()), (std::vector<std::string>{

@@ -11,6 +11,7 @@
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, opener);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();

@@ -28,6 +28,9 @@ struct TablinkEnvironment {
     std::function<bool(TablinkSettings&)> editSettings;
     TablinkIni ini;
     std::string programFolder;  // with its final slash
+    // The device each COM name stands for, read once the settings are chosen; none: the
+    // COM names' own devices.
+    std::function<link::ComDeviceChoices()> comDevices;
 };
 
 // Runs tablink for `commandLine` and returns its exit status.

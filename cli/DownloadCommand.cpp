@@ -27,7 +27,7 @@ int run(const TransferOptions& options) {
     request.kind = link::DownloadKind::Program;
     request.target = target;
     request.design = &design;
-    return link::DownloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
+    return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
 Runner setup(CLI::App& app) {

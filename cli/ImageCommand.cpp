@@ -40,7 +40,7 @@ int runImage(const std::string& input, const std::string& output) {
     ApplicationTemplate t;
     if (!loadTemplate(input, t)) return kExitFailure;
     // Cleans the forms of this loaded copy only, as a download does; the file stays as it is.
-    const link::ProgramImage image = link::BuildProgramImage(t);
+    const link::ProgramImage image = link::buildProgramImage(t);
 
     return writeOutput(output, image) ? kExitOk : kExitFailure;
 }

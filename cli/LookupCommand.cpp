@@ -22,7 +22,7 @@ int run(const TransferOptions& options) {
     request.kind = link::DownloadKind::LookupFile;
     request.target = target;
     request.lookupPath = options.file;
-    return link::DownloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
+    return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
 Runner setup(CLI::App& app) {

@@ -39,7 +39,7 @@ int run(const TransferOptions& options) {
     request.viewFile = viewFile;
 
     ConsoleLink console;
-    link::ReceiveResult result = link::ReceiveFromTerminal(console.ctx, request);
+    link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed:
             return kExitOk;

@@ -43,6 +43,11 @@ void addCommonOptions(CLI::App& app, PeerOptions& o) {
     app.add_option("--pace", o.paceBps, "move bytes at this line speed, 10 bits a byte")
         ->type_name("BPS")
         ->check(CLI::Range(1u, 4294967295u));
+    optionalCount("--pause-at", o.pauseAt,
+                  "stop before packet, line or record K (counted from 0), then go on; an "
+                  "upload counts \"OVER\" as the record after the last");
+    app.add_option("--pause-ms", o.pauseMs, "how long the stop at --pause-at lasts (default 3000)")
+        ->type_name("MS");
     app.add_option("--timeout-ms", o.timeoutMs,
                    "end a run that hears nothing for MS (default 30000)")
         ->type_name("MS")

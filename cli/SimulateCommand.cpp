@@ -15,6 +15,7 @@
 #include "cli/Command.h"
 #include "link/Clock.h"
 #include "simulator/TerminalSimulator.h"
+#include "template/TemplateRules.h"
 
 namespace kesta::cli {
 namespace {
@@ -154,7 +155,7 @@ int runSimulate(const SimulateArgs& args) {
     s.setListener(&log);
     // As the generator starts it: the utility menu's length from lookup file 1, then the
     // main menu shown by the face.
-    s.setUtilityRows(sim::utilityRowsFor(t));
+    s.setUtilityRows(utilityRowsFor(t));
     s.showMainMenu(true);
 
     std::uint64_t sinceTick = 0;

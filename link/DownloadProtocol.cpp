@@ -83,7 +83,7 @@ bool settle(LinkContext& ctx) {
 // a refused line would pass as taken and the next one go twice. So the rest of an answer
 // that was not "ACK" is let go by before anything is sent again.
 ExchangeReply exchangeOnce(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
-    ExchangeReply reply = Exchange(ctx, bytes);
+    ExchangeReply reply = exchange(ctx, bytes);
     if (!reply.vanished && !reply.text.empty() && reply.text != "ACK" && !settle(ctx))
         reply.vanished = true;
     return reply;
@@ -133,13 +133,13 @@ bool Download::run() {
     }
     SerialPort& port = ctx_.port;
     const TransferTarget& target = request_.target;
-    OpenResult opened = OpenSerialLink(port, target.device, TransferKind::Download);
+    OpenResult opened = openSerialLink(port, target.device, TransferKind::Download);
     if (!opened.ok()) {
         warn(portOpenMessage(kCantOpenComPort, target.device, opened), dialect_.caption);
         return false;
     }
-    WriteLineSettings(ctx_.portState, target.speedIndex);
-    if (target.viaIr && !ConfigureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
+    writeLineSettings(ctx_.portState, target.speedIndex);
+    if (target.viaIr && !configureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
                                                 dialect_.irVariant)) {
         std::string text(dialect_.irFailureText);
         if (port.vanished()) text += "\n" + portVanishedLine(target.device);
@@ -166,7 +166,7 @@ bool Download::run() {
 }
 
 bool Download::attempt() {
-    SetTransferTimeouts(ctx_.port);
+    setTransferTimeouts(ctx_.port);
     std::string command(dialect_.commandWord);
     command += static_cast<char>(kCr);
     bool ready = false;
@@ -189,10 +189,10 @@ bool Download::attempt() {
 
 bool Download::sendProgram() {
     // Built anew for every attempt: the design is the truth, not a previous attempt's copy.
-    ProgramImage image = BuildProgramImage(*request_.design);
+    ProgramImage image = buildProgramImage(*request_.design);
     for (int i = 0; i < kProgramPacketCount; ++i) {
         ProgramPacket packet = programPacket(image, i);
-        if (!SendWithRetry(ctx_, packet, dialect_)) return false;
+        if (!sendWithRetry(ctx_, packet, dialect_)) return false;
         ctx_.progress.setPosition(std::min(i + 5, 100));
     }
     ctx_.progress.setPosition(100);
@@ -217,7 +217,7 @@ bool Download::sendLookupFile() {
     const std::size_t size = lookupContent_.size();
     auto line = lookupLines_.begin();
     auto send = [&](const LookupLine& l) {
-        return SendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_);
+        return sendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_);
     };
     for (std::size_t read = 0; read < size;) {
         read = std::min(read + kLookupBlock, size);
@@ -229,7 +229,7 @@ bool Download::sendLookupFile() {
     for (; line != lookupLines_.end(); ++line)
         if (!send(*line)) return false;
     ctx_.progress.setPosition(100);
-    return SendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
+    return sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
 }
 
 }  // namespace
@@ -241,11 +241,11 @@ const DownloadDialect& utilityDownload() {
     return kUtility;
 }
 
-bool DownloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
+bool downloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
     return Download(ctx, request).run();
 }
 
-std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
+std::optional<std::string> chooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
     ui::FileRequest r;
     r.filters = {{"Lookup data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
     r.defaultExtension = "TXT";
@@ -256,7 +256,7 @@ std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string&
     return chosen;
 }
 
-ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
+ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
     ExchangeReply reply;
     // A write that does not complete shows up as a missing reply and is retried like one.
     if (ctx.port.write(bytes).vanished) {
@@ -289,7 +289,7 @@ ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
     return reply;
 }
 
-bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
+bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect) {
     for (int i = 0; i < kSendTries; ++i) {
         ExchangeReply reply = exchangeOnce(ctx, bytes);

@@ -3,23 +3,22 @@
 #include <algorithm>
 
 #include "link/LookupLines.h"
+#include "link/Wire.h"
 #include "template/InputFile.h"
 
 namespace kesta::link {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint32_t kReplyWaitMs = 3000;
+using wire::avoidCr;
+using wire::kCr;
+using wire::kIdleSliceMs;
+using wire::kSettleMs;
+constexpr std::uint32_t kReplyWaitMs = wire::kAnswerWaitMs;
 constexpr std::size_t kReplyReadSize = 3;
-constexpr std::size_t kReplyLimit = 10;
+constexpr std::size_t kReplyLimit = wire::kAnswerLimit;
 constexpr int kCommandTries = 3;
 constexpr int kSendTries = 4;
 constexpr std::size_t kLookupBlock = 128;
-// A wait is cut into slices so that a window can repaint in between.
-constexpr std::uint32_t kIdleSliceMs = 50;
-// Quiet that ends a damaged answer: far longer than any pause inside one answer, short
-// beside the 3 s a send may wait for its answer.
-constexpr std::uint32_t kSettleMs = 50;
 
 constexpr DownloadDialect kGenerator{
     .commandWord = "DAVENT",
@@ -47,9 +46,6 @@ constexpr DownloadDialect kUtility{
     .discardBeforeRetry = true,
 };
 
-std::uint8_t avoidCr(std::uint8_t b) {
-    return b == kCr ? 0x0E : b;
-}
 
 std::span<const std::uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};

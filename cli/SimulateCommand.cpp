@@ -12,6 +12,7 @@
 #include "cli/Command.h"
 #include "link/Clock.h"
 #include "simulator/TerminalSimulator.h"
+#include "template/TemplateRules.h"
 
 namespace kesta::cli {
 namespace {
@@ -157,7 +158,7 @@ int runSimulate(const std::vector<std::string>& args) {
     s.setListener(&log);
     // As the generator starts it: the utility menu's length from lookup file 1, then the
     // main menu shown by the face.
-    s.setUtilityRows(sim::utilityRowsFor(t));
+    s.setUtilityRows(utilityRowsFor(t));
     s.showMainMenu(true);
 
     std::uint64_t sinceTick = 0;

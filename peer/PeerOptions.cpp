@@ -21,6 +21,9 @@ const char* const kPeerUsage =
     "  --corrupt RATE    alter this share of bytes in both directions (0 to 1)\n"
     "  --lose-ack RATE   lose this share of \"ACK\" answers (0 to 1)\n"
     "  --pace BPS        move bytes at this line speed, 10 bits a byte\n"
+    "  --pause-at K      stop before packet, line or record K (counted from 0), then go on;\n"
+    "                    an upload counts \"OVER\" as the record after the last\n"
+    "  --pause-ms MS     how long the stop at --pause-at lasts (default 3000)\n"
     "  --timeout-ms MS   end a run that hears nothing for MS (default 30000)\n"
     "The first line on stdout is the device to give to KESTA_COM1 or --port.\n";
 
@@ -92,6 +95,11 @@ std::optional<PeerOptions> parsePeerOptions(const std::vector<std::string>& args
             ok = parseRate(value, o.loseAckRate);
         } else if (name == "--pace") {
             ok = parseUnsigned(value, o.paceBps) && o.paceBps > 0;
+        } else if (name == "--pause-at") {
+            ok = parseUnsigned(value, k);
+            o.pauseAt = k;
+        } else if (name == "--pause-ms") {
+            ok = parseUnsigned(value, o.pauseMs);
         } else if (name == "--timeout-ms") {
             ok = parseUnsigned(value, o.timeoutMs) && o.timeoutMs > 0;
         } else {

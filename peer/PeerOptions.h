@@ -24,6 +24,9 @@ struct PeerOptions {
     double corruptRate = 0;     // share of bytes altered, both directions
     double loseAckRate = 0;     // share of "ACK" answers lost
     std::uint32_t paceBps = 0;  // 0: bytes go as fast as the line takes them
+    // Once, before packet, line or record K, the terminal stops for pauseMs and then goes on.
+    std::optional<std::uint32_t> pauseAt;
+    std::uint32_t pauseMs = 3000;
     std::uint32_t timeoutMs = 30000;
 };
 

@@ -49,13 +49,28 @@ std::string portLabel(const std::string& comName, const std::string& device) {
     return comName + " (" + device + ")";
 }
 
-std::string devicePathForPortArgument(const std::string& argument) {
+namespace {
+
+// 0 for "COM1" (any case) ... 5 for "COM6"; -1 for anything else.
+int comIndexOfArgument(const std::string& argument) {
     if (argument.size() == 4 && std::toupper(static_cast<unsigned char>(argument[0])) == 'C' &&
         std::toupper(static_cast<unsigned char>(argument[1])) == 'O' &&
         std::toupper(static_cast<unsigned char>(argument[2])) == 'M' && argument[3] >= '1' &&
         argument[3] <= '6')
-        return comDevicePath(argument[3] - '1');
-    return argument;
+        return argument[3] - '1';
+    return -1;
+}
+
+}  // namespace
+
+std::string devicePathForPortArgument(const std::string& argument) {
+    const int index = comIndexOfArgument(argument);
+    return index >= 0 ? comDevicePath(index) : argument;
+}
+
+std::string comNameForPortArgument(const std::string& argument) {
+    const int index = comIndexOfArgument(argument);
+    return index >= 0 ? comPortName(index) : std::string();
 }
 
 std::uint32_t baudRateForSpeedIndex(int speedIndex) {

@@ -106,6 +106,9 @@ std::string comPortName(int portIndex);
 // device path taken as it stands.
 std::string devicePathForPortArgument(const std::string& argument);
 
+// The COM name a --port argument stands for ("COM3" for "com3"), or empty for a device path.
+std::string comNameForPortArgument(const std::string& argument);
+
 // Bit rate of a speed index 0-4 (115200 ... 9600); 0 for any other index.
 std::uint32_t baudRateForSpeedIndex(int speedIndex);
 // The speed index of a bit rate, or -1 when it is none of the five.

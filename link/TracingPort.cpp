@@ -17,27 +17,27 @@ std::string describePortState(const PortState& state) {
 OpenResult TracingPort::open(const std::string& device) {
     vanishNoted_ = false;
     OpenResult result = inner_.open(device);
-    trace_.note(label_, "open " + device + (result.ok() ? std::string() : ": " + result.reason));
+    note("open " + device + (result.ok() ? std::string() : ": " + result.reason));
     return result;
 }
 
 bool TracingPort::apply(const PortState& state) {
     const bool ok = inner_.apply(state);
-    trace_.note(label_, "set " + describePortState(state) + (ok ? "" : ": refused"));
+    note("set " + describePortState(state) + (ok ? "" : ": refused"));
     return ok;
 }
 
 void TracingPort::noteVanished() {
     if (vanishNoted_) return;
     vanishNoted_ = true;
-    trace_.note(label_, "the port went away");
+    note("the port went away");
 }
 
 IoResult TracingPort::write(std::span<const std::uint8_t> bytes) {
     IoResult r = inner_.write(bytes);
-    trace_.bytes(label_, TraceDirection::Out, bytes.first(r.count));
+    record(TraceDirection::Out, bytes.first(r.count));
     if (r.count < bytes.size() && !r.vanished)
-        trace_.note(label_, "write timed out after " + std::to_string(r.count) + " of " +
+        note("write timed out after " + std::to_string(r.count) + " of " +
                                 std::to_string(bytes.size()) + " bytes");
     if (r.vanished) noteVanished();
     return r;
@@ -45,7 +45,7 @@ IoResult TracingPort::write(std::span<const std::uint8_t> bytes) {
 
 IoResult TracingPort::read(std::uint8_t* buffer, std::size_t max) {
     IoResult r = inner_.read(buffer, max);
-    trace_.bytes(label_, TraceDirection::In, std::span(buffer, r.count));
+    record(TraceDirection::In, std::span(buffer, r.count));
     if (r.vanished) noteVanished();
     return r;
 }
@@ -58,13 +58,13 @@ WaitResult TracingPort::waitReadable(std::uint32_t ms) {
 
 void TracingPort::discardInput() {
     inner_.discardInput();
-    trace_.note(label_, "discard input");
+    note("discard input");
 }
 
 void TracingPort::close() {
     const bool wasOpen = inner_.isOpen();
     inner_.close();
-    if (wasOpen) trace_.note(label_, "close");
+    if (wasOpen) note("close");
 }
 
 }  // namespace kesta::link

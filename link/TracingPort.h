@@ -1,6 +1,6 @@
 #pragma once
 // A SerialPort that passes everything to another one and writes what crosses the line, and
-// what happens to the line, into a ByteTrace.
+// what happens to the line, into a ByteTrace; without a trace it only passes things on.
 
 #include <string>
 
@@ -13,7 +13,10 @@ class TracingPort : public SerialPort {
 public:
     // `label` names the port on each line of a trace shared by several ports; empty for one.
     TracingPort(SerialPort& inner, ByteTrace& trace, std::string label = {})
-        : inner_(inner), trace_(trace), label_(std::move(label)) {}
+        : inner_(inner), trace_(&trace), label_(std::move(label)) {}
+    explicit TracingPort(SerialPort& inner) : inner_(inner) {}
+    void setTrace(ByteTrace* trace) { trace_ = trace; }
+    ByteTrace* trace() const { return trace_; }
 
     OpenResult open(const std::string& device) override;
     bool isOpen() const override { return inner_.isOpen(); }
@@ -34,8 +37,15 @@ public:
 private:
     void noteVanished();
 
+    void note(const std::string& text) {
+        if (trace_) trace_->note(label_, text);
+    }
+    void record(TraceDirection direction, std::span<const std::uint8_t> bytes) {
+        if (trace_) trace_->bytes(label_, direction, bytes);
+    }
+
     SerialPort& inner_;
-    ByteTrace& trace_;
+    ByteTrace* trace_ = nullptr;
     std::string label_;
     bool vanishNoted_ = false;
 };

@@ -8,28 +8,25 @@
 #include <cerrno>
 #include <vector>
 
+#include "link/Wire.h"
+
 namespace kesta::link {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
+using wire::avoidCr;
+using wire::kCr;
+using wire::kIdleSliceMs;
+using wire::kSettleMs;
 constexpr std::string_view kErrorCaption = "Error";
 constexpr std::string_view kConnectionLost = "Connection lost!";
 constexpr std::string_view kCantWriteData = "Can't write the received data!";
-constexpr std::uint32_t kRequestWaitMs = 3000;
-constexpr std::size_t kRequestAnswerLimit = 10;
+constexpr std::uint32_t kRequestWaitMs = wire::kAnswerWaitMs;
+constexpr std::size_t kRequestAnswerLimit = wire::kAnswerLimit;
 constexpr std::uint32_t kLineWaitMs = 500;
 constexpr std::size_t kLineLimit = 255;  // including the CR
 constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fourth ends it)
 constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
-constexpr std::uint32_t kIdleSliceMs = 50;
-// Quiet that ends a damaged transmission before it is answered: far longer than any pause
-// inside one record, even through a USB adapter, and short beside the 500 ms of a line.
-constexpr std::uint32_t kSettleMs = 50;
-
-std::uint8_t avoidCr(std::uint8_t b) {
-    return b == kCr ? 0x0E : b;
-}
 
 // The received data: written to a temporary file beside the chosen one and moved over it
 // only once records were taken, so that a failed receive never costs an existing file.
@@ -223,7 +220,7 @@ private:
                 if (sequence == expected) {
                     if (sumMatches) {
                         line[dataEnd] = kCr;
-                        line[dataEnd + 1] = 0x0A;
+                        line[dataEnd + 1] = wire::kLf;
                         if (!file_.append(line.data() + 1, dataEnd + 1)) return Phase::WriteFailed;
                         ++count_;
                         expected = (expected + 1) % 10;
@@ -276,7 +273,7 @@ std::array<std::uint8_t, 2> recordChecksum(std::span<const std::uint8_t> sequenc
             avoidCr(static_cast<std::uint8_t>(sum >> 8))};
 }
 
-std::optional<std::string> ChooseReceiveFile(ui::Prompter& prompter) {
+std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter) {
     ui::FileRequest r;
     r.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
     r.defaultExtension = "TXT";
@@ -284,7 +281,7 @@ std::optional<std::string> ChooseReceiveFile(ui::Prompter& prompter) {
     return prompter.chooseSaveFile(r);
 }
 
-ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request) {
+ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request) {
     ReceiveResult result;
     auto error = [&](std::string_view text, ui::Icon icon = ui::Icon::None) {
         ctx.prompter.message(text, kErrorCaption, icon);
@@ -297,14 +294,14 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     }
     SerialPort& port = ctx.port;
     const TransferTarget& target = request.target;
-    OpenResult opened = OpenSerialLink(port, target.device, TransferKind::Receive);
+    OpenResult opened = openSerialLink(port, target.device, TransferKind::Receive);
     if (!opened.ok()) {
         error(portOpenMessage(kFailToOpenComPort, target.device, opened));
         result.outcome = ReceiveOutcome::PortFailed;
         return result;
     }
     if (target.viaIr &&
-        !ConfigureIrTransceiver(port, ctx.portState, ctx.clock, target.speedIndex)) {
+        !configureIrTransceiver(port, ctx.portState, ctx.clock, target.speedIndex)) {
         std::string text(kCantSetIrDevice);
         if (port.vanished()) text += "\n" + portVanishedLine(target.device);
         port.close();
@@ -312,12 +309,12 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         result.outcome = ReceiveOutcome::IrFailed;
         return result;
     }
-    if (!ApplyLineSettings(port, ctx.portState, target.speedIndex)) {
+    if (!applyLineSettings(port, ctx.portState, target.speedIndex)) {
         port.close();
         result.outcome = ReceiveOutcome::SettingsFailed;
         return result;
     }
-    SetTransferTimeouts(port);
+    setTransferTimeouts(port);
 
     RecordProtocol protocol(ctx, file);
     Phase phase = protocol.run();

@@ -54,6 +54,8 @@ struct KeyInfo {
 const std::array<KeyInfo, kKeyCount>& keyTable();
 // The entry of key 1-20; any other code is a programming error (asserted).
 const KeyInfo& keyInfo(KeyCode k);
+// The digit (0-9) key `code` types, or -1 for the point, keys 12-20 and any other code.
+int digitOf(int code);
 
 struct KeyHit {
     KeyCode code = kNoKey;  // kNoKey: the point is on the body (a drag starts there)
@@ -62,7 +64,8 @@ struct KeyHit {
 
 // The key under face point (x, y). Both coordinates are read as unsigned 16-bit values, so a
 // point left of or above the face (negative while the mouse is captured) hits no key. The
-// first row and column of each band and the gaps between keys are outside every key.
+// gaps between keys, the top row and the last row of each block (keys 1-12, keys 13-20) and
+// the keypad's left column are outside every key.
 KeyHit hitTestKey(int x, int y);
 
 // Face pictures by resource id, and where the fixed ones go.

@@ -41,12 +41,6 @@ std::string fontName(std::uint8_t font) {
     return font ? "large" : "small";
 }
 
-// Lines whose input can spill over onto extension lines below them: the input lines but
-// the counter, which shows a number and takes nothing typed.
-bool takesInput(std::uint8_t type) {
-    return countsAsInputLine(type) && type != kTypeCounter;
-}
-
 bool isEmptyForm(const FormRecord& f) {
     return std::all_of(std::begin(f.dataType), std::end(f.dataType),
                        [](std::uint8_t type) { return type == kTypeNil; });
@@ -87,9 +81,9 @@ public:
     // The forms are looked at as a download cleans them and the menus with the item count
     // the terminal gets, so the findings speak of what the terminal receives.
     explicit Checker(const ApplicationTemplate& t) : original_(t), t_(t) {
-        NormaliseFormRecords(t_);
-        DeriveLastInputLine(t_);
-        DeriveItemCount(t_);
+        normaliseFormRecords(t_);
+        deriveLastInputLine(t_);
+        deriveItemCount(t_);
     }
 
     std::vector<Finding> run() {

@@ -18,21 +18,30 @@ void applyBarcodeDefaults(BarcodeSettings& b);
 void applyTemplateDefaults(ApplicationTemplate& t);
 
 // Form records (all ten, in place).
-void NormaliseFormRecords(ApplicationTemplate& t);
-void ComputeExtensionLengths(ApplicationTemplate& t);
-void DeriveLastInputLine(ApplicationTemplate& t);
-// True for the types whose line takes input for lastInputLine: 1-4, 9, 10.
+void normaliseFormRecords(ApplicationTemplate& t);
+void computeExtensionLengths(ApplicationTemplate& t);
+void deriveLastInputLine(ApplicationTemplate& t);
+// True for the types whose line takes characters typed or scanned: text, integer, real,
+// letter and boolean. Their input spills over onto extension lines below them.
+bool takesInput(std::uint8_t dataType);
+// True for the types whose line counts for lastInputLine: those that take input, and the
+// counter.
 bool countsAsInputLine(std::uint8_t dataType);
 
 // Menus: the number of item names with a character above 32 in their first lineWidth
 // characters.
 int countMenuItems(const MenuRecord& m);
-void DeriveItemCount(ApplicationTemplate& t);
+void deriveItemCount(ApplicationTemplate& t);
 
 // Lookup files.
-void ComputeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
+void computeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
 inline bool isLookupDefined(const LookupDefinition& d) {
     return d.memberLength != 0 && d.fieldCount != 0;
+}
+
+// Rows of the terminal's utility menu for a design: 8 when lookup file 1 is defined, else 7.
+inline int utilityRowsFor(const ApplicationTemplate& t) {
+    return isLookupDefined(t.lookups[0]) ? 8 : 7;
 }
 
 }  // namespace kesta

@@ -88,14 +88,23 @@ void diffResidue(const DesignFile& a, const DesignFile& b, std::vector<std::stri
             m = covered[at - kSignatureSize];
         return f[at] & ~m;
     };
+    // A short file has no bytes past its end (its design takes them from a new one): past the
+    // shorter end only what lies beyond a whole file is compared.
     const std::size_t end = std::max(a.bytes.size(), b.bytes.size());
+    const std::size_t shorter = std::min(a.bytes.size(), b.bytes.size());
     for (std::size_t at = 0; at < end;) {
+        if (at >= shorter && at < kTemplateFileSize) {
+            at = kTemplateFileSize;
+            continue;
+        }
         if (free(a.bytes, at) == free(b.bytes, at)) {
             ++at;
             continue;
         }
         const std::size_t start = at;
-        while (at < end && at - start < 16 && free(a.bytes, at) != free(b.bytes, at)) ++at;
+        while (at < end && at - start < 16 && !(at >= shorter && at < kTemplateFileSize) &&
+               free(a.bytes, at) != free(b.bytes, at))
+            ++at;
         out.push_back("residue " + std::to_string(start) + ": " + hexOf(a.bytes, start, at) +
                       " -> " + hexOf(b.bytes, start, at));
     }

@@ -361,9 +361,10 @@ private:
                     return std::nullopt;
                 }
                 const std::string s = *n.value<std::string>();
-                const bool target = t.choices.data() == terms::targetNames().data() ||
-                                    t.choices.data() == codes::kStartFrom.data();
-                const std::string wanted = target ? collapseBlanks(s) : s;
+                // Destinations may be written as the editor's lists show them ("form  2").
+                const bool target = t.choices.data() == terms::targetNames().data();
+                const bool named = target || t.choices.data() == codes::kStartFrom.data();
+                const std::string wanted = named ? collapseBlanks(s) : s;
                 for (std::string_view c : t.choices)
                     if (!c.empty() && c == wanted) {
                         v.text = wanted;

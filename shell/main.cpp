@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kesta"));
     QApplication::setApplicationVersion(QStringLiteral(KESTA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("kesta"));
+    QApplication::setDesktopFileName(QStringLiteral("org.kesta.kesta"));
 
     const kesta::shell::KestaArguments arguments =
         kesta::shell::readKestaArguments(QApplication::arguments());

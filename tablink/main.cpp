@@ -14,6 +14,7 @@
 #include "tablink/CommandLine.h"
 #include "tablink/TablinkIni.h"
 #include "tablink/TablinkRun.h"
+#include "template/Version.h"
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
 #include "ui/qt/InputBlocker.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
             std::fputs(tablink::helpText().c_str(), stdout);
             return 0;
         case tablink::OptionRequest::Version:
-            std::printf("tablink %s\n", KESTA_VERSION);
+            std::printf("tablink %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
             return 0;
         case tablink::OptionRequest::UsageError:
             std::fprintf(stderr, "tablink: %s\nTry 'tablink --help' for more information.\n",

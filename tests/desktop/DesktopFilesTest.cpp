@@ -77,3 +77,36 @@ TEST(DesignFileType, IsKnownByNameAndBySignature) {
 
 }  // namespace
 }  // namespace kesta::test
+
+#ifdef KESTA_CLI
+namespace kesta::test {
+namespace {
+
+// kesta-cli's bash completion, run by bash with the system's bash-completion, the way a
+// TAB runs it; the commands and options come from the program's own help.
+TEST(BashCompletion, OffersCommandsOptionsAndValues) {
+    const struct {
+        std::vector<std::string> words;  // after the program; the last is being typed
+        std::string offers;
+    } cases[] = {
+        {{"d"}, "download\ndump\n"},
+        {{"--v"}, "--version\n"},
+        {{"image", "-"}, "-h\n--help\n-o\n"},
+        {{"download", "--s"}, "--speed\n"},
+        {{"download", "--speed", "1"}, "115200\n19200\n"},
+        {{"lookup", "--port", "COM"}, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{"/bin/bash", KESTA_SOURCE "/tests/desktop/complete.bash",
+                                      KESTA_RESOURCES "/bash-completion/kesta-cli", KESTA_CLI};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.front() + " ... " + c.words.back());
+        const ProgramRun run = runProgram(argv);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.offers);
+    }
+}
+
+}  // namespace
+}  // namespace kesta::test
+#endif

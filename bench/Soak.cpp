@@ -491,7 +491,7 @@ Result Lane::run(const Job& job) {
                 r.note = "cannot write the design";
                 return r;
             }
-            const kesta::link::ProgramImage image = kesta::link::BuildProgramImage(t);
+            const kesta::link::ProgramImage image = kesta::link::buildProgramImage(t);
             expected.assign(image.begin(), image.end());
             if (!transfer(job, rng, peerArgv,
                           {"download", path("design.ATX"), "--retries", retries}, r))

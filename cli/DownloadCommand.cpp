@@ -31,7 +31,7 @@ int run(const std::vector<std::string>& args) {
     request.kind = link::DownloadKind::Program;
     request.target = target;
     request.design = &design;
-    return link::DownloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
+    return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
 const Registration kRegistration{kCommand};

@@ -55,7 +55,7 @@ int runImage(const std::vector<std::string>& args) {
     ApplicationTemplate t;
     if (!loadTemplate(input, t)) return kExitFailure;
     // Cleans the forms of this loaded copy only, as a download does; the file stays as it is.
-    const link::ProgramImage image = link::BuildProgramImage(t);
+    const link::ProgramImage image = link::buildProgramImage(t);
 
     if (const Status written = replaceFileAtomically(output, image.data(), image.size()); !written) {
         std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", output.c_str(),

@@ -27,7 +27,7 @@ int run(const std::vector<std::string>& args) {
     request.kind = link::DownloadKind::LookupFile;
     request.target = target;
     request.lookupPath = options.file;
-    return link::DownloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
+    return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
 const Registration kRegistration{kCommand};

@@ -45,7 +45,7 @@ int run(const std::vector<std::string>& args) {
     request.viewFile = viewFile;
 
     ConsoleLink console;
-    link::ReceiveResult result = link::ReceiveFromTerminal(console.ctx, request);
+    link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed:
             return kExitOk;

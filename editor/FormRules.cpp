@@ -29,8 +29,8 @@ void applyForms(SheetContext& context, const FormSet& work) {
     ApplicationTemplate& t = context.store.data;
     for (int f = 0; f < kFormCount; ++f) t.forms[f] = work[static_cast<std::size_t>(f)];
     context.store.modified = true;
-    NormaliseFormRecords(t);
-    ComputeExtensionLengths(t);
+    normaliseFormRecords(t);
+    computeExtensionLengths(t);
     context.utilityRows = isLookupDefined(t.lookups[0]) ? 8 : 7;
     context.restartRequested = true;
 }

@@ -20,7 +20,7 @@ LookupCopy copyLookups(const ApplicationTemplate& t) {
 
 void applyLookupPage(ApplicationTemplate& t, LookupCopy& c) {
     for (int f = 0; f < kLookupCount; ++f)
-        if (c.delimiter[f] != 0) ComputeDelimitedLayout(c.defs[f], c.delimiter[f]);
+        if (c.delimiter[f] != 0) computeDelimitedLayout(c.defs[f], c.delimiter[f]);
     std::copy(std::begin(c.defs), std::end(c.defs), std::begin(t.lookups));
     std::copy(std::begin(c.delimiter), std::end(c.delimiter), std::begin(t.extra.delimiter));
     std::copy(std::begin(c.lookupUpload), std::end(c.lookupUpload),

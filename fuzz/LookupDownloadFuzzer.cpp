@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         fuzz::MemoryFile input(file, fileSize);
         request.lookupPath = input.path();
-        done = link::DownloadToTerminal(ctx, request);
+        done = link::downloadToTerminal(ctx, request);
     }
 
     const auto texts = prompter.texts();

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link::ReceiveRequest request;
     request.target.device = "/dev/fuzz";
     request.outputPath = output;
-    const link::ReceiveResult result = link::ReceiveFromTerminal(ctx, request);
+    const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
 
     KESTA_FUZZ_CHECK(!prompter.texts().empty());  // every end is told
     if (vanishAtEnd && result.outcome == link::ReceiveOutcome::PortVanished)

@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A retried download compiles the design again, after the first build cleaned it: both
     // attempts must send the same program.
-    const link::ProgramImage first = link::BuildProgramImage(t);
-    const link::ProgramImage again = link::BuildProgramImage(t);
+    const link::ProgramImage first = link::buildProgramImage(t);
+    const link::ProgramImage again = link::buildProgramImage(t);
     KESTA_FUZZ_CHECK(first == again);
 
     link::VirtualClock clock;

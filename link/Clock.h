@@ -25,7 +25,7 @@ public:
     virtual void sleepMs(std::uint32_t ms) = 0;
     virtual LocalTime localTime() = 0;
     // The 100 ms pause between IR transceiver commands.
-    void Pause100() { sleepMs(100); }
+    void pause100() { sleepMs(100); }
 };
 
 // The real clock: steady_clock, nanosleep and localtime_r.

@@ -276,7 +276,7 @@ std::array<std::uint8_t, 2> recordChecksum(std::span<const std::uint8_t> sequenc
             avoidCr(static_cast<std::uint8_t>(sum >> 8))};
 }
 
-std::optional<std::string> ChooseReceiveFile(ui::Prompter& prompter) {
+std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter) {
     ui::FileRequest r;
     r.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
     r.defaultExtension = "TXT";
@@ -284,7 +284,7 @@ std::optional<std::string> ChooseReceiveFile(ui::Prompter& prompter) {
     return prompter.chooseSaveFile(r);
 }
 
-ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request) {
+ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request) {
     ReceiveResult result;
     auto error = [&](std::string_view text, ui::Icon icon = ui::Icon::None) {
         ctx.prompter.message(text, kErrorCaption, icon);
@@ -297,14 +297,14 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     }
     SerialPort& port = ctx.port;
     const TransferTarget& target = request.target;
-    OpenResult opened = OpenSerialLink(port, target.device, TransferKind::Receive);
+    OpenResult opened = openSerialLink(port, target.device, TransferKind::Receive);
     if (!opened.ok()) {
         error(portOpenMessage(kFailToOpenComPort, target.device, opened));
         result.outcome = ReceiveOutcome::PortFailed;
         return result;
     }
     if (target.viaIr &&
-        !ConfigureIrTransceiver(port, ctx.portState, ctx.clock, target.speedIndex)) {
+        !configureIrTransceiver(port, ctx.portState, ctx.clock, target.speedIndex)) {
         std::string text(kCantSetIrDevice);
         if (port.vanished()) text += "\n" + portVanishedLine(target.device);
         port.close();
@@ -312,12 +312,12 @@ ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         result.outcome = ReceiveOutcome::IrFailed;
         return result;
     }
-    if (!ApplyLineSettings(port, ctx.portState, target.speedIndex)) {
+    if (!applyLineSettings(port, ctx.portState, target.speedIndex)) {
         port.close();
         result.outcome = ReceiveOutcome::SettingsFailed;
         return result;
     }
-    SetTransferTimeouts(port);
+    setTransferTimeouts(port);
 
     RecordProtocol protocol(ctx, file);
     Phase phase = protocol.run();

@@ -51,10 +51,10 @@ struct ReceiveResult {
 // The whole receive after the file choice. The records go to a temporary file beside
 // `outputPath`, moved over it once records were taken; when none were, a file of that name
 // is left as it was.
-ReceiveResult ReceiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request);
+ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request);
 
 // The save-file dialog of the receive; nothing when the user cancelled.
-std::optional<std::string> ChooseReceiveFile(ui::Prompter& prompter);
+std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter);
 
 // The record checksum: the sum of the sequence byte and the data, low byte first, each
 // byte 0x0E where it would be 0x0D.

@@ -90,7 +90,7 @@ bool settle(LinkContext& ctx) {
 // a refused line would pass as taken and the next one go twice. So the rest of an answer
 // that was not "ACK" is let go by before anything is sent again.
 ExchangeReply exchangeOnce(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
-    ExchangeReply reply = Exchange(ctx, bytes);
+    ExchangeReply reply = exchange(ctx, bytes);
     if (!reply.vanished && !reply.text.empty() && reply.text != "ACK" && !settle(ctx))
         reply.vanished = true;
     return reply;
@@ -136,13 +136,13 @@ bool Download::run() {
     }
     SerialPort& port = ctx_.port;
     const TransferTarget& target = request_.target;
-    OpenResult opened = OpenSerialLink(port, target.device, TransferKind::Download);
+    OpenResult opened = openSerialLink(port, target.device, TransferKind::Download);
     if (!opened.ok()) {
         warn(portOpenMessage(kCantOpenComPort, target.device, opened), dialect_.caption);
         return false;
     }
-    WriteLineSettings(ctx_.portState, target.speedIndex);
-    if (target.viaIr && !ConfigureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
+    writeLineSettings(ctx_.portState, target.speedIndex);
+    if (target.viaIr && !configureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
                                                 dialect_.irVariant)) {
         std::string text(dialect_.irFailureText);
         if (port.vanished()) text += "\n" + portVanishedLine(target.device);
@@ -170,7 +170,7 @@ bool Download::run() {
 }
 
 bool Download::attempt() {
-    SetTransferTimeouts(ctx_.port);
+    setTransferTimeouts(ctx_.port);
     std::string command(dialect_.commandWord);
     command += static_cast<char>(kCr);
     bool ready = false;
@@ -193,10 +193,10 @@ bool Download::attempt() {
 
 bool Download::sendProgram() {
     // Built anew for every attempt: the design is the truth, not a previous attempt's copy.
-    ProgramImage image = BuildProgramImage(*request_.design);
+    ProgramImage image = buildProgramImage(*request_.design);
     for (int i = 0; i < kProgramPacketCount; ++i) {
         ProgramPacket packet = programPacket(image, i);
-        if (!SendWithRetry(ctx_, packet, dialect_)) return false;
+        if (!sendWithRetry(ctx_, packet, dialect_)) return false;
         ctx_.progress.setPosition(std::min(i + 5, 100));
     }
     ctx_.progress.setPosition(100);
@@ -267,7 +267,7 @@ bool Download::sendLookupFile() {
         readSoFar += n;
         for (std::size_t k = 0; k < n; ++k) {
             if (block[k] == kCr) {
-                if (!SendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
+                if (!sendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
                 line.clear();
             } else if (block[k] != kLf) {
                 if (line.size() == kLookupLineMax) {
@@ -280,9 +280,9 @@ bool Download::sendLookupFile() {
         }
         ctx_.progress.setPosition(static_cast<int>(readSoFar * 100 / lookupSize_));
     }
-    if (!line.empty() && !SendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
+    if (!line.empty() && !sendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
     ctx_.progress.setPosition(100);
-    return SendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
+    return sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
 }
 
 }  // namespace
@@ -294,11 +294,11 @@ const DownloadDialect& utilityDownload() {
     return kUtility;
 }
 
-bool DownloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
+bool downloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
     return Download(ctx, request).run();
 }
 
-std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
+std::optional<std::string> chooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
     ui::FileRequest r;
     r.filters = {{"Lookup data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
     r.defaultExtension = "TXT";
@@ -309,7 +309,7 @@ std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string&
     return chosen;
 }
 
-ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
+ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
     ExchangeReply reply;
     // A write that does not complete shows up as a missing reply and is retried like one.
     if (ctx.port.write(bytes).vanished) {
@@ -342,7 +342,7 @@ ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
     return reply;
 }
 
-bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
+bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect) {
     for (int i = 0; i < kSendTries; ++i) {
         ExchangeReply reply = exchangeOnce(ctx, bytes);

@@ -58,11 +58,11 @@ struct DownloadRequest {
 // The whole download command after the file choice: port, IR transceiver, attempts with
 // the retry question, every message through ctx.prompter and the progress through
 // ctx.progress. True when an attempt succeeded.
-bool DownloadToTerminal(LinkContext& ctx, const DownloadRequest& request);
+bool downloadToTerminal(LinkContext& ctx, const DownloadRequest& request);
 
 // The open-file dialog of the lookup download. It starts at `lastChosen` (the whole path,
 // which a file dialog takes as folder and selected file) and remembers the new choice there.
-std::optional<std::string> ChooseLookupFile(ui::Prompter& prompter, std::string& lastChosen);
+std::optional<std::string> chooseLookupFile(ui::Prompter& prompter, std::string& lastChosen);
 
 // One exchange: writes `bytes`, then collects the reply, at most 3 bytes per read, until a
 // read ends with CR, 10 bytes are in, or 3,000 ms have passed. The reply is without its
@@ -71,13 +71,13 @@ struct ExchangeReply {
     std::string text;
     bool vanished = false;
 };
-ExchangeReply Exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
+ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 
 // Sends `bytes` up to four times until the reply is "ACK"; shows "Memory full for
 // Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
 // than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
 // so that the rest of a damaged answer is not read as the answer to the next send.
-bool SendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
+bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect);
 
 // Wire framing, shared with the terminal peer.

@@ -106,9 +106,9 @@ void convertCodeList(char* slot, std::size_t slotWidth) {
     slot[out] = '\0';
 }
 
-ProgramImage BuildProgramImage(ApplicationTemplate& t) {
-    NormaliseFormRecords(t);
-    DeriveLastInputLine(t);
+ProgramImage buildProgramImage(ApplicationTemplate& t) {
+    normaliseFormRecords(t);
+    deriveLastInputLine(t);
 
     ApplicationTemplate sent = t;  // every change below is the image's own
     sent.startFrom = t.startFrom ? targetMenu(1) : targetForm(1);

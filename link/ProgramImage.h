@@ -13,9 +13,9 @@ namespace kesta::link {
 inline constexpr std::size_t kProgramImageSize = 10500;
 using ProgramImage = std::array<std::uint8_t, kProgramImageSize>;
 
-// Cleans the form records of `t` in place (NormaliseFormRecords, DeriveLastInputLine), as a
+// Cleans the form records of `t` in place (normaliseFormRecords, deriveLastInputLine), as a
 // download does, then builds the image from it. Nothing else of `t` changes.
-ProgramImage BuildProgramImage(ApplicationTemplate& t);
+ProgramImage buildProgramImage(ApplicationTemplate& t);
 
 // Pads the text of a `slotWidth`-byte slot with blanks to `w` characters and writes its
 // terminator at `w` (w < slotWidth), which also cuts a longer text. A slot without a

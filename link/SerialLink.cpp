@@ -17,9 +17,9 @@ void writeByte(SerialPort& port, std::uint8_t byte) {
 bool probe(SerialPort& port, PortState& state, Clock& clock) {
     state.rts = false;
     port.apply(state);
-    clock.Pause100();
+    clock.pause100();
     writeByte(port, kIrProbe);
-    clock.Pause100();
+    clock.pause100();
     bool answered = false;
     const std::uint64_t deadline = clock.tickMs() + kProbeAnswerMs;
     for (;;) {
@@ -36,7 +36,7 @@ bool probe(SerialPort& port, PortState& state, Clock& clock) {
     }
     state.rts = true;
     port.apply(state);
-    clock.Pause100();
+    clock.pause100();
     return answered;
 }
 
@@ -46,7 +46,7 @@ TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr) {
     return {comDevicePath(settings.portIndex), settings.speedIndex, viaIr};
 }
 
-OpenResult OpenSerialLink(SerialPort& port, const std::string& device, TransferKind kind) {
+OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferKind kind) {
     OpenResult result = port.open(device);
     if (!result.ok()) return result;
     if (kind == TransferKind::Download)
@@ -71,15 +71,15 @@ std::string portVanishedLine(const std::string& device) {
     return device + ": the port went away (adapter unplugged?)";
 }
 
-void WriteLineSettings(PortState& state, int speedIndex) {
+void writeLineSettings(PortState& state, int speedIndex) {
     state.baudRate = baudRateForSpeedIndex(speedIndex);
     state.dataBits = 8;
     state.parity = Parity::None;
     state.stopBits = 1;
 }
 
-bool ApplyLineSettings(SerialPort& port, PortState& state, int speedIndex) {
-    WriteLineSettings(state, speedIndex);
+bool applyLineSettings(SerialPort& port, PortState& state, int speedIndex) {
+    writeLineSettings(state, speedIndex);
     return port.apply(state);
 }
 
@@ -93,15 +93,15 @@ char irSpeedCode(int speedIndex) {
     return static_cast<char>('6' - speedIndex);
 }
 
-void SetTransferTimeouts(SerialPort& port) {
+void setTransferTimeouts(SerialPort& port) {
     port.setTimeouts({.readReturnsAtOnce = true, .writePerByteMs = 5, .writeConstantMs = 50});
 }
 
-bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
+bool configureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
                             IrVariant variant) {
-    WriteLineSettings(state, kSpeed38400);
+    writeLineSettings(state, kSpeed38400);
     if (variant == IrVariant::Utility) {
-        SetTransferTimeouts(port);
+        setTransferTimeouts(port);
     } else {
         PortTimeouts t = port.timeouts();
         t.readReturnsAtOnce = true;
@@ -110,7 +110,7 @@ bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, in
     state.dtr = true;
     state.rts = true;
     port.apply(state);
-    clock.Pause100();
+    clock.pause100();
 
     bool found = false;
     for (int speed : irProbeOrder(variant)) {
@@ -127,17 +127,17 @@ bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, in
     // speed when RTS comes back on.
     state.rts = false;
     port.apply(state);
-    clock.Pause100();
+    clock.pause100();
     writeByte(port, kIrCommand);
-    clock.Pause100();
+    clock.pause100();
     state.baudRate = baudRateForSpeedIndex(targetSpeedIndex);
     writeByte(port, static_cast<std::uint8_t>(irSpeedCode(targetSpeedIndex)));
-    clock.Pause100();
+    clock.pause100();
     writeByte(port, kIrQuit);
-    clock.Pause100();
+    clock.pause100();
     state.rts = true;
     port.apply(state);
-    clock.Pause100();
+    clock.pause100();
 
     state.dataBits = 8;
     state.parity = Parity::None;

@@ -47,7 +47,7 @@ inline constexpr std::size_t kReceiveReceiveQueue = 256;
 inline constexpr std::size_t kReceiveTransmitQueue = 256;
 
 // Opens `device` exclusively with the queue sizes of `kind`.
-OpenResult OpenSerialLink(SerialPort& port, const std::string& device, TransferKind kind);
+OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferKind kind);
 
 // The message shown when a port cannot be opened: the system's own text as its first line
 // and, as the second, the device and why it failed ("/dev/ttyS0: permission denied").
@@ -55,9 +55,9 @@ std::string portOpenMessage(std::string_view text, const std::string& device,
                             const OpenResult& result);
 
 // Writes the speed and 8N1 into the record without applying it.
-void WriteLineSettings(PortState& state, int speedIndex);
+void writeLineSettings(PortState& state, int speedIndex);
 // Writes the speed and 8N1 into the record and applies it; false when the port refuses.
-bool ApplyLineSettings(SerialPort& port, PortState& state, int speedIndex);
+bool applyLineSettings(SerialPort& port, PortState& state, int speedIndex);
 
 // The generator and tablink set the transceiver up slightly differently.
 enum class IrVariant {
@@ -74,11 +74,11 @@ char irSpeedCode(int speedIndex);
 // Finds the transceiver's current speed by probing, then switches it to `targetSpeedIndex`.
 // On success the record holds the target speed with DTR and RTS on and no flow control, and
 // the caller applies it once more. False when no probe was answered (or the port vanished).
-bool ConfigureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
+bool configureIrTransceiver(SerialPort& port, PortState& state, Clock& clock, int targetSpeedIndex,
                             IrVariant variant = IrVariant::Generator);
 
 // Reads return at once; a write may take 50 ms plus 5 ms per byte.
-void SetTransferTimeouts(SerialPort& port);
+void setTransferTimeouts(SerialPort& port);
 
 // The second line added to a transfer's failure message when the port vanished under it.
 std::string portVanishedLine(const std::string& device);

@@ -21,22 +21,22 @@ void LinkTransfers::downloadProgram(bool viaIr) {
     request.kind = link::DownloadKind::Program;
     request.target = link::transferTargetFor(store_.data.comSettings, viaIr);
     request.design = &store_.data;
-    link::DownloadToTerminal(ctx, request);
+    link::downloadToTerminal(ctx, request);
 }
 
 void LinkTransfers::downloadLookupFile(bool viaIr) {
-    const auto path = link::ChooseLookupFile(prompter_, lastLookupFile_);
+    const auto path = link::chooseLookupFile(prompter_, lastLookupFile_);
     if (!path) return;
     link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
     request.target = link::transferTargetFor(store_.data.comSettings, viaIr);
     request.lookupPath = *path;
-    link::DownloadToTerminal(ctx, request);
+    link::downloadToTerminal(ctx, request);
 }
 
 void LinkTransfers::receiveData(bool viaIr) {
-    const auto path = link::ChooseReceiveFile(prompter_);
+    const auto path = link::chooseReceiveFile(prompter_);
     if (!path) return;
     link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
     link::ReceiveRequest request;
@@ -47,7 +47,7 @@ void LinkTransfers::receiveData(bool viaIr) {
             prompter_.message("No text viewer could be started for\n" + file, link::kUploadCaption,
                               ui::Icon::Exclamation);
     };
-    link::ReceiveFromTerminal(ctx, request);
+    link::receiveFromTerminal(ctx, request);
 }
 
 }  // namespace kesta::shell

@@ -290,8 +290,8 @@ void TerminalSimulator::systemSettingsKey(KeyCode code) {
 }
 
 void TerminalSimulator::runDesign() {
-    DeriveItemCount(tpl_);
-    DeriveLastInputLine(tpl_);
+    deriveItemCount(tpl_);
+    deriveLastInputLine(tpl_);
     if (tpl_.startFrom == 0 && tpl_.forms[0].lastInputLine != 0) {
         startForm(1);
         return;

@@ -22,7 +22,7 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
 
     if (commandLine.interactive()) {
         std::string start = dialogStartFolder(env.ini, env.programFolder);
-        const auto chosen = link::ChooseLookupFile(env.prompter, start);
+        const auto chosen = link::chooseLookupFile(env.prompter, start);
         if (!chosen) return kExitDone;
         path = *chosen;
         std::string error;
@@ -50,7 +50,7 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     request.target = link::transferTargetFor(settings.com, settings.viaIr);
     request.lookupPath = path;
     request.dialect = &dialect;
-    return link::DownloadToTerminal(ctx, request) ? kExitDone : kExitFailed;
+    return link::downloadToTerminal(ctx, request) ? kExitDone : kExitFailed;
 }
 
 }  // namespace kesta::tablink

@@ -87,9 +87,9 @@ public:
     // The forms are looked at as a download cleans them and the menus with the item count
     // the terminal gets, so the findings speak of what the terminal receives.
     explicit Checker(const ApplicationTemplate& t) : original_(t), t_(t) {
-        NormaliseFormRecords(t_);
-        DeriveLastInputLine(t_);
-        DeriveItemCount(t_);
+        normaliseFormRecords(t_);
+        deriveLastInputLine(t_);
+        deriveItemCount(t_);
     }
 
     std::vector<Finding> run() {

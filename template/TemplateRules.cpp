@@ -92,7 +92,7 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
 
 namespace {
 
-// Steps 2.3 and 2.4 of the normalisation, shared with DeriveLastInputLine.
+// Steps 2.3 and 2.4 of the normalisation, shared with deriveLastInputLine.
 void clearUnusedLineFields(FormRecord& f, int i) {
     const std::uint8_t type = f.dataType[i];
     if (type == kTypeNil || type == kTypeExtension) {
@@ -110,7 +110,7 @@ bool takesOverflow(std::uint8_t type) {
 
 }  // namespace
 
-void NormaliseFormRecords(ApplicationTemplate& t) {
+void normaliseFormRecords(ApplicationTemplate& t) {
     for (FormRecord& f : t.forms) {
         if (f.font) std::fill(f.dataType + 4, f.dataType + kLineCount, kTypeNil);
         for (int i = 0; i < kLineCount; ++i) {
@@ -121,7 +121,7 @@ void NormaliseFormRecords(ApplicationTemplate& t) {
     }
 }
 
-void ComputeExtensionLengths(ApplicationTemplate& t) {
+void computeExtensionLengths(ApplicationTemplate& t) {
     // An extension line takes the input characters that do not fit beside the prompt of
     // the line above. When they all fit (v <= 0) nothing spills over: the length stored is
     // 0, never a wrapped-around byte.
@@ -156,7 +156,7 @@ bool countsAsInputLine(std::uint8_t type) {
     return takesOverflow(type) || type == kTypeCounter;
 }
 
-void DeriveLastInputLine(ApplicationTemplate& t) {
+void deriveLastInputLine(ApplicationTemplate& t) {
     for (FormRecord& f : t.forms) {
         f.lastInputLine = 0;
         for (int i = 0; i < kLineCount; ++i) {
@@ -178,11 +178,11 @@ int countMenuItems(const MenuRecord& m) {
     return count;
 }
 
-void DeriveItemCount(ApplicationTemplate& t) {
+void deriveItemCount(ApplicationTemplate& t) {
     for (MenuRecord& m : t.menus) m.itemCount = static_cast<std::uint8_t>(countMenuItems(m));
 }
 
-void ComputeDelimitedLayout(LookupDefinition& d, std::uint8_t /*delimiter*/) {
+void computeDelimitedLayout(LookupDefinition& d, std::uint8_t /*delimiter*/) {
     // The layout depends only on the field lengths; the delimiter is one character whatever
     // its code. The terminal reads single bytes, so lengths and offsets are kept within the
     // 250 the editor accepts: a file with no fields gets member length 0 (not -1), and a

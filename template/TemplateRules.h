@@ -18,19 +18,19 @@ void applyBarcodeDefaults(BarcodeSettings& b);
 void applyTemplateDefaults(ApplicationTemplate& t);
 
 // Form records (all ten, in place).
-void NormaliseFormRecords(ApplicationTemplate& t);
-void ComputeExtensionLengths(ApplicationTemplate& t);
-void DeriveLastInputLine(ApplicationTemplate& t);
+void normaliseFormRecords(ApplicationTemplate& t);
+void computeExtensionLengths(ApplicationTemplate& t);
+void deriveLastInputLine(ApplicationTemplate& t);
 // True for the types whose line takes input for lastInputLine: 1-4, 9, 10.
 bool countsAsInputLine(std::uint8_t dataType);
 
 // Menus: the number of item names with a character above 32 in their first lineWidth
 // characters.
 int countMenuItems(const MenuRecord& m);
-void DeriveItemCount(ApplicationTemplate& t);
+void deriveItemCount(ApplicationTemplate& t);
 
 // Lookup files.
-void ComputeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
+void computeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
 inline bool isLookupDefined(const LookupDefinition& d) {
     return d.memberLength != 0 && d.fieldCount != 0;
 }

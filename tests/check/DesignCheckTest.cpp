@@ -62,7 +62,7 @@ void delimitedLookup(ApplicationTemplate& t, std::uint8_t len1, std::uint8_t len
     d.fieldCount = 2;
     d.fieldLength[0] = len1;
     d.fieldLength[1] = len2;
-    ComputeDelimitedLayout(d, ',');
+    computeDelimitedLayout(d, ',');
 }
 
 struct Expect {

@@ -114,7 +114,7 @@ TEST_F(SheetPagesTest, SettingsAndBarcodeValuesReachTheImage) {
             });
     press(sheet, "okButton");
 
-    const link::ProgramImage image = link::BuildProgramImage(store.data);
+    const link::ProgramImage image = link::buildProgramImage(store.data);
     const std::size_t barcodeAt = 1, settingsAt = 10456, passwordAt = 10476;
     EXPECT_EQ(image[barcodeAt + 3], 27);
     EXPECT_EQ(image[barcodeAt + 4], 0x5E);  // bit 6; digits 3 in bits 4..3; lock 3 in bits 2..1

@@ -13,7 +13,7 @@
 #include "template/TextSlot.h"
 
 using namespace kesta;
-using kesta::link::BuildProgramImage;
+using kesta::link::buildProgramImage;
 using kesta::link::ProgramImage;
 
 namespace {
@@ -49,7 +49,7 @@ std::string textAt(const ProgramImage& image, std::size_t at, std::size_t n) {
 
 TEST(ProgramImage, SectionsOfANewTemplateSitAtTheirOffsets) {
     ApplicationTemplate t = newDesign();
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     ASSERT_EQ(image.size(), 10500u);
 
     EXPECT_EQ(image[0], 1);                                              // start item: form 1
@@ -97,7 +97,7 @@ TEST(ProgramImage, PageRowsAreFittedAndEveryStoredRowIsSent) {
     setSlotText(pageRow(t, PageId::MainMenu, 1), 16, "Hi");
     std::memcpy(pageRow(t, PageId::MainMenu, 4), "Fourth row text", 15);  // not shown by the editor
     std::memset(pageRow(t, PageId::Confirm, 1), 'X', 16);  // no terminator in the slot
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
 
     EXPECT_EQ(textAt(image, 8658, 16), std::string("Hi             ") + '\0');
     EXPECT_EQ(textAt(image, 8658 + 48, 16), std::string("Fourth row text") + '\0');
@@ -107,9 +107,9 @@ TEST(ProgramImage, PageRowsAreFittedAndEveryStoredRowIsSent) {
 
 TEST(ProgramImage, StartItemIsForm1OrMenu1) {
     ApplicationTemplate t = newDesign();
-    EXPECT_EQ(BuildProgramImage(t)[0], 1);
+    EXPECT_EQ(buildProgramImage(t)[0], 1);
     t.startFrom = 1;
-    EXPECT_EQ(BuildProgramImage(t)[0], 11);
+    EXPECT_EQ(buildProgramImage(t)[0], 11);
 }
 
 TEST(ProgramImage, LargeFontMenuIsPaddedToFifteenAndCounted) {
@@ -119,7 +119,7 @@ TEST(ProgramImage, LargeFontMenuIsPaddedToFifteenAndCounted) {
     m.captionOn = 1;
     setSlotText(m.caption, "ABCDEFGHIJKLMNOPQRST");  // 20 characters
     setSlotText(m.itemName[0], "Stock");
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     const std::size_t at = kMenusAt + 2 * 250;
 
     EXPECT_EQ(textAt(image, at + 2, 16), std::string("ABCDEFGHIJKLMNO") + '\0');
@@ -139,7 +139,7 @@ TEST(ProgramImage, LargeFontMenuIsPaddedToFifteenAndCounted) {
 TEST(ProgramImage, CaptionIsSentAsStoredWhenItIsOff) {
     ApplicationTemplate t = newDesign();
     setSlotText(t.menus[0].caption, "Cap");
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     EXPECT_EQ(textAt(image, kMenusAt + 2, 4), std::string("Cap") + '\0');
 }
 
@@ -147,7 +147,7 @@ TEST(ProgramImage, TwentyCharacterSmallFontItemIsSentWhole) {
     ApplicationTemplate t = newDesign();
     setSlotText(t.menus[0].itemName[0], "12345678901234567890");
     std::memset(t.menus[0].itemName[1], 'Z', 21);  // a file's slot with no terminator
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
 
     EXPECT_EQ(textAt(image, kMenusAt + 23, 21), std::string("12345678901234567890") + '\0');
     EXPECT_EQ(textAt(image, kMenusAt + 44, 21), std::string(20, 'Z') + '\0');
@@ -175,7 +175,7 @@ TEST(ProgramImage, CodeListsAreConvertedWhenTheirFlagIsOn) {
         setSlotText(f.prefixCode[3], c.text);
         f.suffixFlag[7] = 1;
         setSlotText(f.suffixCode[7], c.text);
-        const ProgramImage image = BuildProgramImage(t);
+        const ProgramImage image = buildProgramImage(t);
         const std::size_t form = kFormsAt + 601;
         EXPECT_EQ(bytesAt(image, form + 335 + 30, c.sent.size()), c.sent) << "prefix " << c.text;
         EXPECT_EQ(bytesAt(image, form + 423 + 70, c.sent.size()), c.sent) << "suffix " << c.text;
@@ -187,7 +187,7 @@ TEST(ProgramImage, CodeListWithItsFlagOffIsSentAsText) {
     ApplicationTemplate t = newDesign();
     setSlotText(t.forms[0].prefixCode[0], "13 10");
     setSlotText(t.forms[0].suffixCode[0], "13 10");
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     EXPECT_EQ(bytesAt(image, kFormsAt + 335, 6), bytesOf(std::string("13 10") + '\0'));
     EXPECT_EQ(bytesAt(image, kFormsAt + 423, 6), bytesOf(std::string("13 10") + '\0'));
 }
@@ -200,7 +200,7 @@ TEST(ProgramImage, LargeFontFormIsCleanedInTheTemplateAndTheImage) {
     f.dataType[5] = kTypeText;
     setSlotText(f.prompt[5], "Name:");
     f.lineLookup[5] = 3;
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     const std::size_t at = kFormsAt + 4 * 601;
 
     EXPECT_EQ(image[at + 15 + 5], kTypeNil);
@@ -216,13 +216,13 @@ TEST(ProgramImage, LargeFontFormIsCleanedInTheTemplateAndTheImage) {
 TEST(ProgramImage, PasswordLettersAreSentInUpperCase) {
     ApplicationTemplate t = newDesign();
     setSlotText(t.password, "ab12cz", true);
-    const ProgramImage image = BuildProgramImage(t);
+    const ProgramImage image = buildProgramImage(t);
     EXPECT_EQ(bytesAt(image, kPasswordAt, 10),
               (std::vector<int>{'A', 'B', '1', '2', 'C', 'Z', 0, 0, 0, 0}));
     EXPECT_EQ(slotText(t.password), "ab12cz");
 
     setSlotText(t.password, "abcdefghij", true);  // a full password has no terminator
-    EXPECT_EQ(textAt(BuildProgramImage(t), kPasswordAt, 11), "ABCDEFGHIJ\x40");
+    EXPECT_EQ(textAt(buildProgramImage(t), kPasswordAt, 11), "ABCDEFGHIJ\x40");
 }
 
 TEST(ProgramImage, SystemSettingsAreSentOneBasedWithByte4Fixed) {
@@ -230,7 +230,7 @@ TEST(ProgramImage, SystemSettingsAreSentOneBasedWithByte4Fixed) {
     t.systemSettings.fixedValue = 7;
     t.systemSettings.securityChecks[0] = 1;
     t.systemSettings.settingChecks[5] = 1;
-    ProgramImage image = BuildProgramImage(t);
+    ProgramImage image = buildProgramImage(t);
     std::vector<int> expected = {1, 1, 1, 1, 50, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
     EXPECT_EQ(bytesAt(image, kSettingsAt, 20), expected);
 
@@ -239,7 +239,7 @@ TEST(ProgramImage, SystemSettingsAreSentOneBasedWithByte4Fixed) {
     s.downloadPort = 2;
     s.transmissionSpeed = 4;
     s.lcdBacklight = s.dataDeletion = s.recordPrompting = 1;
-    image = BuildProgramImage(t);
+    image = buildProgramImage(t);
     EXPECT_EQ(bytesAt(image, kSettingsAt, 7), (std::vector<int>{4, 3, 5, 2, 50, 2, 2}));
     EXPECT_EQ(t.systemSettings.fixedValue, 7);  // the template keeps what it holds
 }
@@ -260,7 +260,7 @@ TEST(ProgramImage, KeyboardWedgeCodesAreRecoded) {
         ApplicationTemplate t = newDesign();
         t.barcode.bytes[3] = c.keyboardType;
         t.barcode.bytes[4] = c.byte4;
-        const ProgramImage image = BuildProgramImage(t);
+        const ProgramImage image = buildProgramImage(t);
         EXPECT_EQ(image[1 + 3], c.sentType) << int(c.keyboardType);
         EXPECT_EQ(image[1 + 4], c.sentByte4) << std::hex << int(c.byte4);
         EXPECT_EQ(t.barcode.bytes[4], c.byte4);

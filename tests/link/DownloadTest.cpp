@@ -50,7 +50,7 @@ protected:
         r.kind = DownloadKind::Program;
         r.target = {"/dev/ttyT20", 0, viaIr};
         r.design = &design;
-        return link::DownloadToTerminal(rig->ctx, r);
+        return link::downloadToTerminal(rig->ctx, r);
     }
 
     std::string lookupFile(const std::string& content) {
@@ -66,7 +66,7 @@ protected:
         r.target = {"/dev/ttyT20", 4, false};
         r.lookupPath = path;
         r.dialect = &dialect;
-        return link::DownloadToTerminal(rig->ctx, r);
+        return link::downloadToTerminal(rig->ctx, r);
     }
 
     // The writes after the command word, up to the end.
@@ -86,7 +86,7 @@ bool isPacket(const Bytes& w, int number) {
 TEST_F(DownloadTest, ProgramGoesAsTheCommandWordAnd105SummedNumberedPackets) {
     terminalAcks();
     ApplicationTemplate copy = design;
-    const link::ProgramImage image = link::BuildProgramImage(copy);
+    const link::ProgramImage image = link::buildProgramImage(copy);
 
     ASSERT_TRUE(download());
 
@@ -261,7 +261,7 @@ TEST(Exchange, CollectsTheReplyAsItArrives) {
         SCOPED_TRACE(c.name);
         LinkRig rig;
         rig.port.replies.push_back(c.answer);
-        auto r = link::Exchange(rig.ctx, bytes("DAVENT\r"));
+        auto r = link::exchange(rig.ctx, bytes("DAVENT\r"));
         EXPECT_EQ(r.text, c.text);
         EXPECT_FALSE(r.vanished);
         EXPECT_EQ(rig.clock.tickMs(), c.elapsed);
@@ -410,7 +410,7 @@ TEST_F(DownloadTest, TheUtilityDialectRetriesFullAndEmptiesTheQueueBeforeARetry)
     r.target = {"/dev/ttyT20", 0, true};
     r.lookupPath = lookupFile("a\r\n");
     r.dialect = &link::utilityDownload();
-    EXPECT_FALSE(link::DownloadToTerminal(rig->ctx, r));
+    EXPECT_FALSE(link::downloadToTerminal(rig->ctx, r));
     ASSERT_EQ(rig->prompter.calls.size(), 1u);
     EXPECT_EQ(rig->prompter.calls[0].text, "Can't set the IR device !!!");
     EXPECT_EQ(rig->prompter.calls[0].caption, "Error");
@@ -426,8 +426,8 @@ TEST(LookupChoice, TheDialogStartsAtTheFileChosenLastAndRemembersTheNewOne) {
     ScriptedPrompter prompter;
     prompter.files = {std::string("/data/A.TXT"), std::nullopt};
     std::string last;
-    EXPECT_EQ(link::ChooseLookupFile(prompter, last), "/data/A.TXT");
-    EXPECT_EQ(link::ChooseLookupFile(prompter, last), std::nullopt);
+    EXPECT_EQ(link::chooseLookupFile(prompter, last), "/data/A.TXT");
+    EXPECT_EQ(link::chooseLookupFile(prompter, last), std::nullopt);
     EXPECT_EQ(last, "/data/A.TXT");
     const auto& r = prompter.calls[1].request;
     EXPECT_EQ(r.startFolder, "/data/A.TXT");

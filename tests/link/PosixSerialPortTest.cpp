@@ -51,7 +51,7 @@ public:
 
 link::PortState line115200() {
     link::PortState s;
-    link::WriteLineSettings(s, 0);
+    link::writeLineSettings(s, 0);
     return s;
 }
 
@@ -75,7 +75,7 @@ TEST(PosixSerialPort, PassesEveryByteValueUnchangedBothWays) {
     link::PortState s = line115200();
     s.dtr = s.rts = true;  // a pseudo-terminal has no modem lines: not an error
     ASSERT_TRUE(port.apply(s));
-    link::SetTransferTimeouts(port);
+    link::setTransferTimeouts(port);
 
     Bytes all(256);
     for (int i = 0; i < 256; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
@@ -185,7 +185,7 @@ TEST(PosixSerialPort, ALookupDownloadRunsOverAPseudoTerminal) {
     r.kind = link::DownloadKind::LookupFile;
     r.target = {pty.slave, 0, false};
     r.lookupPath = file.string();
-    const bool ok = link::DownloadToTerminal(ctx, r);
+    const bool ok = link::downloadToTerminal(ctx, r);
     terminal.join();
     std::filesystem::remove(file);
 

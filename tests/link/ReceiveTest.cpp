@@ -65,7 +65,7 @@ protected:
         r.target = {"/dev/ttyT20", 0, viaIr};
         r.outputPath = out;
         r.viewFile = [this](const std::string& p) { viewed.push_back(p); };
-        return link::ReceiveFromTerminal(rig->ctx, r);
+        return link::receiveFromTerminal(rig->ctx, r);
     }
 
     std::string fileContent() const {
@@ -400,7 +400,7 @@ TEST_F(ReceiveTest, AVanishedPortEndsAtOnceAndKeepsTheRecords) {
 TEST(ReceiveChoice, TheSaveDialogAsksForADataFile) {
     ScriptedPrompter prompter;
     prompter.files = {std::string("/data/OUT.TXT")};
-    EXPECT_EQ(link::ChooseReceiveFile(prompter), "/data/OUT.TXT");
+    EXPECT_EQ(link::chooseReceiveFile(prompter), "/data/OUT.TXT");
     const auto& r = prompter.calls[0].request;
     ASSERT_EQ(r.filters.size(), 2u);
     EXPECT_EQ(r.filters[0].description, "Data files {*.TXT}");

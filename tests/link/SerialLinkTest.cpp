@@ -24,7 +24,7 @@ TEST(IrTransceiver, At57600AnswersTheFourthProbeAndIsSwitchedToTheTarget) {
             if (line.baudRate == 57600) rig.port.arrive(Bytes{0x0F}, 5);
         }
     };
-    ASSERT_TRUE(link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, /*19200*/ 3));
+    ASSERT_TRUE(link::configureIrTransceiver(rig.port, rig.state, rig.clock, /*19200*/ 3));
     EXPECT_EQ(probedAt, (std::vector<std::uint32_t>{9600, 115200, 38400, 57600}));
 
     // The switch: 0x07, the speed code and "Q", all at the old speed with RTS off.
@@ -62,14 +62,14 @@ TEST(IrTransceiver, AWrongEchoFailsThatProbeAndTheNextSpeedIsTried) {
         if (baud == 9600) rig.port.arrive(Bytes{0x7E}, 5);
         if (baud == 115200) rig.port.arrive(Bytes{0x0F}, 5);
     };
-    ASSERT_TRUE(link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, 0));
+    ASSERT_TRUE(link::configureIrTransceiver(rig.port, rig.state, rig.clock, 0));
     EXPECT_EQ(probedAt, (std::vector<std::uint32_t>{9600, 115200}));
     EXPECT_EQ(rig.port.writes[3], Bytes{'6'});
 }
 
 TEST(IrTransceiver, NoTransceiverFailsAfterAllFiveProbesInAboutTwoSeconds) {
     LinkRig rig;
-    EXPECT_FALSE(link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, 0));
+    EXPECT_FALSE(link::configureIrTransceiver(rig.port, rig.state, rig.clock, 0));
     EXPECT_EQ(rig.port.writes.size(), 5u);
     EXPECT_EQ(rig.clock.tickMs(), 100u + 5 * 400);
 }
@@ -82,21 +82,21 @@ TEST(IrTransceiver, TheUtilityProbesInItsOwnOrderWithAllTimeoutsSet) {
         if (w == Bytes{0x0F}) probedAt.push_back(rig.port.line().baudRate);
     };
     EXPECT_FALSE(
-        link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, 0, IrVariant::Utility));
+        link::configureIrTransceiver(rig.port, rig.state, rig.clock, 0, IrVariant::Utility));
     EXPECT_EQ(probedAt, (std::vector<std::uint32_t>{9600, 38400, 115200, 57600, 19200}));
     EXPECT_EQ(rig.port.timeouts(), (link::PortTimeouts{true, 5, 50}));
 
     // The generator makes reads return at once and leaves the write timeouts alone.
     LinkRig gen;
     gen.port.setTimeouts({false, 7, 70});
-    link::ConfigureIrTransceiver(gen.port, gen.state, gen.clock, 0, IrVariant::Generator);
+    link::configureIrTransceiver(gen.port, gen.state, gen.clock, 0, IrVariant::Generator);
     EXPECT_EQ(gen.port.timeouts(), (link::PortTimeouts{true, 7, 70}));
 }
 
 TEST(IrTransceiver, AVanishedPortEndsTheProbingAtOnce) {
     LinkRig rig;
     rig.port.vanishAfter(150);
-    EXPECT_FALSE(link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, 0));
+    EXPECT_FALSE(link::configureIrTransceiver(rig.port, rig.state, rig.clock, 0));
     EXPECT_LT(rig.clock.tickMs(), 1000u);
 }
 
@@ -111,7 +111,7 @@ TEST(IrTransceiver, SpeedCodes) {
 TEST(SerialLink, LineSettingsKeepTheControlLinesOfTheRun) {
     LinkRig rig;
     // A direct transfer first in a run sends with DTR and RTS off.
-    ASSERT_TRUE(link::ApplyLineSettings(rig.port, rig.state, 4));
+    ASSERT_TRUE(link::applyLineSettings(rig.port, rig.state, 4));
     EXPECT_EQ(rig.port.line(),
               (link::PortState{
                   .baudRate = 9600, .dataBits = 8, .parity = link::Parity::None, .stopBits = 1}));
@@ -119,24 +119,24 @@ TEST(SerialLink, LineSettingsKeepTheControlLinesOfTheRun) {
     rig.port.onWrite = [&](const Bytes& w) {
         if (w == Bytes{0x0F}) rig.port.arrive(Bytes{0x0F}, 1);
     };
-    ASSERT_TRUE(link::ConfigureIrTransceiver(rig.port, rig.state, rig.clock, 0));
-    ASSERT_TRUE(link::ApplyLineSettings(rig.port, rig.state, 1));
+    ASSERT_TRUE(link::configureIrTransceiver(rig.port, rig.state, rig.clock, 0));
+    ASSERT_TRUE(link::applyLineSettings(rig.port, rig.state, 1));
     EXPECT_EQ(rig.port.line().baudRate, 57600u);
     EXPECT_TRUE(rig.port.line().dtr);
     EXPECT_TRUE(rig.port.line().rts);
 
     rig.port.refuseSettings = true;
-    EXPECT_FALSE(link::ApplyLineSettings(rig.port, rig.state, 0));
+    EXPECT_FALSE(link::applyLineSettings(rig.port, rig.state, 0));
 }
 
 TEST(SerialLink, OpenAsksTheQueueSizesOfTheTransfer) {
     LinkRig rig;
-    ASSERT_TRUE(link::OpenSerialLink(rig.port, "/dev/x", link::TransferKind::Download).ok());
+    ASSERT_TRUE(link::openSerialLink(rig.port, "/dev/x", link::TransferKind::Download).ok());
     EXPECT_EQ(rig.port.receiveQueue, 256u);
     EXPECT_EQ(rig.port.transmitQueue, 1200u);
-    ASSERT_TRUE(link::OpenSerialLink(rig.port, "/dev/x", link::TransferKind::Receive).ok());
+    ASSERT_TRUE(link::openSerialLink(rig.port, "/dev/x", link::TransferKind::Receive).ok());
     EXPECT_EQ(rig.port.transmitQueue, 256u);
-    link::SetTransferTimeouts(rig.port);
+    link::setTransferTimeouts(rig.port);
     EXPECT_EQ(rig.port.timeouts(), (link::PortTimeouts{true, 5, 50}));
 }
 

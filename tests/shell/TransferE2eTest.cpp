@@ -81,7 +81,7 @@ TEST_F(TransferE2e, DownloadProgramFromTheWindowReachesThePeer) {
     EXPECT_EQ(peerStatus(), 0) << readFileBytes(dir.file("peer.err")).value_or("");
     const auto received = readBytes(dir.file("image.bin"));
     ASSERT_EQ(received.size(), link::kProgramImageSize);
-    const link::ProgramImage expected = link::BuildProgramImage(store.data);
+    const link::ProgramImage expected = link::buildProgramImage(store.data);
     EXPECT_TRUE(std::equal(received.begin(), received.end(), expected.begin()));
 }
 

@@ -172,7 +172,7 @@ TEST(FormRules, NormaliseClampsLengthsAndClearsUnusedFields) {
     f.lineLookup[3] = 4;
     f.minLength[3] = 30;
     f.maxLength[3] = 20;
-    NormaliseFormRecords(t);
+    normaliseFormRecords(t);
     EXPECT_EQ(f.minLength[0], 50);
     EXPECT_EQ(f.maxLength[0], 50);
     EXPECT_EQ(slotText(f.prompt[1]), "Fixed");
@@ -191,7 +191,7 @@ TEST(FormRules, NormaliseEmptiesLinesFiveToEightOfALargeFontForm) {
     f.dataType[5] = kTypeText;
     setSlotText(f.prompt[5], "Qty");
     f.lineLookup[5] = 2;
-    NormaliseFormRecords(t);
+    normaliseFormRecords(t);
     EXPECT_EQ(f.dataType[3], kTypeText);
     EXPECT_EQ(f.dataType[5], kTypeNil);
     EXPECT_EQ(f.prompt[5][0], '\0');
@@ -216,7 +216,7 @@ TEST(FormRules, LastInputLineCountsCountersAndIgnoresTheFont) {
         f.font = c.font;
         for (std::size_t i = 0; i < c.types.size(); ++i) f.dataType[i] = c.types[i];
         f.lastInputLine = 99;
-        DeriveLastInputLine(t);
+        deriveLastInputLine(t);
         EXPECT_EQ(f.lastInputLine, c.expected);
         EXPECT_EQ(t.forms[0].lastInputLine, 0);
     }
@@ -250,7 +250,7 @@ TEST(FormRules, ExtensionLengthsTakeTheOverflowOfTheLineAbove) {
         std::memcpy(f.prompt[0], c.prompt.data(), std::min<std::size_t>(c.prompt.size(), 21));
         if (c.prompt.size() < 21) f.prompt[0][c.prompt.size()] = '\0';
         f.maxLength[0] = c.maxLength;
-        ComputeExtensionLengths(t);
+        computeExtensionLengths(t);
         for (std::size_t k = 0; k < c.expected.size(); ++k)
             EXPECT_EQ(f.maxLength[k + 1], c.expected[k]) << c.name << " line " << k + 2;
     }
@@ -262,7 +262,7 @@ TEST(FormRules, ExtensionLineAsLineOneKeepsItsLengthAndLosesItsFlags) {
     f.dataType[0] = kTypeExtension;
     f.maxLength[0] = 33;
     f.lineLookup[0] = f.initialFlag[0] = f.prefixFlag[0] = f.suffixFlag[0] = 1;
-    ComputeExtensionLengths(t);
+    computeExtensionLengths(t);
     EXPECT_EQ(f.maxLength[0], 33);
     EXPECT_EQ(bytesOf(&f.lineLookup[0], 1), Bytes{0});
     EXPECT_EQ(f.initialFlag[0] + f.prefixFlag[0] + f.suffixFlag[0], 0);
@@ -290,7 +290,7 @@ TEST(MenuRules, ItemCountCountsNamesWithAVisibleCharacter) {
         MenuRecord& m = t.menus[3];
         m.font = c.font;
         for (std::size_t i = 0; i < c.items.size(); ++i) setSlotText(m.itemName[i], c.items[i]);
-        DeriveItemCount(t);
+        deriveItemCount(t);
         EXPECT_EQ(m.itemCount, c.expected) << c.name;
     }
 }
@@ -324,7 +324,7 @@ TEST(LookupRules, DelimitedLayout) {
         std::fill(std::begin(d.fieldOffset), std::end(d.fieldOffset), 9);
         d.fieldCount = static_cast<std::uint8_t>(c.lengths.size());
         for (std::size_t k = 0; k < c.lengths.size(); ++k) d.fieldLength[k] = c.lengths[k];
-        ComputeDelimitedLayout(d, ',');
+        computeDelimitedLayout(d, ',');
         EXPECT_EQ(d.memberLength, c.memberLength) << c.name;
         for (std::size_t k = 0; k < 8; ++k)
             EXPECT_EQ(d.fieldOffset[k], k < c.offsets.size() ? c.offsets[k] : 9) << c.name << k;

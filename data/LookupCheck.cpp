@@ -192,22 +192,4 @@ check::Finding placedFinding(std::string_view fileName, const LookupFinding& f) 
     return {std::move(place), f.severity, f.text};
 }
 
-std::string sendAnywayQuestion(std::string_view fileName, const LookupFormat* format,
-                               const std::vector<LookupFinding>& findings, std::size_t shown) {
-    std::vector<const LookupFinding*> errors;
-    for (const LookupFinding& f : findings)
-        if (f.severity == Severity::Error) errors.push_back(&f);
-    if (errors.empty()) return {};
-    std::string text(fileName);
-    if (format) text += ", checked against " + format->name() + " of the design,";
-    text += " has " + num(errors.size()) + (errors.size() == 1 ? " error:" : " errors:");
-    for (std::size_t k = 0; k < std::min(shown, errors.size()); ++k) {
-        text += "\n";
-        if (errors[k]->line > 0) text += "line " + num(errors[k]->line) + ": ";
-        text += errors[k]->text;
-    }
-    if (errors.size() > shown) text += "\n... and " + num(errors.size() - shown) + " more.";
-    return text + "\n\nSend it anyway?";
-}
-
 }  // namespace kesta::data

@@ -28,11 +28,4 @@ std::vector<LookupFinding> checkLookupFile(std::string_view content, const Looku
 // The finding in the form of the design check, placed at "FILE:LINE" (or "FILE").
 check::Finding placedFinding(std::string_view fileName, const LookupFinding& finding);
 
-// The question asked before a file with errors is sent: the file, the definition it was
-// checked against (none: null), its first `shown` errors with their lines, how many more
-// there are, and "Send it anyway?". Empty when the file has no errors: warnings alone do
-// not hold a download up.
-std::string sendAnywayQuestion(std::string_view fileName, const LookupFormat* format,
-                               const std::vector<LookupFinding>& findings, std::size_t shown = 5);
-
 }  // namespace kesta::data

@@ -39,6 +39,14 @@ LookupBuild build(const LookupFormat& format, const std::string& csv,
     return b.ok() ? *b : LookupBuild{};
 }
 
+LookupBuildOptions options(bool header, std::string columns = {}, bool strict = false) {
+    LookupBuildOptions o;
+    o.header = header;
+    o.columns = std::move(columns);
+    o.strict = strict;
+    return o;
+}
+
 std::string crlf(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
@@ -59,7 +67,7 @@ TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) 
         "A104,Clip,0.01,spare\r\n"           // 8: a column too many
         ",,\r\n"                             // 9: an empty row
         "A105,\"Tab\there\",1\r\n";          // 10: a tab
-    const LookupBuild b = build(test::fixedFormat(), csv, {.header = true});
+    const LookupBuild b = build(test::fixedFormat(), csv, options(true));
     EXPECT_EQ(b.bytes, crlf({
                            "A100  Bolt M6   0.10",
                            "A101  Washer sta0.05",
@@ -145,7 +153,7 @@ TEST(LookupBuild, LatinOneCharactersGoOutAsSingleBytes) {
 
 TEST(LookupBuild, StrictWordingSaysNothingIsChanged) {
     const LookupBuild b =
-        build(test::delimitedFormat(), "A1,Washer stainless,\xE2\x82\xAC\r\n", {.strict = true});
+        build(test::delimitedFormat(), "A1,Washer stainless,\xE2\x82\xAC\r\n", options(false, {}, true));
     const std::vector<Found> expected = {
         {1, 2, "the value \"Washer stainless\" is 16 characters long, but field 2 holds 12"},
         {1, 3,
@@ -163,7 +171,7 @@ TEST(LookupBuild, ColumnsArePickedByNumberOrByHeaderName) {
         std::string bytes;
     };
     const std::vector<Case> cases = {
-        {"2,3,1", false, "Qty,Code,Name\r\nA1,Bolt,5\r\n"},
+        {"2,3,1", false, "Code,Name,Qty\r\nA1,Bolt,5\r\n"},  // the header as a row
         {"Code,Name,Qty", true, "A1,Bolt,5\r\n"},
         {" code , NAME ,qty", true, "A1,Bolt,5\r\n"},  // blanks around, case aside
         {"2,,1", true, "A1,,5\r\n"},                    // field 2 left blank
@@ -172,7 +180,7 @@ TEST(LookupBuild, ColumnsArePickedByNumberOrByHeaderName) {
     for (const Case& c : cases) {
         auto table = readCsv(csv);
         auto b = buildLookupFile(test::delimitedFormat(), *table,
-                                 {.header = c.header, .columns = c.columns});
+                                 options(c.header, c.columns));
         ASSERT_TRUE(b.ok()) << c.columns << ": " << b.reason();
         EXPECT_EQ(b->bytes, c.bytes) << c.columns;
     }
@@ -199,7 +207,7 @@ TEST(LookupBuild, RefusesColumnsThatDoNotMatchTheFields) {
     for (const Case& c : cases) {
         auto table = readCsv(csv);
         auto b = buildLookupFile(test::delimitedFormat(), *table,
-                                 {.header = c.header, .columns = c.columns});
+                                 options(c.header, c.columns));
         ASSERT_FALSE(b.ok()) << c.columns;
         EXPECT_EQ(b.reason(), c.reason) << c.columns;
     }

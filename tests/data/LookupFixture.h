@@ -29,7 +29,7 @@ inline ApplicationTemplate lookupDesign() {
     delimited.fieldLength[1] = 12;
     delimited.fieldLength[2] = 3;
     t.extra.delimiter[1] = ',';
-    ComputeDelimitedLayout(delimited, ',');
+    computeDelimitedLayout(delimited, ',');
     return t;
 }
 

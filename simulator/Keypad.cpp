@@ -64,23 +64,20 @@ const KeyInfo& keyInfo(KeyCode k) {
 
 KeyHit hitTestKey(int x, int y) {
     // The face reports points as 16-bit values; read unsigned, a point off the face to the
-    // left or above lands far beyond both bands.
-    const unsigned ux = static_cast<std::uint16_t>(x);
-    const unsigned uy = static_cast<std::uint16_t>(y);
-    if (uy > 235 && uy < 337) {
-        if (!(ux > 30 && ux < 152)) return {};
-        const unsigned dx = ux - kPadX, dy = uy - kPadY;
-        if (dx % kPadPitchX >= kPadHitW || dy % kPadPitchY >= kPadHitH) return {};
-        const int c = static_cast<int>(dx / kPadPitchX), r = static_cast<int>(dy / kPadPitchY);
-        return {static_cast<KeyCode>(3 * r + c + 1), kPadX + kPadPitchX * c,
-                kPadY + kPadPitchY * r};
-    }
-    if (uy > 347 && uy < 383) {
-        if (!(ux >= 33 && ux <= 147)) return {};
-        const unsigned dx = ux - kFnX, dy = uy - kFnY;
-        if (dx % kFnPitchX >= kFnHitW || dy % kFnPitchY >= kFnHitH) return {};
-        const int c = static_cast<int>(dx / kFnPitchX), r = static_cast<int>(dy / kFnPitchY);
-        return {static_cast<KeyCode>(4 * r + c + 13), kFnX + kFnPitchX * c, kFnY + kFnPitchY * r};
+    // left or above lands far beyond every key.
+    const int ux = static_cast<std::uint16_t>(x);
+    const int uy = static_cast<std::uint16_t>(y);
+    for (const KeyInfo& key : keyTable()) {
+        if (ux < key.x || ux >= key.x + key.hitWidth || uy < key.y || uy >= key.y + key.hitHeight)
+            continue;
+        // The edges of the key's block are body: its top row, the last row of its bottom
+        // keys and, on the keypad, its left column.
+        const bool pad = key.code <= kKeyEnter;
+        const KeyInfo& first = keyInfo(pad ? kKey7 : kKeyBs);
+        const KeyInfo& last = keyInfo(pad ? kKeyEnter : kKeyPower);
+        if (uy == first.y || uy == last.y + last.hitHeight - 1 || (pad && ux == first.x))
+            return {};
+        return {key.code, key.x, key.y};
     }
     return {};
 }

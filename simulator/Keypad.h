@@ -62,7 +62,8 @@ struct KeyHit {
 
 // The key under face point (x, y). Both coordinates are read as unsigned 16-bit values, so a
 // point left of or above the face (negative while the mouse is captured) hits no key. The
-// first row and column of each band and the gaps between keys are outside every key.
+// gaps between keys, the top row and the last row of each block (keys 1-12, keys 13-20) and
+// the keypad's left column are outside every key.
 KeyHit hitTestKey(int x, int y);
 
 // Face pictures by resource id, and where the fixed ones go.

@@ -49,12 +49,14 @@ TEST(Keypad, HitTestAtTheFacePoints) {
 TEST(Keypad, EveryKeyIsHitInsideItsOwnAreaOnly) {
     for (const KeyInfo& k : keyTable()) {
         // The hit area's last pixel hits the key; one beyond it (right or below) does not.
-        // Keys in the first column or row start one pixel in, as the band edges are body.
-        // The bands end one pixel early too (y < 337, y < 383): the bottom keys lose their
-        // last pixel row.
-        const int left = k.x + (k.x == 30 || k.x == 33 ? 1 : 0);
-        const int top = k.y + (k.y == 235 || k.y == 347 ? 1 : 0);
-        const int bottom = k.y + k.hitHeight - (k.y == 319 || k.y == 370 ? 2 : 1);
+        // Keys in the first column or row of their block start one pixel in, as the block
+        // edges are body; the bottom keys lose their last pixel row.
+        const bool pad = k.code <= kKeyEnter;
+        const KeyInfo& first = keyInfo(pad ? kKey7 : kKeyBs);
+        const KeyInfo& last = keyInfo(pad ? kKeyEnter : kKeyPower);
+        const int left = k.x + (k.x == first.x ? 1 : 0);
+        const int top = k.y + (k.y == first.y ? 1 : 0);
+        const int bottom = k.y + k.hitHeight - (k.y == last.y ? 2 : 1);
         EXPECT_EQ(hitTestKey(left, top).code, k.code) << k.label;
         EXPECT_EQ(hitTestKey(k.x + k.hitWidth - 1, bottom).code, k.code) << k.label;
         EXPECT_EQ(hitTestKey(k.x + 5, bottom + 1).code, kNoKey) << k.label;

@@ -1,0 +1,40 @@
+#pragma once
+// The receive archive: every receive keeps its own copy of the records in one folder, named by
+// the local time the receive ended and the port ("2026-12-22_143005_COM1.TXT"), so that the
+// next receive into the same file never loses the last one. A copy is never overwritten: a
+// second receive in the same second on the same port gets "_2", "_3", ... before ".TXT".
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "template/Result.h"
+
+namespace kesta::data {
+
+// "$XDG_DATA_HOME/kesta/received" ("~/.local/share/kesta/received" when it is unset or not
+// an absolute path).
+std::string defaultArchiveFolder();
+
+// The archive name for a receive that ended at `ended` (local time) on `port`. The port's
+// name is reduced to a file name: the last part of a device path ("/dev/ttyUSB0" gives
+// "ttyUSB0"), characters other than letters, digits, '-' and '.' replaced by '_'.
+std::string archiveFileName(const std::tm& ended, std::string_view port);
+
+// Writes `records` into `folder` (made when missing, private to the user) under the archive
+// name, never replacing an archive copy; returns the path written. The failure names the
+// folder or the file and the system's reason.
+Result<std::string> keepInArchive(const std::string& folder, std::span<const std::uint8_t> records,
+                                  const std::tm& ended, std::string_view port);
+
+// The same for the records held in the file `recordsPath`.
+Result<std::string> keepFileInArchive(const std::string& folder, const std::string& recordsPath,
+                                      const std::tm& ended, std::string_view port);
+
+// The archive copies in `folder`, newest first (names sort by time); empty when it is missing.
+std::vector<std::string> archiveEntries(const std::string& folder);
+
+}  // namespace kesta::data

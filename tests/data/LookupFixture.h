@@ -5,14 +5,17 @@
 #include "data/LookupFormat.h"
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateRules.h"
+#include "template/TextSlot.h"
 
 namespace kesta::test {
 
-// File 1, members of 20 characters: code 1-6 (the key), name 7-16, price 17-20.
+// Form 1 asks for an item. File 1, members of 20 characters: code 1-6 (the key), name 7-16, price 17-20.
 // File 2, comma-delimited: code (the key, at most 6), name (at most 12), quantity (at most 3).
 inline ApplicationTemplate lookupDesign() {
     ApplicationTemplate t{};
     newTemplate(t);
+    t.forms[0].dataType[0] = kTypeText;  // so that the design itself checks clean
+    setSlotText(t.forms[0].prompt[0], "Item:");
     LookupDefinition& fixed = t.lookups[0];
     fixed.memberLength = 20;
     fixed.fieldCount = 3;

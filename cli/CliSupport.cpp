@@ -1,7 +1,12 @@
 #include "cli/CliSupport.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "template/AtomicFile.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
@@ -24,6 +29,21 @@ bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
             return false;
     }
     return false;
+}
+
+bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
+    Status written;
+    if (path == "-") {
+        if (!writeFully(STDOUT_FILENO, bytes.data(), bytes.size()))
+            written = Status::fromErrno(errno);
+    } else {
+        written = replaceFileAtomically(path, bytes.data(), bytes.size());
+    }
+    if (!written) {
+        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n",
+                     path == "-" ? "the output" : path.c_str(), written.reason().c_str());
+    }
+    return written.ok();
 }
 
 }  // namespace kesta::cli

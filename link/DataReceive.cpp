@@ -8,28 +8,25 @@
 #include <cerrno>
 #include <vector>
 
+#include "link/Wire.h"
+
 namespace kesta::link {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
+using wire::avoidCr;
+using wire::kCr;
+using wire::kIdleSliceMs;
+using wire::kSettleMs;
 constexpr std::string_view kErrorCaption = "Error";
 constexpr std::string_view kConnectionLost = "Connection lost!";
 constexpr std::string_view kCantWriteData = "Can't write the received data!";
-constexpr std::uint32_t kRequestWaitMs = 3000;
-constexpr std::size_t kRequestAnswerLimit = 10;
+constexpr std::uint32_t kRequestWaitMs = wire::kAnswerWaitMs;
+constexpr std::size_t kRequestAnswerLimit = wire::kAnswerLimit;
 constexpr std::uint32_t kLineWaitMs = 500;
 constexpr std::size_t kLineLimit = 255;  // including the CR
 constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fourth ends it)
 constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
-constexpr std::uint32_t kIdleSliceMs = 50;
-// Quiet that ends a damaged transmission before it is answered: far longer than any pause
-// inside one record, even through a USB adapter, and short beside the 500 ms of a line.
-constexpr std::uint32_t kSettleMs = 50;
-
-std::uint8_t avoidCr(std::uint8_t b) {
-    return b == kCr ? 0x0E : b;
-}
 
 // The received data: written to a temporary file beside the chosen one and moved over it
 // only once records were taken, so that a failed receive never costs an existing file.
@@ -223,7 +220,7 @@ private:
                 if (sequence == expected) {
                     if (sumMatches) {
                         line[dataEnd] = kCr;
-                        line[dataEnd + 1] = 0x0A;
+                        line[dataEnd + 1] = wire::kLf;
                         if (!file_.append(line.data() + 1, dataEnd + 1)) return Phase::WriteFailed;
                         ++count_;
                         expected = (expected + 1) % 10;

@@ -6,22 +6,22 @@
 #include <cstdio>
 #include <memory>
 
+#include "link/Wire.h"
+
 namespace kesta::link {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint32_t kReplyWaitMs = 3000;
+using wire::avoidCr;
+using wire::kCr;
+using wire::kIdleSliceMs;
+using wire::kLf;
+using wire::kSettleMs;
+constexpr std::uint32_t kReplyWaitMs = wire::kAnswerWaitMs;
 constexpr std::size_t kReplyReadSize = 3;
-constexpr std::size_t kReplyLimit = 10;
+constexpr std::size_t kReplyLimit = wire::kAnswerLimit;
 constexpr int kCommandTries = 3;
 constexpr int kSendTries = 4;
 constexpr std::size_t kLookupBlock = 128;
-// A wait is cut into slices so that a window can repaint in between.
-constexpr std::uint32_t kIdleSliceMs = 50;
-// Quiet that ends a damaged answer: far longer than any pause inside one answer, short
-// beside the 3 s a send may wait for its answer.
-constexpr std::uint32_t kSettleMs = 50;
 
 constexpr DownloadDialect kGenerator{
     .commandWord = "DAVENT",
@@ -48,10 +48,6 @@ constexpr DownloadDialect kUtility{
     .irFailureCaption = "Error",
     .discardBeforeRetry = true,
 };
-
-std::uint8_t avoidCr(std::uint8_t b) {
-    return b == kCr ? 0x0E : b;
-}
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -57,6 +57,7 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
     };
 
     for (;;) {
+        if (commanded && !complete) pauseBefore(o, static_cast<std::uint32_t>(lines.size()), c);
         int waitMs = complete ? kLingerMs : static_cast<int>(o.timeoutMs);
         LineEnd end = readLine(line, waitMs, kMaxLine, msg, since);
         if (end == LineEnd::Error) return result(false, line.error());

@@ -1,8 +1,10 @@
 #include "peer/PeerExchange.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace kesta::peer {
 
@@ -16,6 +18,12 @@ std::string reply(PeerLine& line, const PeerOptions& options, std::string_view w
     std::string out(word);
     out += kCR;
     return line.send(out);
+}
+
+void pauseBefore(const PeerOptions& options, std::uint32_t index, PeerCounts& counts) {
+    if (!options.pauseAt || *options.pauseAt != index || counts.pauses > 0) return;
+    ++counts.pauses;
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
 }
 
 LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
@@ -55,6 +63,7 @@ std::string describeTrouble(const PeerLine& line, const PeerCounts& c) {
     add(c.repeats, "repeat", "repeats");
     add(c.full, "\"FULL\" answer", "\"FULL\" answers");
     add(c.answersLost, "answer lost", "answers lost");
+    add(c.pauses, "pause", "pauses");
     add(line.bytesCorrupted(), "byte corrupted", "bytes corrupted");
     add(line.bytesDropped(), "byte dropped", "bytes dropped");
     return s + "; " + std::to_string(line.bytesIn()) + " bytes in, " +

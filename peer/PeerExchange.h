@@ -24,7 +24,14 @@ struct PeerCounts {
     std::uint32_t repeats = 0;      // messages taken before and answered again
     std::uint32_t full = 0;         // "FULL" answers
     std::uint32_t answersLost = 0;  // "ACK" answers lost on purpose
+    std::uint32_t pauses = 0;       // stops played by --pause-at
 };
+
+// The --pause-at fault: once in a run, before packet, line or record `index` is taken or
+// sent, the terminal stops for --pause-ms, reading and sending nothing, as a stopped and
+// resumed terminal or a blocked IR link does. What the other end sends meanwhile waits in
+// the line and is read afterwards, one message at a time.
+void pauseBefore(const PeerOptions& options, std::uint32_t index, PeerCounts& counts);
 
 // Sends `word` and CR once the `count` bytes of the message it answers, which began to
 // arrive at `since`, have crossed the line. "ACK" is lost at the rate of --lose-ack.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kesta::peer {
 
@@ -24,15 +23,20 @@ struct PeerOptions {
     double corruptRate = 0;     // share of bytes altered, both directions
     double loseAckRate = 0;     // share of "ACK" answers lost
     std::uint32_t paceBps = 0;  // 0: bytes go as fast as the line takes them
+    // Once, before packet, line or record K, the terminal stops for pauseMs and then goes on.
+    std::optional<std::uint32_t> pauseAt;
+    std::uint32_t pauseMs = 3000;
     std::uint32_t timeoutMs = 30000;
 };
 
-// The usage text printed on a bad command line.
-extern const char* const kPeerUsage;
+// What the command line asks for: options to run with, or an exit status when the run ends
+// with the parsing (0 after --help or --version, 2 after a bad command line, whose reason
+// and the usage went to stderr).
+struct PeerCommandLine {
+    std::optional<PeerOptions> options;
+    int exitStatus = 0;
+};
 
-// Reads the arguments after the program name. On a bad command line returns nothing and
-// sets `error` to a one-line reason.
-std::optional<PeerOptions> parsePeerOptions(const std::vector<std::string>& args,
-                                            std::string& error);
+PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv);
 
 }  // namespace kesta::peer

@@ -45,6 +45,7 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
     };
 
     for (;;) {
+        if (commanded && !complete && msg.empty()) pauseBefore(o, c.taken, c);
         int waitMs = !msg.empty() ? kGapMs : complete ? kLingerMs : static_cast<int>(o.timeoutMs);
         LineRead r = line.readByte(waitMs);
         if (r.kind == LineRead::Error) return result(false, line.error());

@@ -125,6 +125,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                                " not taken after " + std::to_string(kMaxSends) + " sends");
             }
             if (sends > 1) ++c.repeats;
+            pauseBefore(o, next, c);
             line.send(over ? std::string("OVER\r") : frame(next, records[next]));
         }
         awaitAgain = false;

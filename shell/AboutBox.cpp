@@ -8,7 +8,17 @@
 
 namespace kesta::shell {
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+QString AboutBox::designLine(const QString& fileName) {
+    if (fileName.isEmpty()) return QStringLiteral("Design: new, not saved yet");
+    return QStringLiteral("Design: %1").arg(fileName);
+}
+
+QString AboutBox::changesLine(bool modified) {
+    return modified ? QStringLiteral("It has unsaved changes.")
+                    : QStringLiteral("It has no unsaved changes.");
+}
+
+AboutBox::AboutBox(const QString& fileName, bool modified, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     auto* icon = new QLabel(this);
@@ -21,12 +31,20 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* version =
         new QLabel(QStringLiteral("kesta version %1").arg(QStringLiteral(KESTA_VERSION)), this);
     version->setObjectName(QStringLiteral("version"));
+    auto* design = new QLabel(designLine(fileName), this);
+    design->setObjectName(QStringLiteral("design"));
+    design->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* changes = new QLabel(changesLine(modified), this);
+    changes->setObjectName(QStringLiteral("changes"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(name);
     texts->addWidget(version);
+    texts->addSpacing(6);
+    texts->addWidget(design);
+    texts->addWidget(changes);
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addLayout(texts);

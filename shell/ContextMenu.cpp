@@ -30,6 +30,7 @@ constexpr MenuEntry kReceiveData[] = {
 constexpr MenuEntry kEntries[] = {
     command("&New\tCtrl+N", C::New),
     command("&Open...\tCtrl+O", C::Open),
+    {MenuEntry::RecentFiles, "Open Recen&t", std::nullopt, {}},
     command("&Save\tCtrl+S", C::Save),
     command("Save &As...", C::SaveAs),
     separator(),
@@ -54,6 +55,9 @@ void addEntries(QMenu& menu, std::span<const MenuEntry> entries,
                 break;
             case MenuEntry::Submenu:
                 addEntries(*menu.addMenu(text), e.items, run);
+                break;
+            case MenuEntry::RecentFiles:
+                menu.addMenu(text)->setObjectName(QString::fromLatin1(kRecentMenuName));
                 break;
             case MenuEntry::Command: {
                 QAction* action = menu.addAction(text);

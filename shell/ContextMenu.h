@@ -14,7 +14,8 @@
 namespace kesta::shell {
 
 struct MenuEntry {
-    enum Kind { Command, Separator, Submenu };
+    // RecentFiles: a submenu that the main window fills with the designs used last.
+    enum Kind { Command, Separator, Submenu, RecentFiles };
     Kind kind;
     std::string_view text;             // command or submenu text; empty for a separator
     std::optional<CommandId> command;  // for a command
@@ -24,7 +25,10 @@ struct MenuEntry {
 // The entries top to bottom.
 std::span<const MenuEntry> contextMenuEntries();
 
-// Builds the menu; choosing an entry calls `run` with its command.
+inline constexpr const char* kRecentMenuName = "RECENT_MENU";
+
+// Builds the menu; choosing an entry calls `run` with its command. The recent files'
+// submenu is left empty, with the object name kRecentMenuName.
 void buildContextMenu(QMenu& menu, const std::function<void(CommandId)>& run);
 
 }  // namespace kesta::shell

@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 
 #include "editor/EditorSheet.h"
@@ -18,7 +21,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
                        link::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       store_(store),
-      prompter_(prompter),
+      prompter_(prompter, settings_),
       transfers_(transfers),
       menu_(this) {
     setObjectName(QStringLiteral("KESTA"));
@@ -34,6 +37,10 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));
     buildContextMenu(menu_, [this](CommandId id) { runCommand(id); });
+    recentMenu_ = menu_.findChild<QMenu*>(QString::fromLatin1(kRecentMenuName));
+    recentMenu_->setToolTipsVisible(true);
+    fillRecentMenu();
+    connect(&menu_, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
     connect(face_, &TerminalFace::contextMenuRequested, this,
             [this](QPoint at) { showContextMenu(at); });
     // The simulator asks from inside a key press; New runs once that press is over.
@@ -81,10 +88,16 @@ void MainWindow::runCommand(CommandId id) {
             openCommand();
             break;
         case CommandId::Save:
-            if (saveTemplate(store_, prompter_)) store_.modified = false;
+            if (saveTemplate(store_, prompter_)) {
+                store_.modified = false;
+                noteDesign();
+            }
             break;
         case CommandId::SaveAs:
-            if (saveTemplateAs(store_, prompter_)) store_.modified = false;
+            if (saveTemplateAs(store_, prompter_)) {
+                store_.modified = false;
+                noteDesign();
+            }
             break;
         case CommandId::Exit:
             close();
@@ -129,7 +142,55 @@ void MainWindow::newCommand() {
 
 void MainWindow::openCommand() {
     if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return;
-    if (openTemplate(store_, prompter_)) openEditorSheet();
+    if (!openTemplate(store_, prompter_)) return;
+    noteDesign();
+    openEditorSheet();
+}
+
+bool MainWindow::openFile(const QString& path) {
+    const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!openTemplateFile(store_, prompter_, QFile::encodeName(full).toStdString())) return false;
+    noteDesign();
+    // The simulator shows the new design from its main menu, as after the sheet's OK.
+    sim_->handleKey(sim::kRestartCode);
+    return true;
+}
+
+void MainWindow::openRecent(const QString& path) {
+    if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return;
+    if (!openTemplateFile(store_, prompter_, QFile::encodeName(path).toStdString())) {
+        settings_.forgetRecentFile(path);
+        return;
+    }
+    noteDesign();
+    openEditorSheet();
+}
+
+void MainWindow::noteDesign() {
+    if (!store_.currentFileName.empty())
+        settings_.noteDesign(QFile::decodeName(store_.currentFileName.c_str()));
+}
+
+void MainWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const QStringList files = settings_.recentFiles();
+    int n = 0;
+    for (const QString& path : files) {
+        const QFileInfo info(path);
+        QString name = info.fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QString folder = QDir::toNativeSeparators(info.absolutePath());
+        const QString home = QDir::homePath();
+        if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+            folder = QLatin1Char('~') + folder.mid(home.size());
+        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1 %2  (%3)").arg(++n).arg(name, folder));
+        action->setData(path);
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    recentMenu_->setEnabled(!files.isEmpty());
 }
 
 void MainWindow::openEditorSheet() {
@@ -147,7 +208,7 @@ void MainWindow::comSettings() {
 }
 
 void MainWindow::about() {
-    AboutBox box(this);
+    AboutBox box(QFile::decodeName(store_.currentFileName.c_str()), store_.modified, this);
     box.exec();
 }
 

@@ -8,11 +8,13 @@
 
 #include "link/Clock.h"
 #include "shell/CommandId.h"
+#include "shell/LastFolderPrompter.h"
 #include "shell/TerminalFace.h"
 #include "shell/TransferCommands.h"
 #include "simulator/TerminalSimulator.h"
 #include "template/ApplicationTemplate.h"
 #include "ui/Prompter.h"
+#include "ui/qt/AppSettings.h"
 
 namespace kesta::shell {
 
@@ -34,6 +36,16 @@ public:
     // Opens the context menu with its top-left corner at `globalPos` (not waiting for it).
     void showContextMenu(QPoint globalPos);
 
+    // Reads the design at `path` as Open does, without the editing sheet (the file named on
+    // the command line); true when it was read.
+    bool openFile(const QString& path);
+    // Open Recent: the save question of Open, then the design at `path` and the sheet. A
+    // design that cannot be read any more leaves the list.
+    void openRecent(const QString& path);
+
+    ui::AppSettings& settings() { return settings_; }
+    QMenu& recentMenu() { return *recentMenu_; }
+
     TerminalFace& face() { return *face_; }
     sim::TerminalSimulator& simulator() { return *sim_; }
     QMenu& contextMenu() { return menu_; }
@@ -50,14 +62,18 @@ private:
     void openCommand();
     void comSettings();
     void about();
+    void fillRecentMenu();
+    void noteDesign();
     void runTransfer(void (TransferCommands::*transfer)(bool), bool viaIr);
 
     TemplateStore& store_;
-    ui::Prompter& prompter_;
+    ui::AppSettings settings_;  // the user's settings file
+    LastFolderPrompter prompter_;
     TransferCommands& transfers_;
     std::unique_ptr<sim::TerminalSimulator> sim_;
     TerminalFace* face_ = nullptr;
     QMenu menu_;
+    QMenu* recentMenu_ = nullptr;
     bool transferRunning_ = false;
 };
 

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
+#include "shell/KestaArguments.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
@@ -12,11 +14,53 @@
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 
+namespace {
+
+bool named(const char* variable) {
+    return !qEnvironmentVariableIsEmpty(variable);
+}
+
+void print(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fputs(bytes.constData(), to);
+    if (!bytes.endsWith('\n')) std::fputc('\n', to);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Without any display, --help and --version still answer (on the offscreen platform);
+    // the window itself then has nowhere to go.
+    const bool noDisplay =
+        !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("QT_QPA_PLATFORM");
+    if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kesta"));
     QApplication::setApplicationVersion(QStringLiteral(KESTA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("kesta"));
+
+    const kesta::shell::KestaArguments arguments =
+        kesta::shell::readKestaArguments(QApplication::arguments());
+    switch (arguments.action) {
+        case kesta::shell::KestaArguments::Help:
+        case kesta::shell::KestaArguments::Version:
+            print(stdout, arguments.text);
+            return 0;
+        case kesta::shell::KestaArguments::UsageError:
+            print(stderr, QStringLiteral("kesta: ") + arguments.text);
+            print(stderr, QStringLiteral("Try 'kesta --help' for more information."));
+            return 2;
+        case kesta::shell::KestaArguments::Run:
+            break;
+    }
+    if (noDisplay) {
+        print(stderr, QStringLiteral("kesta: there is no display to show the window on "
+                                     "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                     "kesta-cli works without one: kesta-cli --help"));
+        return 1;
+    }
+
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     // The window stays while a dialog or the progress window closes.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -33,5 +77,8 @@ int main(int argc, char** argv) {
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();
+    // The design named on the command line opens as Open opens one, its messages over the
+    // window, and the simulator shows it from the main menu.
+    if (!arguments.file.isEmpty()) window.openFile(arguments.file);
     return QApplication::exec();
 }

@@ -74,11 +74,20 @@ bool openTemplate(TemplateStore& store, ui::Prompter& prompter) {
     store.currentFileName.clear();
     std::optional<std::string> chosen = prompter.chooseOpenFile(openTemplateRequest());
     if (!chosen || chosen->empty()) return false;
-    switch (readTemplateFile(*chosen, store.data)) {
+    return openTemplateFile(store, prompter, *chosen);
+}
+
+bool openTemplateFile(TemplateStore& store, ui::Prompter& prompter, const std::string& path) {
+    store.currentFileName.clear();
+    std::string reason;
+    switch (readTemplateFile(path, store.data, &reason)) {
         case ReadResult::Ok:
-            store.currentFileName = *chosen;
+            store.currentFileName = path;
             return true;
         case ReadResult::CannotOpen:
+            // Said aloud: a file given by name, or one that went away, must not look opened.
+            prompter.message("Cannot open " + path + ":\n" + reason, kErrorCaption,
+                             ui::Icon::Exclamation);
             return false;
         case ReadResult::FormatMismatch:
             prompter.message(kFormatMismatch, kErrorCaption, ui::Icon::Exclamation);

@@ -20,6 +20,11 @@ inline constexpr std::string_view kFormatMismatch = "Format mismatch !!!";
 // `currentFileName` first and sets it to the chosen path on success.
 bool openTemplate(TemplateStore& store, ui::Prompter& prompter);
 
+// Reads the file at `path` into the template as Open does once a file was chosen, with the
+// same messages: true when it was read, and then `currentFileName` is `path`. Empties
+// `currentFileName` first. A file that cannot be opened names itself and the system's reason.
+bool openTemplateFile(TemplateStore& store, ui::Prompter& prompter, const std::string& path);
+
 // Writes the template to `currentFileName`, or asks for a name when there is none; true when
 // the file was written. A failed save shows the file and the system's reason.
 bool saveTemplate(TemplateStore& store, ui::Prompter& prompter);

@@ -103,11 +103,6 @@ void clearUnusedLineFields(FormRecord& f, int i) {
     }
 }
 
-bool takesOverflow(std::uint8_t type) {
-    return type == kTypeText || type == kTypeInteger || type == kTypeReal ||
-           type == kTypeLetter || type == kTypeBoolean;
-}
-
 }  // namespace
 
 void normaliseFormRecords(ApplicationTemplate& t) {
@@ -130,7 +125,7 @@ void computeExtensionLengths(ApplicationTemplate& t) {
         const int w = lineWidth(f.font);
         const int n = lineCount(f.font);
         for (int i = 0; i < n; ++i) {
-            if (takesOverflow(f.dataType[i]) && i + 1 < kLineCount &&
+            if (takesInput(f.dataType[i]) && i + 1 < kLineCount &&
                 f.dataType[i + 1] == kTypeExtension) {
                 // The prompt counts up to its terminator, at most 20 characters.
                 const int p = static_cast<int>(slotText(f.prompt[i], 20).size());
@@ -152,8 +147,13 @@ void computeExtensionLengths(ApplicationTemplate& t) {
     }
 }
 
+bool takesInput(std::uint8_t type) {
+    return type == kTypeText || type == kTypeInteger || type == kTypeReal ||
+           type == kTypeLetter || type == kTypeBoolean;
+}
+
 bool countsAsInputLine(std::uint8_t type) {
-    return takesOverflow(type) || type == kTypeCounter;
+    return takesInput(type) || type == kTypeCounter;
 }
 
 void deriveLastInputLine(ApplicationTemplate& t) {

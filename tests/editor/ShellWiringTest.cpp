@@ -34,11 +34,14 @@ protected:
 };
 
 TEST_F(ShellWiring, ContextMenuOffersEdit) {
+    // Edit opens the second group of the menu (the whole order is a shell test's).
     const QList<QAction*> actions = window.contextMenu().actions();
-    ASSERT_GE(actions.size(), 6);
-    EXPECT_TRUE(actions[4]->isSeparator());
-    EXPECT_EQ(actions[5]->text(), "Edit\tCtrl+E");
-    EXPECT_EQ(actions[5]->data().toInt(), 2000);
+    qsizetype edit = -1;
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        if (!actions[i]->menu() && actions[i]->data().toInt() == 2000) edit = i;
+    ASSERT_GT(edit, 0);
+    EXPECT_TRUE(actions[edit - 1]->isSeparator());
+    EXPECT_EQ(actions[edit]->text(), "Edit\tCtrl+E");
 }
 
 TEST_F(ShellWiring, DesignedFormRunsRightAfterOk) {

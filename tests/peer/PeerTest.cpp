@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,63 @@ TEST_F(PeerTest, SilentAfterKAnswersNoMore) {
     EXPECT_NE(summary.find("1 of 105 packets"), std::string::npos) << summary;
 }
 
+// --pause-at K: once, before message K, the terminal hears and says nothing for --pause-ms;
+// what came meanwhile is then read as if it had just arrived.
+TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
+    const std::string data(100, '\x02');
+    struct Case {
+        std::vector<std::string> args;
+        std::string command;
+        std::function<std::string(int)> message;
+        std::string taken;
+    };
+    const std::vector<Case> cases = {
+        {{"receive-program", "--out", path("image.bin")},
+         "DAVENT\r",
+         [&](int i) { return packet(data, i); },
+         "3 of 105 packets"},
+        {{"receive-lookup", "--out", path("lookup.txt")},
+         "PDB1\r",
+         [](int i) { return lookupLine("line" + std::to_string(i)); },
+         "3 lines"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto args = c.args;
+        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "1500"});
+        startPeer(args);
+        EXPECT_EQ(exchange(c.command), "ACK\r");
+        EXPECT_EQ(exchange(c.message(0)), "ACK\r");
+        port_->send(c.message(1));
+        EXPECT_EQ(port_->readUntilCR(300), "") << "the terminal is stopped";
+        EXPECT_EQ(port_->readUntilCR(kAnswerMs), "ACK\r") << "and answers once it goes on";
+        EXPECT_EQ(exchange(c.message(2)), "ACK\r") << "without stopping again";
+        auto [status, summary] = finish();
+        EXPECT_NE(summary.find(c.taken), std::string::npos) << summary;
+        EXPECT_NE(summary.find("1 pause"), std::string::npos) << summary;
+    }
+}
+
+TEST_F(PeerTest, AnUploadPausedBeforeARecordReadsTheAnswersThatCameMeanwhileOneBySend) {
+    writeFileBytes(path("records.txt"), "one\ntwo\n");
+    startPeer({"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms",
+               "1500"});
+    EXPECT_EQ(exchange("READ\r"), "ACK\r");
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 4), bytes({0}) + "one");
+    port_->send("ACK\r");
+    EXPECT_EQ(port_->readUntilCR(300), "") << "the terminal is stopped before record 1";
+    // The other end hears nothing and asks again: that "NAK" waits in the line.
+    port_->send("NAK\r");
+    const std::string two = port_->readUntilCR(kAnswerMs);
+    EXPECT_EQ(two.substr(0, 4), bytes({1}) + "two");
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs), two) << "the waiting \"NAK\" answers the first send";
+    EXPECT_EQ(exchange("ACK\r"), "OVER\r");
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_NE(summary.find("2 of 2 records"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("1 pause"), std::string::npos) << summary;
+}
+
 TEST_F(PeerTest, ARunThatHearsNothingEndsWithItsTimeout) {
     writeFileBytes(path("records.txt"), "x\n");
     startPeer({"upload", "--records", path("records.txt"), "--timeout-ms", "200"});
@@ -298,7 +356,9 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         {"upload"},
         {"receive-lookup", "--out"},
         {"receive-lookup", "--out", "x", "--drop", "2"},
-        {"upload", "--records", "x", "--pace", "0"}};
+        {"upload", "--records", "x", "--pace", "0"},
+        {"upload", "--records", "x", "--pause-at", "-1"},
+        {"upload", "--records", "x", "--pause-ms", "soon"}};
     for (const auto& args : bad) {
         std::vector<std::string> argv = {KESTA_T20_PEER};
         argv.insert(argv.end(), args.begin(), args.end());

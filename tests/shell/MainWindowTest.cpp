@@ -59,6 +59,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
     const std::vector<std::string> expected = {
         "&New\tCtrl+N=1010",
         "&Open...\tCtrl+O=1020",
+        "Open Recen&t []",
         "&Save\tCtrl+S=1030",
         "Save &As...=1040",
         "-",

@@ -5,7 +5,10 @@
 
 #include <QApplication>
 
+#include "tests/support/ConfigHome.h"
+
 int main(int argc, char** argv) {
+    const kesta::test::PrivateConfigHome configHome;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

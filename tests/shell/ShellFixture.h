@@ -71,7 +71,11 @@ protected:
 
 class ShellTest : public ::testing::Test {
 protected:
-    ShellTest() : window(store, prompter, transfers, clock) { transfers.face = &window.face(); }
+    ShellTest() : window(store, prompter, transfers, clock) {
+        transfers.face = &window.face();
+        // The test program's private settings, emptied for each test.
+        window.settings().store().clear();
+    }
 
     void click(QPoint at) {
         sendMouse(&face(), QEvent::MouseButtonPress, at);

@@ -72,10 +72,54 @@ TEST_F(FileCommands, OpenCancelledOrUnreadableChangesNothingButTheFileName) {
     EXPECT_FALSE(openTemplate(store, prompter));  // the dialog is cancelled
     EXPECT_EQ(store.currentFileName, "");
 
+    // A chosen file that went away before it was read says so, naming it.
+    setSlotText(store.data.menus[0].caption, "mine");
     prompter.files.push_back(dir.file("gone.ATX"));
     EXPECT_FALSE(openTemplate(store, prompter));
     EXPECT_EQ(store.currentFileName, "");
-    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(caption(), "mine");
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Cannot open " + dir.file("gone.ATX") +
+                                       ":\nNo such file or directory"});
+    EXPECT_EQ(prompter.calls.back().caption, "Error");
+}
+
+// A file named without a dialog (the program's argument, a recent design) is read as Open
+// reads a chosen one, with the same messages.
+TEST_F(FileCommands, OpenByNameReadsOrSaysWhyNot) {
+    const std::string good = savedDesign("stock.ATX", "Stock");
+    std::vector<std::uint8_t> bytes = readBytes(good);
+    bytes[0] = 'X';
+    test::writeBytes(dir.file("other.ATX"), bytes);
+    const struct {
+        std::string path;
+        bool opened;
+        std::string message;  // empty: none
+    } cases[] = {
+        {good, true, ""},
+        {dir.file("other.ATX"), false, "Format mismatch !!!"},
+        {dir.file("none.ATX"), false,
+         "Cannot open " + dir.file("none.ATX") + ":\nNo such file or directory"},
+        {dir.path(), false, "Cannot open " + dir.path() + ":\nIs a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompter.calls.clear();
+        newTemplate(store.data);
+        setSlotText(store.data.menus[0].caption, "mine");
+        store.currentFileName = "earlier.ATX";
+        EXPECT_EQ(openTemplateFile(store, prompter, c.path), c.opened);
+        EXPECT_EQ(store.currentFileName, c.opened ? c.path : "");
+        EXPECT_EQ(caption(), c.opened ? "Stock" : "mine");
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompter.calls.empty());
+        } else {
+            ASSERT_EQ(prompter.calls.size(), 1u);
+            EXPECT_EQ(prompter.calls[0].text, c.message);
+            EXPECT_EQ(prompter.calls[0].caption, "Error");
+            EXPECT_EQ(prompter.calls[0].icon, Icon::Exclamation);
+        }
+    }
 }
 
 TEST_F(FileCommands, OpenRefusesAnotherFormat) {

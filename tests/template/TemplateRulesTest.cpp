@@ -270,6 +270,35 @@ TEST(FormRules, ExtensionLineAsLineOneKeepsItsLengthAndLosesItsFlags) {
 
 // ---- Menus ----
 
+TEST(FormRules, TypesThatTakeInputAndThatCountAsInputLines) {
+    struct TypeCase {
+        std::uint8_t type;
+        bool input, counts;
+    };
+    const TypeCase cases[] = {
+        {kTypeNil, false, false},       {kTypeText, true, true},     {kTypeInteger, true, true},
+        {kTypeReal, true, true},        {kTypeLetter, true, true},   {kTypeFixedData, false, false},
+        {kTypePrompt, false, false},    {kTypeLookup, false, false}, {kTypeExtension, false, false},
+        {kTypeBoolean, true, true},     {kTypeCounter, false, true}, {11, false, false},
+        {255, false, false},
+    };
+    for (const TypeCase& c : cases) {
+        EXPECT_EQ(takesInput(c.type), c.input) << int(c.type);
+        EXPECT_EQ(countsAsInputLine(c.type), c.counts) << int(c.type);
+    }
+}
+
+TEST(MenuRules, UtilityMenuHasEightRowsWhenLookupFileOneIsDefined) {
+    ApplicationTemplate t{};
+    EXPECT_EQ(utilityRowsFor(t), 7);
+    t.lookups[1].memberLength = 10;
+    t.lookups[1].fieldCount = 1;
+    EXPECT_EQ(utilityRowsFor(t), 7);
+    t.lookups[0].memberLength = 10;
+    t.lookups[0].fieldCount = 1;
+    EXPECT_EQ(utilityRowsFor(t), 8);
+}
+
 TEST(MenuRules, ItemCountCountsNamesWithAVisibleCharacter) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/DataFile.h"
 #include "data/TerminalText.h"
 
 namespace kesta::data {

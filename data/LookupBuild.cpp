@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "data/DataFile.h"
 #include "data/TerminalText.h"
 
 namespace kesta::data {

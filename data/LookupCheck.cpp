@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "data/DataFile.h"
 #include "data/TerminalText.h"
 #include "link/LookupLines.h"
 

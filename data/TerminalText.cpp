@@ -72,11 +72,4 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char b : bytes) appendUtf8(out, static_cast<std::uint8_t>(b));
-    return out;
-}
-
 }  // namespace kesta::data

@@ -1,21 +1,13 @@
 #include "tablink/TablinkRun.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "data/LookupSendCheck.h"
 #include "link/DownloadProtocol.h"
 #include "link/SerialLink.h"
+#include "template/InputFile.h"
 
 namespace kesta::tablink {
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
 int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     const link::DownloadDialect& dialect = link::utilityDownload();
     TablinkSettings settings = commandLine.settings;
@@ -35,9 +27,10 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
 
     // The file is held open while the settings are chosen, so that a file that cannot be
     // read is reported before the dialog asks for a port.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        env.prompter.message(link::kCantOpenFile, dialect.caption, ui::Icon::Exclamation);
+    InputFile file;
+    if (Status opened = file.open(path); !opened) {
+        env.prompter.message(std::string(link::kCantOpenFile) + "\n" + path + ": " + opened.reason(),
+                             dialect.caption, ui::Icon::Exclamation);
         return kExitFailed;
     }
     // Without a design, only the checks that need no lookup definition.
@@ -52,7 +45,7 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     }
     if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))
         return kExitDone;
-    file.reset();
+    file.close();
 
     link::PortState portState;
     link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "link/LookupLines.h"
+
 namespace kesta::data {
 namespace {
 
 std::string num(int v) {
     return std::to_string(v);
 }
+
+constexpr int kLineLimit = static_cast<int>(link::kLookupLineMax);
 
 }  // namespace
 
@@ -49,17 +53,17 @@ Status usableFormat(const LookupFormat& f, bool building) {
             return Status::failure("the delimiter of " + name +
                                    " is a line end (code " + num(f.delimiter) +
                                    "), which would split every member into lines");
-        if (f.memberLength > kLookupLineLimit)
+        if (f.memberLength > kLineLimit)
             return Status::failure("the fields of " + name +
                                    " at their longest, with a delimiter between each two, take " +
                                    num(f.memberLength) + " characters, more than the " +
-                                   num(kLookupLineLimit) + " a line can carry");
+                                   num(kLineLimit) + " a line can carry");
         return {};
     }
     if (f.memberLength == 0) return Status::failure("the member length of " + name + " is 0");
-    if (f.memberLength > kLookupLineLimit)
+    if (f.memberLength > kLineLimit)
         return Status::failure("the members of " + name + " are " + num(f.memberLength) +
-                               " characters long, more than the " + num(kLookupLineLimit) +
+                               " characters long, more than the " + num(kLineLimit) +
                                " a line can carry");
     for (int k = 0; k < count; ++k) {
         const LookupFieldLayout& a = f.fields[k];

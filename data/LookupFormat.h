@@ -11,9 +11,6 @@
 
 namespace kesta::data {
 
-// The most data bytes one line of a lookup file can carry to the terminal.
-inline constexpr int kLookupLineLimit = 253;
-
 struct LookupFieldLayout {
     int offset = 1;  // fixed length: first character in the member, from 1
     int length = 0;  // fixed length: its length; delimited: its longest value

@@ -127,13 +127,19 @@ TEST(LookupCheck, AWellMadeFileHasNoFindingsWhateverItsLineEnds) {
 
 TEST(LookupCheck, TheLineLimitCountsWhatIsSent) {
     // 253 bytes go; 254 do not, with any line end and without one.
+    const auto errors = [](const std::string& file) {
+        std::vector<Found> out;
+        for (const Found& f : found(checkLookupFile(file, nullptr)))
+            if (f.severity == Severity::Error) out.push_back(f);
+        return out;
+    };
     for (const char* end : {"\r\n", "\n", "\r", ""}) {
-        EXPECT_TRUE(checkLookupFile(std::string(253, 'a') + end, nullptr).empty()) << end;
-        const auto over = checkLookupFile(std::string(254, 'a') + end, nullptr);
-        ASSERT_EQ(over.size(), 1u) << end;
-        EXPECT_EQ(over[0].line, 1);
-        EXPECT_EQ(over[0].text,
-                  "the line is 254 bytes long, more than the 253 the terminal takes in one line");
+        EXPECT_TRUE(errors(std::string(253, 'a') + end).empty()) << end;
+        EXPECT_EQ(errors(std::string(254, 'a') + end),
+                  (std::vector<Found>{{1, Severity::Error,
+                                       "the line is 254 bytes long, more than the 253 the "
+                                       "terminal takes in one line"}}))
+            << end;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/LookupSendCheck.h"
 #include "link/ByteTrace.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
@@ -58,6 +59,12 @@ void LinkTransfers::downloadProgram(bool viaIr) {
 void LinkTransfers::downloadLookupFile(bool viaIr) {
     const auto path = link::chooseLookupFile(prompter_, lastLookupFile_);
     if (!path) return;
+    // A file that does not fit its definition would reach the terminal without a word.
+    const std::string question =
+        data::sendAnywayQuestion(data::checkBeforeSending(*path, &store_.data));
+    if (!question.empty() && prompter_.ask(question, link::generatorDownload().caption,
+                                           ui::Icon::Exclamation, false) != ui::Answer::Yes)
+        return;
     withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
         link::DownloadRequest request;
         request.kind = link::DownloadKind::LookupFile;

@@ -31,6 +31,9 @@ struct TablinkEnvironment {
     // The device each COM name stands for, read once the settings are chosen; none: the
     // COM names' own devices.
     std::function<link::ComDeviceChoices()> comDevices;
+    // No one to ask: a file with errors is reported on stderr and sent all the same, as
+    // calling programs expect.
+    bool console = false;
 };
 
 // Runs tablink for `commandLine` and returns its exit status.

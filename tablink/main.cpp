@@ -65,6 +65,7 @@ int runOnConsole(const tablink::CommandLine& commandLine) {
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
                                     tablink::programFolder(),
                                     chosenDevices};
+    env.console = true;
     return tablink::runTablink(commandLine, env);
 }
 

@@ -142,14 +142,27 @@ TEST(TemplateFile, FilesTooShortForASignatureAreRefused) {
     }
 }
 
-TEST(TemplateFile, MissingFileAndFolderCannotBeOpened) {
+// A FIFO without a writer would hang the open; /dev/zero would read as a design of zeros
+// after a valid signature was never there; none of them is a design file.
+TEST(TemplateFile, OnlyARegularFileOpens) {
     TempDir dir;
-    ApplicationTemplate t = startUpTemplate();
-    std::string reason;
-    EXPECT_EQ(readTemplateFile(dir.file("none.ATX"), t, &reason), ReadResult::CannotOpen);
-    EXPECT_EQ(reason, "No such file or directory");
-    EXPECT_EQ(readTemplateFile(dir.path(), t, &reason), ReadResult::CannotOpen);
-    EXPECT_EQ(reason, "Is a directory");
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ATX").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo.ATX", dir.file("link.ATX").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.file("none.ATX"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {dir.file("fifo.ATX"), "not a regular file"},
+        {dir.file("link.ATX"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        ApplicationTemplate t = startUpTemplate();
+        std::string reason;
+        EXPECT_EQ(readTemplateFile(path, t, &reason), ReadResult::CannotOpen);
+        EXPECT_EQ(reason, expected);
+    }
 }
 
 struct UpgradeCase {

@@ -92,7 +92,8 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
 
 namespace {
 
-// Steps 2.3 and 2.4 of the normalisation, shared with deriveLastInputLine.
+// Lines that hold no prompt (nil, extension) lose it and their line lookup; fixed data,
+// prompt and counter lines take no lookup either. Shared with deriveLastInputLine.
 void clearUnusedLineFields(FormRecord& f, int i) {
     const std::uint8_t type = f.dataType[i];
     if (type == kTypeNil || type == kTypeExtension) {

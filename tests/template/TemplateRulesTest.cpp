@@ -112,8 +112,11 @@ TEST(PageTable, BlocksLieAtTheirFileOffsets) {
     EXPECT_EQ(total, 1862u);
     const PageInfo& baud = pageInfo(PageId::BaudRate);
     EXPECT_EQ(baud.rows * baud.width, 105);
-    EXPECT_EQ(pageInfo(PageId::DownloadMenu).labels[0], "Download new program");
+    EXPECT_EQ(pageInfo(PageId::DownloadMenu).label(1), "Download new program");
     EXPECT_EQ(pageInfo(PageId::DownloadMenu).defaults[0], "Download new Program");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).label(4), " screen : __00 ms   ");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).defaults[3], " screen :   00 ms   ");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).label(3), " Prompt stay on the ");
 }
 
 TEST(PageTable, NewBaudRatePageIsFiveTwentyCharacterRows) {

@@ -41,19 +41,14 @@ std::optional<std::string> TablinkIni::read() const {
     return content;
 }
 
-bool TablinkIni::write(const std::string& folder, std::string& error) const {
+Status TablinkIni::write(const std::string& folder) const {
     std::error_code ec;
     const fs::path target(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = target.parent_path().string() + ": " + ec.message();
-        return false;
-    }
-    if (Status s = replaceFileAtomically(path_, folder.data(), folder.size()); !s) {
-        error = path_ + ": " + s.reason();
-        return false;
-    }
-    return true;
+    if (ec) return Status::failure(target.parent_path().string() + ": " + ec.message());
+    if (Status s = replaceFileAtomically(path_, folder.data(), folder.size()); !s)
+        return Status::failure(path_ + ": " + s.reason());
+    return {};
 }
 
 std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder) {

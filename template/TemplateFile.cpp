@@ -15,23 +15,20 @@ void upgradeOldTemplate(ApplicationTemplate& t) {
     writeDefaultRows(t, PageId::RecordPrompt);
 }
 
-ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std::string* reason) {
+Status readTemplateFile(const std::string& path, ApplicationTemplate& t) {
     // A FIFO or a device would hang the open or read as an endless or empty file.
     InputFile file;
-    if (Status opened = file.open(path); !opened) {
-        if (reason) *reason = opened.reason();
-        return ReadResult::CannotOpen;
-    }
+    if (Status opened = file.open(path); !opened)
+        return Status::failure(ReadResult::CannotOpen, opened.reason());
     char signature[kSignatureSize];
     const long got = readFully(file.fd(), signature, sizeof signature);
-    if (got < 0) {
-        if (reason) *reason = std::strerror(errno);
-        return ReadResult::CannotOpen;
-    }
+    if (got < 0) return Status::failure(ReadResult::CannotOpen, std::strerror(errno));
     if (got != static_cast<long>(kSignatureSize) ||
         (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
          std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
-        return ReadResult::FormatMismatch;
+        return Status::failure(ReadResult::FormatMismatch,
+                               std::string("it does not begin with ") + kSignatureWritten +
+                                   " or " + kSignatureOld);
     }
     // Read into a copy of the template so that what lies beyond a short file's end keeps
     // the contents it had in memory; the reserved tail is never read.
@@ -39,7 +36,7 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
     readFully(file.fd(), &copy, sizeof copy);
     t = copy;
     if (t.extra.marker != kExtraMarker) upgradeOldTemplate(t);
-    return ReadResult::Ok;
+    return {};
 }
 
 Status writeTemplateFile(const ApplicationTemplate& t, const std::string& path) {

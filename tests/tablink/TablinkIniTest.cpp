@@ -67,10 +67,11 @@ TEST(TablinkIni, HoldsTheFolderAloneAndReplacesIt) {
     // The configuration folder need not exist yet.
     const TablinkIni ini(dir.file("config/tablink.ini"));
     EXPECT_EQ(ini.read(), std::nullopt);
-    std::string error;
-    ASSERT_TRUE(ini.write("/data/lookups", error)) << error;
+    Status written = ini.write("/data/lookups");
+    ASSERT_TRUE(written) << written.reason();
     EXPECT_EQ(text(readBytes(ini.path())), "/data/lookups");  // no line end
-    ASSERT_TRUE(ini.write("/data", error)) << error;
+    written = ini.write("/data");
+    ASSERT_TRUE(written) << written.reason();
     EXPECT_EQ(text(readBytes(ini.path())), "/data");
     EXPECT_EQ(ini.read(), "/data");
     EXPECT_EQ(test::folderEntries(dir.file("config")), std::vector<std::string>{"tablink.ini"});
@@ -91,14 +92,13 @@ TEST(TablinkIni, AFailedWriteKeepsTheOldContent) {
     std::filesystem::create_directory(mount);
     const test::IsolatedResult r = test::onSmallFilesystem(mount, 16, [&] {
         const TablinkIni ini(mount + "/tablink.ini");
-        std::string error;
-        if (!ini.write("/old", error)) return "first write: " + error;
+        if (Status s = ini.write("/old"); !s) return "first write: " + s.reason();
         // The disk fills up to its last byte.
         std::vector<std::uint8_t> filler(8192, 'f');
-        for (int i = 0; i < 8 && ::access(mount.c_str(), W_OK) == 0; ++i)
-            writeBytes(mount + "/filler" + std::to_string(i), filler);
-        const bool written = ini.write("/new/" + std::string(5000, 'x'), error);
-        return std::string(written ? "written" : error) + "|" + ini.read().value_or("none");
+        for (int i = 0; i < 8; ++i) writeBytes(mount + "/filler" + std::to_string(i), filler);
+        const Status written = ini.write("/new/" + std::string(5000, 'x'));
+        return (written ? std::string("written") : written.reason()) + "|" +
+               ini.read().value_or("none");
     });
     if (r.skipped) GTEST_SKIP() << "no small filesystem to fill: " << *r.skipped;
     EXPECT_EQ(r.output, mount + "/tablink.ini: No space left on device|/old");
@@ -107,14 +107,13 @@ TEST(TablinkIni, AFailedWriteKeepsTheOldContent) {
 TEST(TablinkIni, ReadOnlyFolderKeepsTheOldContent) {
     TempDir dir;
     const TablinkIni ini(dir.file("config/tablink.ini"));
-    std::string error;
-    ASSERT_TRUE(ini.write("/old", error));
+    ASSERT_TRUE(ini.write("/old"));
     ::chmod(dir.file("config").c_str(), 0555);
     if (::access(dir.file("config").c_str(), W_OK) == 0)
         GTEST_SKIP() << "folder permissions do not bind root; scripts/test.sh runs this "
                         "test again as an unprivileged user";
-    EXPECT_FALSE(ini.write("/new", error));
-    EXPECT_EQ(error, ini.path() + ": Permission denied");
+    const Status failed = ini.write("/new");
+    EXPECT_EQ(failed.reason(), ini.path() + ": Permission denied");
     EXPECT_EQ(ini.read(), "/old");
     EXPECT_EQ(test::folderEntries(dir.file("config")), std::vector<std::string>{"tablink.ini"});
 }
@@ -128,16 +127,15 @@ TEST(TablinkIni, ALinkIsFollowedAndAFifoIsLeftAlone) {
     std::filesystem::create_symlink("dotfiles/tablink.ini", dir.file("tablink.ini"));
     const TablinkIni linked(dir.file("tablink.ini"));
     EXPECT_EQ(linked.read(), "/a");
-    std::string error;
-    ASSERT_TRUE(linked.write("/b", error)) << error;
+    const Status s = linked.write("/b");
+    ASSERT_TRUE(s) << s.reason();
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tablink.ini")));
     EXPECT_EQ(text(readBytes(dir.file("dotfiles/tablink.ini"))), "/b");
 
     const TablinkIni fifo(dir.file("fifo.ini"));
     ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
     EXPECT_EQ(fifo.read(), std::nullopt);
-    EXPECT_FALSE(fifo.write("/c", error));
-    EXPECT_EQ(error, fifo.path() + ": not a regular file");
+    EXPECT_EQ(fifo.write("/c").reason(), fifo.path() + ": not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo.path()));
 }
 
@@ -147,8 +145,7 @@ TEST(TablinkIni, TheDialogStartsInTheProgramsFolderUntilAFolderIsHeld) {
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/opt/kesta/bin/");
     writeBytes(ini.path(), {});  // an empty file names no folder
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/opt/kesta/bin/");
-    std::string error;
-    ASSERT_TRUE(ini.write("/data/lookups", error));
+    ASSERT_TRUE(ini.write("/data/lookups"));
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/data/lookups");
 }
 

@@ -80,7 +80,7 @@ protected:
 // The rows of the table below its heading, each cut into its columns.
 std::vector<std::vector<std::string>> tableRows(const std::string& out) {
     std::vector<std::vector<std::string>> rows;
-    std::regex row(R"(^(\S+)\s+(\S+)\s+(.*?)\s+(\d+\.\d) s\s+(\d+)$)");
+    std::regex row(R"(^(\S+)\s+(\S+)\s+(.*?)\s+(\d+\.\d{3}) s\s+(\d+)$)");
     std::size_t at = out.find('\n');  // past the heading
     while (at != std::string::npos && at + 1 < out.size()) {
         const std::size_t end = out.find('\n', at + 1);

@@ -91,8 +91,9 @@ public:
 
 private:
     void error(const toml::source_region& at, std::string message) {
-        errors_.push_back({static_cast<int>(at.begin.line), static_cast<int>(at.begin.column),
-                           std::move(message)});
+        // A place is never before the first line or column, even at the end of the text.
+        errors_.push_back({std::max(1, static_cast<int>(at.begin.line)),
+                           std::max(1, static_cast<int>(at.begin.column)), std::move(message)});
     }
 
     BuildResult finish() {

@@ -6,7 +6,7 @@
 // What is checked, from the rules of the lookup file rather than the builder's code: every
 // member is one line ending CR LF of at most 253 bytes; a fixed-length member has exactly
 // the member length; a delimited one has exactly the definition's fields, none longer than
-// its maximum; every byte is one the terminal can show; and the check of the built file
+// its maximum; every byte but the delimiter is one the terminal can show; and the check of the built file
 // finds no error but the empty and repeated keys the build reported, as many as it did.
 
 #include <algorithm>
@@ -71,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest.remove_prefix(end + 2);
         ++members;
         KESTA_FUZZ_CHECK(member.size() <= 253);
-        KESTA_FUZZ_CHECK(std::all_of(member.begin(), member.end(), [](char c) {
-            return data::terminalShows(static_cast<std::uint8_t>(c)) || c == 0;
+        KESTA_FUZZ_CHECK(std::all_of(member.begin(), member.end(), [&](char c) {
+            const auto b = static_cast<std::uint8_t>(c);
+            return data::terminalShows(b) || (format.delimited() && b == format.delimiter);
         }));
-        KESTA_FUZZ_CHECK(member.find('\0') == std::string_view::npos);
         if (!format.delimited()) {
             KESTA_FUZZ_CHECK(member.size() == static_cast<std::size_t>(format.memberLength));
             continue;

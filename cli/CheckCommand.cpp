@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
@@ -14,16 +17,7 @@
 namespace kesta::cli {
 namespace {
 
-int runCheck(const std::vector<std::string>& args);
-
-const Command kCheck{"check", "check FILE",
-                     "report what in a design will not run as meant on the terminal", runCheck};
-const Registration kRegistered{kCheck};
-
-int runCheck(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].empty() || args[0][0] == '-') return usageError(kCheck);
-    const std::string& path = args[0];
-
+int runCheck(const std::string& path) {
     ApplicationTemplate t{};
     if (!loadTemplate(path, t)) return kExitUsage;
     const std::vector<check::Finding> findings = check::checkDesign(t);
@@ -35,6 +29,16 @@ int runCheck(const std::vector<std::string>& args) {
     }
     return check::hasErrors(findings) ? kExitFailure : kExitOk;
 }
+
+Runner setup(CLI::App& app) {
+    auto path = std::make_shared<std::string>();
+    app.add_option("FILE", *path, "the design (.ATX)")->required();
+    return [path] { return runCheck(*path); };
+}
+
+const Command kCheck{"check", "check FILE",
+                     "report what in a design will not run as meant on the terminal", setup};
+const Registration kRegistered{kCheck};
 
 }  // namespace
 }  // namespace kesta::cli

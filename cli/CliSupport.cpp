@@ -1,7 +1,12 @@
 #include "cli/CliSupport.h"
 
-#include <cstdio>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "template/AtomicFile.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
@@ -11,12 +16,13 @@ namespace kesta::cli {
 bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
     t = ApplicationTemplate{};
     newTemplate(t);
-    std::string reason;
-    switch (readTemplateFile(path, t, &reason)) {
+    const Status read = readTemplateFile(path, t);
+    switch (read.kind<ReadResult>()) {
         case ReadResult::Ok:
             return true;
         case ReadResult::CannotOpen:
-            std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(), reason.c_str());
+            std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(),
+                         read.reason().c_str());
             return false;
         case ReadResult::FormatMismatch:
             std::fprintf(stderr, "%.*s\n", static_cast<int>(kFormatMismatch.size()),
@@ -24,6 +30,21 @@ bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
             return false;
     }
     return false;
+}
+
+bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
+    Status written;
+    if (path == "-") {
+        if (!writeFully(STDOUT_FILENO, bytes.data(), bytes.size()))
+            written = Status::fromErrno(errno);
+    } else {
+        written = replaceFileAtomically(path, bytes.data(), bytes.size());
+    }
+    if (!written) {
+        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n",
+                     path == "-" ? "the output" : path.c_str(), written.reason().c_str());
+    }
+    return written.ok();
 }
 
 }  // namespace kesta::cli

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by kesta-cli's commands.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "template/ApplicationTemplate.h"
@@ -10,5 +12,9 @@ namespace kesta::cli {
 // Loads a design as Open does, into a new template (newTemplate first, as at start-up).
 // Prints the system's message to stderr and returns false when the file cannot be read.
 bool loadTemplate(const std::string& path, ApplicationTemplate& t);
+
+// Writes a command's output file with the one atomic writer, or to stdout when `path` is "-".
+// Prints "kesta-cli: cannot write PATH: REASON" and returns false when that fails.
+bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace kesta::cli

@@ -1,5 +1,9 @@
 // kesta-cli download: compiles a design and sends it to the terminal.
 
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/TransferOptions.h"
@@ -8,15 +12,7 @@
 namespace kesta::cli {
 namespace {
 
-int run(const std::vector<std::string>& args);
-
-const Command kCommand{"download",
-                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
-                       "send a design's program to the terminal", run};
-
-int run(const std::vector<std::string>& args) {
-    TransferOptions options;
-    if (!parseTransferOptions(args, true, options)) return usageError(kCommand);
+int run(const TransferOptions& options) {
     ApplicationTemplate design{};
     if (!loadTemplate(options.file, design)) return kExitFailure;
 
@@ -34,6 +30,15 @@ int run(const std::vector<std::string>& args) {
     return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
+Runner setup(CLI::App& app) {
+    auto options = std::make_shared<TransferOptions>();
+    addTransferOptions(app, *options, "the design (.ATX)", true);
+    return [options] { return run(*options); };
+}
+
+const Command kCommand{"download",
+                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
+                       "send a design's program to the terminal", setup};
 const Registration kRegistration{kCommand};
 
 }  // namespace

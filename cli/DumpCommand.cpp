@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
@@ -12,26 +15,14 @@
 namespace kesta::cli {
 namespace {
 
-int runDump(const std::vector<std::string>& args);
-
-const Command kDump{"dump", "dump [--show-password] FILE",
-                    "print every field of a design as path = value", runDump};
-const Registration kRegistered{kDump};
-
-int runDump(const std::vector<std::string>& args) {
+struct DumpArgs {
     dump::Options options;
     std::string path;
-    for (const std::string& a : args) {
-        if (a == "--show-password") {
-            options.showPassword = true;
-        } else if (a.empty() || a[0] == '-' || !path.empty()) {
-            return usageError(kDump);
-        } else {
-            path = a;
-        }
-    }
-    if (path.empty()) return usageError(kDump);
+};
 
+int runDump(const DumpArgs& args) {
+    const dump::Options& options = args.options;
+    const std::string& path = args.path;
     ApplicationTemplate t{};
     if (!loadTemplate(path, t)) return kExitFailure;
     for (const dump::Entry& e : dump::dumpTemplate(t, options))
@@ -42,6 +33,17 @@ int runDump(const std::vector<std::string>& args) {
     }
     return kExitOk;
 }
+
+Runner setup(CLI::App& app) {
+    auto args = std::make_shared<DumpArgs>();
+    app.add_option("FILE", args->path, "the design (.ATX)")->required();
+    app.add_flag("--show-password", args->options.showPassword, "print the password as it is");
+    return [args] { return runDump(*args); };
+}
+
+const Command kDump{"dump", "dump [--show-password] FILE",
+                    "print every field of a design as path = value", setup};
+const Registration kRegistered{kDump};
 
 }  // namespace
 }  // namespace kesta::cli

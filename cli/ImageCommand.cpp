@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
@@ -18,12 +22,6 @@
 namespace kesta::cli {
 namespace {
 
-int runImage(const std::vector<std::string>& args);
-
-const Command kImage{"image", "image FILE.ATX -o OUT",
-                     "write the 10,500-byte program image of a template to OUT", runImage};
-const Registration kRegistration{kImage};
-
 // True when both paths name one existing file, so that writing OUT would destroy the design.
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa = {};
@@ -32,21 +30,8 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-int runImage(const std::vector<std::string>& args) {
-    std::string input, output;
-    bool haveOutput = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o" && !haveOutput && i + 1 < args.size()) {
-            output = args[++i];
-            haveOutput = true;
-        } else if (input.empty() && !args[i].empty() && args[i] != "-o") {
-            input = args[i];
-        } else {
-            return usageError(kImage);
-        }
-    }
-    if (input.empty() || !haveOutput || output.empty()) return usageError(kImage);
-    if (sameFile(input, output)) {
+int runImage(const std::string& input, const std::string& output) {
+    if (output != "-" && sameFile(input, output)) {
         std::fprintf(stderr, "kesta-cli: %s is the template itself; choose another output file\n",
                      output.c_str());
         return kExitFailure;
@@ -57,13 +42,23 @@ int runImage(const std::vector<std::string>& args) {
     // Cleans the forms of this loaded copy only, as a download does; the file stays as it is.
     const link::ProgramImage image = link::buildProgramImage(t);
 
-    if (const Status written = replaceFileAtomically(output, image.data(), image.size()); !written) {
-        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", output.c_str(),
-                     written.reason().c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeOutput(output, image) ? kExitOk : kExitFailure;
 }
+
+Runner setup(CLI::App& app) {
+    auto paths = std::make_shared<std::pair<std::string, std::string>>();
+    app.add_option("FILE", paths->first, "the design (.ATX)")->required();
+    app.add_option("-o", paths->second, "the image file to write; - for stdout")
+        ->type_name("OUT")
+        ->required()
+        ->check([](const std::string& v) { return v.empty() ? "empty output name" : ""; });
+    return [paths] { return runImage(paths->first, paths->second); };
+}
+
+const Command kImage{"image", "image FILE.ATX -o OUT",
+                     "write the 10,500-byte program image of a template to OUT (- for stdout)",
+                     setup};
+const Registration kRegistration{kImage};
 
 }  // namespace
 }  // namespace kesta::cli

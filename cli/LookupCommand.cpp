@@ -1,5 +1,9 @@
 // kesta-cli lookup: sends a lookup text file to the terminal.
 
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
 #include "cli/Command.h"
 #include "cli/TransferOptions.h"
 #include "link/DownloadProtocol.h"
@@ -7,16 +11,7 @@
 namespace kesta::cli {
 namespace {
 
-int run(const std::vector<std::string>& args);
-
-const Command kCommand{"lookup",
-                       "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
-                       "send a lookup text file to the terminal (COM1, 115200 unless given)", run};
-
-int run(const std::vector<std::string>& args) {
-    TransferOptions options;
-    if (!parseTransferOptions(args, true, options)) return usageError(kCommand);
-
+int run(const TransferOptions& options) {
     link::TransferTarget target = link::transferTargetFor({0, 0}, options.viaIr);
     if (options.port) target.device = *options.port;
     if (options.speedIndex) target.speedIndex = *options.speedIndex;
@@ -30,6 +25,15 @@ int run(const std::vector<std::string>& args) {
     return link::downloadToTerminal(console.ctx, request) ? kExitOk : kExitFailure;
 }
 
+Runner setup(CLI::App& app) {
+    auto options = std::make_shared<TransferOptions>();
+    addTransferOptions(app, *options, "the lookup text file", true);
+    return [options] { return run(*options); };
+}
+
+const Command kCommand{"lookup",
+                       "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
+                       "send a lookup text file to the terminal (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <memory>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
 #include "cli/TransferOptions.h"
@@ -13,12 +16,6 @@ extern char** environ;
 
 namespace kesta::cli {
 namespace {
-
-int run(const std::vector<std::string>& args);
-
-const Command kCommand{
-    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir]",
-    "receive the terminal's records into a text file (COM1, 115200 unless given)", run};
 
 // The desktop's viewer for the file, started with an argument vector (no shell).
 void viewFile(const std::string& path) {
@@ -33,10 +30,7 @@ void viewFile(const std::string& path) {
     ::waitpid(pid, &status, 0);
 }
 
-int run(const std::vector<std::string>& args) {
-    TransferOptions options;
-    if (!parseTransferOptions(args, false, options)) return usageError(kCommand);
-
+int run(const TransferOptions& options) {
     link::ReceiveRequest request;
     request.target = link::transferTargetFor({0, 0}, options.viaIr);
     if (options.port) request.target.device = *options.port;
@@ -59,6 +53,15 @@ int run(const std::vector<std::string>& args) {
     }
 }
 
+Runner setup(CLI::App& app) {
+    auto options = std::make_shared<TransferOptions>();
+    addTransferOptions(app, *options, "the data file the records go to", false);
+    return [options] { return run(*options); };
+}
+
+const Command kCommand{
+    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir]",
+    "receive the terminal's records into a text file (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 
 }  // namespace

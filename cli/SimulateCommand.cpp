@@ -4,14 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "link/Clock.h"
 #include "simulator/TerminalSimulator.h"
+#include "template/TemplateRules.h"
 
 namespace kesta::cli {
 namespace {
@@ -116,36 +120,30 @@ void printScreen(const sim::TerminalSimulator& s, const std::vector<std::string>
     for (const auto& m : messages) std::printf("message=%s\n", m.c_str());
 }
 
-int runSimulate(const std::vector<std::string>& args);
-
-const Command kSimulate{
-    "simulate",
-    "simulate FILE.ATX [--at \"YYYY-MM-DD HH:MM:SS\"] KEY...",
-    "press keys (0-9 . ENTER BS SP UP DOWN ALPHA FN ESC PWR RESTART WAIT:MS) and print the screen",
-    runSimulate,
+struct SimulateArgs {
+    std::string path;
+    std::optional<std::string> at;
+    std::vector<std::string> keys;
 };
-const Registration kRegistration{kSimulate};
 
-int runSimulate(const std::vector<std::string>& args) {
-    if (args.empty()) return usageError(kSimulate);
-    const std::string& path = args[0];
+extern const Command kSimulate;
+
+int runSimulate(const SimulateArgs& args) {
+    const std::string& path = args.path;
 
     // Check the whole script before anything runs, so a typo never yields half a run.
     std::optional<link::LocalTime> at;
+    if (args.at && !(at = parseTime(*args.at))) {
+        std::fprintf(stderr, "kesta-cli: --at needs a time as \"YYYY-MM-DD HH:MM:SS\"\n");
+        return usageError(kSimulate);
+    }
     std::vector<std::string> script;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--at") {
-            if (i + 1 >= args.size() || !(at = parseTime(args[i + 1]))) {
-                std::fprintf(stderr, "kesta-cli: --at needs a time as \"YYYY-MM-DD HH:MM:SS\"\n");
-                return usageError(kSimulate);
-            }
-            ++i;
-        } else if (keyNamed(args[i]) || parseWait(args[i])) {
-            script.push_back(args[i]);
-        } else {
-            std::fprintf(stderr, "kesta-cli: unknown key '%s'\n", args[i].c_str());
+    for (const std::string& key : args.keys) {
+        if (!keyNamed(key) && !parseWait(key)) {
+            std::fprintf(stderr, "kesta-cli: unknown key '%s'\n", key.c_str());
             return usageError(kSimulate);
         }
+        script.push_back(key);
     }
 
     ApplicationTemplate t{};
@@ -157,7 +155,7 @@ int runSimulate(const std::vector<std::string>& args) {
     s.setListener(&log);
     // As the generator starts it: the utility menu's length from lookup file 1, then the
     // main menu shown by the face.
-    s.setUtilityRows(sim::utilityRowsFor(t));
+    s.setUtilityRows(utilityRowsFor(t));
     s.showMainMenu(true);
 
     std::uint64_t sinceTick = 0;
@@ -177,6 +175,23 @@ int runSimulate(const std::vector<std::string>& args) {
     printScreen(s, log.messages);
     return kExitOk;
 }
+
+Runner setup(CLI::App& app) {
+    auto args = std::make_shared<SimulateArgs>();
+    app.add_option("FILE", args->path, "the design (.ATX)")->required();
+    app.add_option("KEY", args->keys, "the keys to press, in order, and waits (WAIT:MS)");
+    app.add_option("--at", args->at, "the terminal's clock at the start")
+        ->type_name("\"YYYY-MM-DD HH:MM:SS\"");
+    return [args] { return runSimulate(*args); };
+}
+
+const Command kSimulate{
+    "simulate",
+    "simulate FILE.ATX [--at \"YYYY-MM-DD HH:MM:SS\"] KEY...",
+    "press keys (0-9 . ENTER BS SP UP DOWN ALPHA FN ESC PWR RESTART WAIT:MS) and print the screen",
+    setup,
+};
+const Registration kRegistration{kSimulate};
 
 }  // namespace
 }  // namespace kesta::cli

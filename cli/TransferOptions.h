@@ -4,12 +4,15 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "link/PosixSerialPort.h"
 #include "link/SerialLink.h"
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
+
+namespace CLI {
+class App;
+}
 
 namespace kesta::cli {
 
@@ -21,9 +24,10 @@ struct TransferOptions {
     int retries = 0;
 };
 
-// Parses `args`; false (after printing why) on bad usage. --retries only when allowed.
-bool parseTransferOptions(const std::vector<std::string>& args, bool allowRetries,
-                          TransferOptions& out);
+// Declares FILE (described by `fileHelp`), --port, --speed, --ir and, when allowed,
+// --retries on `app`, filling `out` as the command line is parsed.
+void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& fileHelp,
+                        bool allowRetries);
 
 // What a transfer command runs with: the port, the run's port state record, the system
 // clock and the console.

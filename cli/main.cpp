@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/Command.h"
+#include "template/Version.h"
 
 namespace kesta::cli {
 
@@ -24,15 +28,22 @@ int usageError(const Command& c) {
 
 namespace {
 
-void printHelp(std::FILE* out) {
-    using kesta::cli::commands;
-    std::fprintf(out,
-                 "kesta-cli: design, check, simulate and transfer T20 terminal applications\n\n"
-                 "usage: kesta-cli COMMAND [ARGS...]\n\ncommands:\n");
-    auto sorted = commands();
+using kesta::cli::Command;
+
+std::vector<Command> sortedCommands() {
+    auto sorted = kesta::cli::commands();
     std::sort(sorted.begin(), sorted.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
-    for (const auto& c : sorted) {
+    return sorted;
+}
+
+void printHelp(std::FILE* out) {
+    std::fprintf(out,
+                 "kesta-cli: design, check, simulate and transfer T20 terminal applications\n\n"
+                 "usage: kesta-cli COMMAND [ARGS...]\n"
+                 "       kesta-cli COMMAND --help   the options of one command\n"
+                 "       kesta-cli --version\n\ncommands:\n");
+    for (const auto& c : sortedCommands()) {
         std::fprintf(out, "  kesta-cli %.*s\n      %.*s\n", static_cast<int>(c.usage.size()),
                      c.usage.data(), static_cast<int>(c.summary.size()), c.summary.data());
     }
@@ -46,15 +57,45 @@ int main(int argc, char** argv) {
         printHelp(stderr);
         return kExitUsage;
     }
-    const std::string name = argv[1];
-    if (name == "help" || name == "--help" || name == "-h") {
+    const std::string first = argv[1];
+    if ((first == "help" && argc == 2) || first == "--help" || first == "-h") {
         printHelp(stdout);
         return kExitOk;
     }
-    for (const auto& c : commands()) {
-        if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+
+    CLI::App app{"design, check, simulate and transfer T20 terminal applications", "kesta-cli"};
+    app.set_version_flag("--version", std::string(kesta::kVersion));
+    app.require_subcommand(1);
+    std::map<const CLI::App*, std::pair<Command, Runner>> runners;
+    for (const Command& c : sortedCommands()) {
+        CLI::App* sub = app.add_subcommand(std::string(c.name), std::string(c.summary));
+        sub->footer("usage: kesta-cli " + std::string(c.usage));
+        runners.emplace(sub, std::pair{c, c.setup(*sub)});
     }
-    std::fprintf(stderr, "kesta-cli: unknown command '%s'\n\n", name.c_str());
-    printHelp(stderr);
-    return kExitUsage;
+    // `kesta-cli help COMMAND` is `kesta-cli COMMAND --help`.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "help") args = {args[1], "--help"};
+    std::reverse(args.begin(), args.end());  // CLI11 takes the arguments back to front
+
+    try {
+        app.parse(args);
+    } catch (const CLI::CallForHelp&) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        std::fputs((chosen.empty() ? app.help() : chosen.back()->help()).c_str(), stdout);
+        return kExitOk;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("kesta-cli %.*s\n", static_cast<int>(kesta::kVersion.size()),
+                    kesta::kVersion.data());
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        std::fprintf(stderr, "kesta-cli: %s\n", e.what());
+        if (chosen.empty() || !runners.count(chosen.back())) {
+            std::fputc('\n', stderr);
+            printHelp(stderr);
+            return kExitUsage;
+        }
+        return usageError(runners.at(chosen.back()).first);
+    }
+    return runners.at(app.get_subcommands().back()).second();
 }

@@ -13,6 +13,7 @@
 #include "editor/EditText.h"
 #include "editor/FieldPropertiesDialog.h"
 #include "editor/LookupPropertiesDialog.h"
+#include "editor/PageWidgets.h"
 #include "template/CodeLists.h"
 #include "template/TextSlot.h"
 
@@ -20,13 +21,6 @@ namespace kesta::editor {
 namespace {
 
 constexpr auto kRejectedTip = "at most 50";
-
-QComboBox* makeList(const QString& name, codes::Labels entries) {
-    auto* list = new QComboBox;
-    list->setObjectName(name);
-    for (std::string_view e : entries) list->addItem(fromBytes(e));
-    return list;
-}
 
 // "form  1" to "form  10": the form entries of the destination list.
 codes::Labels formNames() {
@@ -40,14 +34,14 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
     for (int f = 0; f < kFormCount; ++f) work_[static_cast<std::size_t>(f)] = tpl().forms[f];
     shown_ = 0;
 
-    name_ = makeList(QStringLiteral("formName"), formNames());
-    font_ = makeList(QStringLiteral("font"), codes::kFont);
-    esc_ = makeList(QStringLiteral("escTarget"), codes::kTarget);
-    next_ = makeList(QStringLiteral("nextTarget"), codes::kTarget);
-    date_ = makeList(QStringLiteral("dateStamp"), codes::kDateStamp);
-    time_ = makeList(QStringLiteral("timeStamp"), codes::kTimeStamp);
-    lookupFile_ = makeList(QStringLiteral("lookupFile"), codes::kLookupFile);
-    record_ = makeList(QStringLiteral("recordAction"), codes::kRecordAction);
+    name_ = makeList(nullptr, QStringLiteral("formName"), formNames());
+    font_ = makeList(nullptr, QStringLiteral("font"), codes::kFont);
+    esc_ = makeList(nullptr, QStringLiteral("escTarget"), codes::kTarget);
+    next_ = makeList(nullptr, QStringLiteral("nextTarget"), codes::kTarget);
+    date_ = makeList(nullptr, QStringLiteral("dateStamp"), codes::kDateStamp);
+    time_ = makeList(nullptr, QStringLiteral("timeStamp"), codes::kTimeStamp);
+    lookupFile_ = makeList(nullptr, QStringLiteral("lookupFile"), codes::kLookupFile);
+    record_ = makeList(nullptr, QStringLiteral("recordAction"), codes::kRecordAction);
 
     auto* header = new QGridLayout;
     const std::array<std::pair<const char*, QComboBox*>, 8> headerLists = {{
@@ -74,17 +68,17 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
         lines->addWidget(new QLabel(QLatin1String(columns[c])), 0, static_cast<int>(c) + 1);
     for (int line = 1; line <= kLineCount; ++line) {
         LineRow& r = rows_[static_cast<std::size_t>(line - 1)];
-        r.dataType = makeList(QStringLiteral("dataType%1").arg(line), codes::kDataType);
+        r.dataType = makeList(nullptr, QStringLiteral("dataType%1").arg(line), codes::kDataType);
         r.prompt = new QLineEdit;
         r.prompt->setObjectName(QStringLiteral("prompt%1").arg(line));
         r.prompt->setMinimumWidth(r.prompt->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
-        r.inputSource = makeList(QStringLiteral("inputSource%1").arg(line), codes::kInputSource);
+        r.inputSource = makeList(nullptr, QStringLiteral("inputSource%1").arg(line), codes::kInputSource);
         r.minLength = new QLineEdit;
         r.minLength->setObjectName(QStringLiteral("minLength%1").arg(line));
         r.maxLength = new QLineEdit;
         r.maxLength->setObjectName(QStringLiteral("maxLength%1").arg(line));
         for (QLineEdit* e : {r.minLength, r.maxLength}) e->setMaximumWidth(50);
-        r.lineLookup = makeList(QStringLiteral("lineLookup%1").arg(line), codes::kLineLookup);
+        r.lineLookup = makeList(nullptr, QStringLiteral("lineLookup%1").arg(line), codes::kLineLookup);
         r.more = new QPushButton(QStringLiteral("more..."));
         r.more->setObjectName(QStringLiteral("more%1").arg(line));
         r.more->setAutoDefault(false);

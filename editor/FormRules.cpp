@@ -7,14 +7,14 @@ namespace kesta::editor {
 LineEnables lineEnables(std::uint8_t dataType, std::uint8_t font, int line) {
     if (font != 0 && line > lineCount(font)) return {};
     const std::uint8_t t = dataType;
-    const bool input = (t >= kTypeText && t <= kTypeLetter);
+    const bool input = takesInput(t);
     LineEnables e;
     e.dataType = true;
     e.prompt = t != kTypeNil && t != kTypeExtension;
-    e.inputSource = input || t == kTypeBoolean;
-    e.minLength = input;
-    e.lineLookup = input || t == kTypeLookup || t == kTypeBoolean;
-    e.more = input || t == kTypeFixedData || t == kTypeLookup || t == kTypeBoolean;
+    e.inputSource = input;
+    e.minLength = input && t != kTypeBoolean;
+    e.lineLookup = input || t == kTypeLookup;
+    e.more = input || t == kTypeFixedData || t == kTypeLookup;
     return e;
 }
 
@@ -31,7 +31,7 @@ void applyForms(SheetContext& context, const FormSet& work) {
     context.store.modified = true;
     normaliseFormRecords(t);
     computeExtensionLengths(t);
-    context.utilityRows = isLookupDefined(t.lookups[0]) ? 8 : 7;
+    context.utilityRows = utilityRowsFor(t);
     context.restartRequested = true;
 }
 

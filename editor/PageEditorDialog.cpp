@@ -41,7 +41,7 @@ PageEditorDialog::PageEditorDialog(ApplicationTemplate& tpl, PageId page, QWidge
 
     auto* grid = new QGridLayout;
     for (int r = 1; r <= info_.rowsShown; ++r) {
-        auto* label = new QLabel(fromBytes(info_.labels[static_cast<std::size_t>(r - 1)]));
+        auto* label = new QLabel(fromBytes(info_.label(r)));
         label->setObjectName(QStringLiteral("label%1").arg(r));
         label->setTextFormat(Qt::PlainText);
         auto* edit = new QLineEdit;

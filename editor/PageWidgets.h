@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the menu, lookup, settings and barcode pages share for wiring widgets to the
+// Small helpers the editor pages share for wiring widgets to the
 // template: lists filled from the code lists, radio groups, OK and Cancel. Texts go through
 // EditText.h (single bytes, and text put in by the program handled as typed).
 

@@ -13,6 +13,7 @@
 
 #include "editor/EditRules.h"
 #include "editor/EditText.h"
+#include "editor/PageWidgets.h"
 #include "editor/PageEditorDialog.h"
 #include "template/CodeLists.h"
 #include "template/PageTable.h"
@@ -30,13 +31,6 @@ constexpr std::array<std::string_view, kPageCount> kButtonCaptions = {
 constexpr int kButtonsPerColumn = 6;
 constexpr std::array<std::string_view, 3> kDelimiterCounts = {"nil", " 1 ", " 2 "};
 
-QComboBox* makeList(const char* name, codes::Labels entries) {
-    auto* list = new QComboBox;
-    list->setObjectName(QLatin1String(name));
-    for (std::string_view e : entries) list->addItem(fromBytes(e));
-    return list;
-}
-
 }  // namespace
 
 StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(context, parent) {
@@ -48,9 +42,9 @@ StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(co
     pairs_[1].code = t.fieldDelimiters[1];
     delimiterCount_ = pairs_[0].code == 0 ? 0 : (pairs_[1].code == 0 ? 1 : 2);
 
-    startFrom_ = makeList("startFrom", codes::kStartFrom);
+    startFrom_ = makeList(nullptr, "startFrom", codes::kStartFrom);
     showSelection(startFrom_, start_);
-    delimiters_ = makeList("delimiterCount", kDelimiterCounts);
+    delimiters_ = makeList(nullptr, "delimiterCount", kDelimiterCounts);
     showSelection(delimiters_, delimiterCount_);
 
     auto* values = new QHBoxLayout;

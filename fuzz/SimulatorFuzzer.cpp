@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietListener listener;
     sim::TerminalSimulator s(t, clock);
     s.setListener(&listener);
-    s.setUtilityRows(sim::utilityRowsFor(t));
+    s.setUtilityRows(utilityRowsFor(t));
     s.showMainMenu(true);
     fuzz::checkSimulator(s);
     for (std::size_t i = 0; i < keyCount; ++i) fuzz::step(s, clock, keys[i]);

@@ -1,12 +1,10 @@
 #include "link/DownloadProtocol.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 
+#include "link/LookupLines.h"
 #include "link/Wire.h"
+#include "template/InputFile.h"
 
 namespace kesta::link {
 namespace {
@@ -14,7 +12,6 @@ namespace {
 using wire::avoidCr;
 using wire::kCr;
 using wire::kIdleSliceMs;
-using wire::kLf;
 using wire::kSettleMs;
 constexpr std::uint32_t kReplyWaitMs = wire::kAnswerWaitMs;
 constexpr std::size_t kReplyReadSize = 3;
@@ -49,10 +46,6 @@ constexpr DownloadDialect kUtility{
     .discardBeforeRetry = true,
 };
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::span<const std::uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -117,17 +110,21 @@ private:
     LinkContext& ctx_;
     const DownloadRequest& request_;
     const DownloadDialect& dialect_;
-    File lookup_;
-    std::uint64_t lookupSize_ = 0;
+    // The lookup file as read once at the start: every attempt sends these same bytes.
+    std::string lookupContent_;
+    std::vector<LookupLine> lookupLines_;
 };
 
 bool Download::run() {
     if (request_.kind == DownloadKind::LookupFile) {
-        lookup_.reset(std::fopen(request_.lookupPath.c_str(), "rb"));
-        if (!lookup_) {
-            warn(kCantOpenFile, dialect_.caption);
+        Result<std::string> content = readInputFile(request_.lookupPath);
+        if (!content) {
+            warn(std::string(kCantOpenFile) + "\n" + request_.lookupPath + ": " + content.reason(),
+                 dialect_.caption);
             return false;
         }
+        lookupContent_ = std::move(*content);
+        lookupLines_ = splitLookupLines(lookupContent_);
         if (!checkLookupFile()) return false;
     }
     SerialPort& port = ctx_.port;
@@ -159,7 +156,6 @@ bool Download::run() {
         if (dialect_.discardBeforeRetry) port.discardInput();
         done = attempt();
     }
-    lookup_.reset();
     port.discardInput();
     port.close();
     return done;
@@ -200,83 +196,34 @@ bool Download::sendProgram() {
 }
 
 bool Download::checkLookupFile() {
-    std::FILE* f = lookup_.get();
-    std::uint8_t block[kLookupBlock];
-    std::size_t length = 0;
-    int line = 1;
-    bool sawLf = false;
-    bool tooLong = false;
-    for (;;) {
-        std::size_t n = std::fread(block, 1, sizeof block, f);
-        for (std::size_t k = 0; k < n && !tooLong; ++k) {
-            if (block[k] == kCr) {
-                ++line;
-                length = 0;
-                sawLf = false;
-            } else if (block[k] == kLf) {
-                sawLf = true;
-            } else if (++length > kLookupLineMax) {
-                tooLong = true;
-            }
-        }
-        if (tooLong || n < sizeof block) break;
-    }
-    if (tooLong) {
-        std::string text = "Line " + std::to_string(line) +
-                           " of the lookup file is longer than 253 characters; the terminal "
-                           "cannot take it. Nothing was sent.";
-        if (sawLf) text += "\nIts lines end in LF only: the terminal needs CR LF line ends.";
-        warn(text, dialect_.caption);
+    for (std::size_t i = 0; i < lookupLines_.size(); ++i) {
+        if (lookupLines_[i].data.size() <= kLookupLineMax) continue;
+        warn("Line " + std::to_string(i + 1) +
+                 " of the lookup file is longer than 253 characters; the terminal cannot take "
+                 "it. Nothing was sent.",
+             dialect_.caption);
         return false;
     }
-    if (std::ferror(f)) {
-        warn("Can't read the lookup file!", dialect_.caption);
-        return false;
-    }
-    std::rewind(f);
     return true;
 }
 
 bool Download::sendLookupFile() {
-    std::FILE* f = lookup_.get();
-    // Every attempt sends the file from its first line.
-    std::rewind(f);
-    struct stat st {};
-    if (::fstat(fileno(f), &st) != 0) {
-        warn("Can't read the lookup file!", dialect_.caption);
-        return false;
+    // The progress moves after each block of the file as if it were read in blocks: by then
+    // every line that ends inside the block has been sent.
+    const std::size_t size = lookupContent_.size();
+    auto line = lookupLines_.begin();
+    auto send = [&](const LookupLine& l) {
+        return sendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_);
+    };
+    for (std::size_t read = 0; read < size;) {
+        read = std::min(read + kLookupBlock, size);
+        for (; line != lookupLines_.end() && line->end < read; ++line)
+            if (!send(*line)) return false;
+        ctx_.progress.setPosition(static_cast<int>(read * 100 / size));
     }
-    lookupSize_ = static_cast<std::uint64_t>(st.st_size);
-    std::vector<std::uint8_t> line;
-    line.reserve(kLookupLineMax);
-    std::uint64_t readSoFar = 0;
-    while (readSoFar < lookupSize_) {
-        std::uint8_t block[kLookupBlock];
-        std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>(sizeof block, lookupSize_ - readSoFar));
-        std::size_t n = std::fread(block, 1, want, f);
-        if (n == 0) {
-            // A read error or a file cut short since it was chosen: never send a wrong line.
-            warn("Can't read the lookup file!", dialect_.caption);
-            return false;
-        }
-        readSoFar += n;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (block[k] == kCr) {
-                if (!sendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
-                line.clear();
-            } else if (block[k] != kLf) {
-                if (line.size() == kLookupLineMax) {
-                    // The file grew a long line after it was checked.
-                    warn("Can't read the lookup file!", dialect_.caption);
-                    return false;
-                }
-                line.push_back(block[k]);
-            }
-        }
-        ctx_.progress.setPosition(static_cast<int>(readSoFar * 100 / lookupSize_));
-    }
-    if (!line.empty() && !sendWithRetry(ctx_, frameLookupLine(line), dialect_)) return false;
+    // A last line without a line end.
+    for (; line != lookupLines_.end(); ++line)
+        if (!send(*line)) return false;
     ctx_.progress.setPosition(100);
     return sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/LookupLines.h"
 #include "link/ProgramImage.h"
 #include "link/SerialLink.h"
 #include "template/ApplicationTemplate.h"
@@ -84,7 +85,6 @@ bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
 inline constexpr int kProgramPacketCount = 105;
 inline constexpr std::size_t kProgramPacketData = 100;
 inline constexpr std::size_t kProgramPacketSize = 103;
-inline constexpr std::size_t kLookupLineMax = 253;  // data bytes of one framed line
 
 using ProgramPacket = std::array<std::uint8_t, kProgramPacketSize>;
 // Packet i: image bytes 100i..100i+99, the sum's high and low byte, i. Nothing substituted.

@@ -3,11 +3,30 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
+
+#include "template/CodeLists.h"
 
 namespace kesta::link {
 namespace {
 
-constexpr std::array<std::uint32_t, 5> kBaudRates{115200, 57600, 38400, 19200, 9600};
+// The bit rate of each speed index is the number its label in the transmission speed list
+// begins with ("115200 bps" ... "9600 bps").
+constexpr std::uint32_t leadingNumber(std::string_view text) {
+    std::uint32_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return n;
+}
+
+constexpr auto kBaudRates = [] {
+    std::array<std::uint32_t, codes::kTransmissionSpeed.size()> rates{};
+    for (std::size_t i = 0; i < rates.size(); ++i)
+        rates[i] = leadingNumber(codes::kTransmissionSpeed[i]);
+    return rates;
+}();
 
 }  // namespace
 

@@ -1,121 +1,107 @@
 #include "peer/PeerOptions.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "template/Version.h"
 
 namespace kesta::peer {
-
-const char* const kPeerUsage =
-    "usage: t20-peer ROLE [options]\n"
-    "roles:\n"
-    "  receive-program --out FILE   take a program download, write the image to FILE\n"
-    "  receive-lookup --out FILE    take a lookup file download, write its lines to FILE\n"
-    "  upload --records FILE        send the lines of FILE as data records\n"
-    "options:\n"
-    "  --device PATH     use this device instead of a new pseudo-terminal\n"
-    "  --speed BPS       line speed set on --device (default 115200)\n"
-    "  --seed N          seed of the fault options (default 1)\n"
-    "  --full-at K       answer \"FULL\" to packet or line K (counted from 0)\n"
-    "  --silent-after K  stop answering (or sending) after K packets, lines or records\n"
-    "  --drop RATE       lose this share of bytes in both directions (0 to 1)\n"
-    "  --corrupt RATE    alter this share of bytes in both directions (0 to 1)\n"
-    "  --lose-ack RATE   lose this share of \"ACK\" answers (0 to 1)\n"
-    "  --pace BPS        move bytes at this line speed, 10 bits a byte\n"
-    "  --pause-at K      stop before packet, line or record K (counted from 0), then go on;\n"
-    "                    an upload counts \"OVER\" as the record after the last\n"
-    "  --pause-ms MS     how long the stop at --pause-at lasts (default 3000)\n"
-    "  --timeout-ms MS   end a run that hears nothing for MS (default 30000)\n"
-    "The first line on stdout is the device to give to KESTA_COM1 or --port.\n";
-
 namespace {
 
-template <typename T>
-bool parseUnsigned(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
-}
+constexpr const char* kFooter = "The first line on stdout is the device to give to KESTA_COM1 or --port.";
 
-bool parseRate(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && out >= 0 && out <= 1;
+// The options every role takes, declared on the role's own subcommand.
+void addCommonOptions(CLI::App& app, PeerOptions& o) {
+    auto optionalCount = [&app](const char* name, std::optional<std::uint32_t>& target,
+                                const char* help) {
+        app.add_option_function<std::uint32_t>(
+               name, [&target](std::uint32_t k) { target = k; }, help)
+            ->type_name("K");
+    };
+    app.add_option("--device", o.devicePath, "use this device instead of a new pseudo-terminal")
+        ->type_name("PATH");
+    app.add_option("--speed", o.speed, "line speed set on --device (default 115200)")
+        ->type_name("BPS")
+        ->check(CLI::Range(1u, 4294967295u));
+    app.add_option("--seed", o.seed, "seed of the fault options (default 1)")->type_name("N");
+    optionalCount("--full-at", o.fullAt, "answer \"FULL\" to packet or line K (counted from 0)");
+    optionalCount("--silent-after", o.silentAfter,
+                  "stop answering (or sending) after K packets, lines or records");
+    app.add_option("--drop", o.dropRate, "lose this share of bytes in both directions (0 to 1)")
+        ->type_name("RATE")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--corrupt", o.corruptRate,
+                   "alter this share of bytes in both directions (0 to 1)")
+        ->type_name("RATE")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--lose-ack", o.loseAckRate, "lose this share of \"ACK\" answers (0 to 1)")
+        ->type_name("RATE")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--pace", o.paceBps, "move bytes at this line speed, 10 bits a byte")
+        ->type_name("BPS")
+        ->check(CLI::Range(1u, 4294967295u));
+    optionalCount("--pause-at", o.pauseAt,
+                  "stop before packet, line or record K (counted from 0), then go on; an "
+                  "upload counts \"OVER\" as the record after the last");
+    app.add_option("--pause-ms", o.pauseMs, "how long the stop at --pause-at lasts (default 3000)")
+        ->type_name("MS");
+    app.add_option("--timeout-ms", o.timeoutMs,
+                   "end a run that hears nothing for MS (default 30000)")
+        ->type_name("MS")
+        ->check(CLI::Range(1u, 4294967295u));
 }
 
 }  // namespace
 
-std::optional<PeerOptions> parsePeerOptions(const std::vector<std::string>& args,
-                                            std::string& error) {
-    if (args.empty()) {
-        error = "no role given";
-        return std::nullopt;
-    }
+PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
     PeerOptions o;
-    const std::string& role = args[0];
-    if (role == "receive-program") {
-        o.role = Role::ReceiveProgram;
-    } else if (role == "receive-lookup") {
-        o.role = Role::ReceiveLookup;
-    } else if (role == "upload") {
-        o.role = Role::Upload;
-    } else {
-        error = "unknown role '" + role + "'";
-        return std::nullopt;
+    CLI::App app{"the terminal's side of every transfer, over a pseudo-terminal or a port",
+                 "t20-peer"};
+    app.set_version_flag("--version", std::string(kVersion));
+    app.require_subcommand(1);
+    app.footer(kFooter);
+    struct RoleCommand {
+        Role role;
+        const char* name;
+        const char* help;
+        const char* fileOption;
+        std::string* file;
+        const char* fileHelp;
+    };
+    const RoleCommand roles[] = {
+        {Role::ReceiveProgram, "receive-program", "take a program download", "--out",
+         &o.outPath, "write the image to FILE"},
+        {Role::ReceiveLookup, "receive-lookup", "take a lookup file download", "--out",
+         &o.outPath, "write its lines to FILE"},
+        {Role::Upload, "upload", "send the lines of a file as data records", "--records",
+         &o.recordsPath, "the records to send, one a line"},
+    };
+    std::map<const CLI::App*, Role> roleOf;
+    for (const RoleCommand& r : roles) {
+        CLI::App* sub = app.add_subcommand(r.name, r.help);
+        sub->add_option(r.fileOption, *r.file, r.fileHelp)->type_name("FILE")->required();
+        addCommonOptions(*sub, o);
+        sub->footer(kFooter);
+        roleOf[sub] = r.role;
     }
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& name = args[i];
-        if (i + 1 >= args.size()) {
-            error = "missing value after " + name;
-            return std::nullopt;
-        }
-        const std::string& value = args[++i];
-        bool ok = true;
-        std::uint32_t k = 0;
-        if (name == "--out") {
-            o.outPath = value;
-        } else if (name == "--records") {
-            o.recordsPath = value;
-        } else if (name == "--device") {
-            o.devicePath = value;
-        } else if (name == "--speed") {
-            ok = parseUnsigned(value, o.speed) && o.speed > 0;
-        } else if (name == "--seed") {
-            ok = parseUnsigned(value, o.seed);
-        } else if (name == "--full-at") {
-            ok = parseUnsigned(value, k);
-            o.fullAt = k;
-        } else if (name == "--silent-after") {
-            ok = parseUnsigned(value, k);
-            o.silentAfter = k;
-        } else if (name == "--drop") {
-            ok = parseRate(value, o.dropRate);
-        } else if (name == "--corrupt") {
-            ok = parseRate(value, o.corruptRate);
-        } else if (name == "--lose-ack") {
-            ok = parseRate(value, o.loseAckRate);
-        } else if (name == "--pace") {
-            ok = parseUnsigned(value, o.paceBps) && o.paceBps > 0;
-        } else if (name == "--pause-at") {
-            ok = parseUnsigned(value, k);
-            o.pauseAt = k;
-        } else if (name == "--pause-ms") {
-            ok = parseUnsigned(value, o.pauseMs);
-        } else if (name == "--timeout-ms") {
-            ok = parseUnsigned(value, o.timeoutMs) && o.timeoutMs > 0;
-        } else {
-            error = "unknown option " + name;
-            return std::nullopt;
-        }
-        if (!ok) {
-            error = "bad value '" + value + "' for " + name;
-            return std::nullopt;
-        }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        const std::vector<CLI::App*> chosen = app.get_subcommands();
+        std::fputs((chosen.empty() ? app.help() : chosen.back()->help()).c_str(), stdout);
+        return {std::nullopt, 0};
+    } catch (const CLI::CallForVersion&) {
+        std::printf("t20-peer %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+        return {std::nullopt, 0};
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "t20-peer: %s\n%s", e.what(), app.help().c_str());
+        return {std::nullopt, 2};
     }
-    if (o.role == Role::Upload ? o.recordsPath.empty() : o.outPath.empty()) {
-        error = o.role == Role::Upload ? "upload needs --records FILE" : role + " needs --out FILE";
-        return std::nullopt;
-    }
-    return o;
+    o.role = roleOf.at(app.get_subcommands().back());
+    return {o, 0};
 }
 
 }  // namespace kesta::peer

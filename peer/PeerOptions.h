@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kesta::peer {
 
@@ -30,12 +29,14 @@ struct PeerOptions {
     std::uint32_t timeoutMs = 30000;
 };
 
-// The usage text printed on a bad command line.
-extern const char* const kPeerUsage;
+// What the command line asks for: options to run with, or an exit status when the run ends
+// with the parsing (0 after --help or --version, 2 after a bad command line, whose reason
+// and the usage went to stderr).
+struct PeerCommandLine {
+    std::optional<PeerOptions> options;
+    int exitStatus = 0;
+};
 
-// Reads the arguments after the program name. On a bad command line returns nothing and
-// sets `error` to a one-line reason.
-std::optional<PeerOptions> parsePeerOptions(const std::vector<std::string>& args,
-                                            std::string& error);
+PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv);
 
 }  // namespace kesta::peer

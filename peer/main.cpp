@@ -14,17 +14,10 @@
 int main(int argc, char** argv) {
     using namespace kesta::peer;
     std::signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::fputs(kPeerUsage, stdout);
-        return 0;
-    }
+    const PeerCommandLine commandLine = parsePeerCommandLine(argc, argv);
+    if (!commandLine.options) return commandLine.exitStatus;
+    const auto options = &*commandLine.options;
     std::string error;
-    auto options = parsePeerOptions(args, error);
-    if (!options) {
-        std::fprintf(stderr, "t20-peer: %s\n%s", error.c_str(), kPeerUsage);
-        return 2;
-    }
     // The records are checked before a line opens: a bad file prints no device to wait on.
     std::vector<std::string> records;
     if (options->role == Role::Upload && !loadRecords(options->recordsPath, records, error)) {

@@ -62,6 +62,11 @@ const KeyInfo& keyInfo(KeyCode k) {
     return keyTable()[k - 1];
 }
 
+int digitOf(int code) {
+    if (code < kKey7 || code > kKey0) return -1;
+    return keyInfo(static_cast<KeyCode>(code)).digit - '0';
+}
+
 KeyHit hitTestKey(int x, int y) {
     // The face reports points as 16-bit values; read unsigned, a point off the face to the
     // left or above lands far beyond every key.

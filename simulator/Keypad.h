@@ -54,6 +54,8 @@ struct KeyInfo {
 const std::array<KeyInfo, kKeyCount>& keyTable();
 // The entry of key 1-20; any other code is a programming error (asserted).
 const KeyInfo& keyInfo(KeyCode k);
+// The digit (0-9) key `code` types, or -1 for the point, keys 12-20 and any other code.
+int digitOf(int code);
 
 struct KeyHit {
     KeyCode code = kNoKey;  // kNoKey: the point is on the body (a drag starts there)

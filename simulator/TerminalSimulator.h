@@ -71,9 +71,6 @@ public:
 inline constexpr std::string_view kNoProgramText = "Please define your program!";
 inline constexpr std::string_view kNoProgramTitle = "No executable program";
 
-// Rows of the simulated utility menu for a design: 8 when lookup file 1 is defined, else 7.
-int utilityRowsFor(const ApplicationTemplate& t);
-
 class TerminalSimulator {
 public:
     // The template is read directly and only its run-time bytes are written (a menu's
@@ -90,7 +87,7 @@ public:
     void tick();
     // The main menu; the face calls it once at creation with repaintAll.
     void showMainMenu(bool repaintAll);
-    // 7 or 8 (other values are taken as the nearer of the two).
+    // 7 or 8, as utilityRowsFor gives it (other values are taken as the nearer of the two).
     void setUtilityRows(int rows);
 
     // Display state.
@@ -124,7 +121,7 @@ public:
     static bool acceptsChar(char c, std::uint8_t dataType);
 
 private:
-    // Built-in screens.
+    // Built-in screens (BuiltInScreens.cpp).
     void showUtilityMenu();
     void showSystemSettings();
     void showConnecting();
@@ -134,7 +131,7 @@ private:
     void buildClockLine();
     void runDesign();
 
-    // Designed menus and forms.
+    // Designed menus and forms (DesignRun.cpp).
     void goTarget(int code, bool keepMenu);
     void startMenu(int code);
     void showMenu(int code);
@@ -146,7 +143,7 @@ private:
     int previousInputLine(int line) const;
     int nextInputLine(int line) const;
 
-    // Field entry.
+    // Field entry (FieldEntry.cpp).
     void enterChar(char c);
     void multiTap(const KeyInfo& key);
     void backspace();

@@ -1,20 +1,12 @@
 #include "tablink/TablinkRun.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "link/DownloadProtocol.h"
 #include "link/SerialLink.h"
+#include "template/InputFile.h"
 
 namespace kesta::tablink {
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
 int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     const link::DownloadDialect& dialect = link::utilityDownload();
     TablinkSettings settings = commandLine.settings;
@@ -25,23 +17,23 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
         const auto chosen = link::chooseLookupFile(env.prompter, start);
         if (!chosen) return kExitDone;
         path = *chosen;
-        std::string error;
         // Not worth a message box: the next run merely opens in the old folder.
-        if (!env.ini.write(folderOf(path), error))
+        if (Status kept = env.ini.write(folderOf(path)); !kept)
             std::fprintf(stderr, "tablink: the folder could not be remembered: %s\n",
-                         error.c_str());
+                         kept.reason().c_str());
     }
 
     // The file is held open while the settings are chosen, so that a file that cannot be
     // read is reported before the dialog asks for a port.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        env.prompter.message(link::kCantOpenFile, dialect.caption, ui::Icon::Exclamation);
+    InputFile file;
+    if (Status opened = file.open(path); !opened) {
+        env.prompter.message(std::string(link::kCantOpenFile) + "\n" + path + ": " + opened.reason(),
+                             dialect.caption, ui::Icon::Exclamation);
         return kExitFailed;
     }
     if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))
         return kExitDone;
-    file.reset();
+    file.close();
 
     link::PortState portState;
     link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};

@@ -41,12 +41,6 @@ std::string fontName(std::uint8_t font) {
     return font ? "large" : "small";
 }
 
-// Lines whose input can spill over onto extension lines below them: the input lines but
-// the counter, which shows a number and takes nothing typed.
-bool takesInput(std::uint8_t type) {
-    return countsAsInputLine(type) && type != kTypeCounter;
-}
-
 bool isEmptyForm(const FormRecord& f) {
     return std::all_of(std::begin(f.dataType), std::end(f.dataType),
                        [](std::uint8_t type) { return type == kTypeNil; });

@@ -28,7 +28,13 @@ struct PageInfo {
     unsigned fixedRowMask;          // bit r-1 set: row r is fixed text, shown disabled
     std::size_t offset;             // offset of the block in ApplicationTemplate
     std::array<std::string_view, 8> defaults;  // default rows, each width - 1 characters
-    std::array<std::string_view, 8> labels;    // editor labels (differ from defaults twice)
+    int otherLabelRow;                         // 1-based row labelled otherLabel; 0 none
+    std::string_view otherLabel;
+
+    // The editor's label of row r (1-based): its default text, but on otherLabelRow.
+    std::string_view label(int row) const {
+        return row == otherLabelRow ? otherLabel : defaults[static_cast<std::size_t>(row - 1)];
+    }
 };
 
 // The table, in template and file order.

@@ -92,7 +92,8 @@ void applyTemplateDefaults(ApplicationTemplate& t) {
 
 namespace {
 
-// Steps 2.3 and 2.4 of the normalisation, shared with deriveLastInputLine.
+// Lines that hold no prompt (nil, extension) lose it and their line lookup; fixed data,
+// prompt and counter lines take no lookup either. Shared with deriveLastInputLine.
 void clearUnusedLineFields(FormRecord& f, int i) {
     const std::uint8_t type = f.dataType[i];
     if (type == kTypeNil || type == kTypeExtension) {
@@ -101,11 +102,6 @@ void clearUnusedLineFields(FormRecord& f, int i) {
     } else if (type == kTypeFixedData || type == kTypePrompt || type == kTypeCounter) {
         f.lineLookup[i] = 0;
     }
-}
-
-bool takesOverflow(std::uint8_t type) {
-    return type == kTypeText || type == kTypeInteger || type == kTypeReal ||
-           type == kTypeLetter || type == kTypeBoolean;
 }
 
 }  // namespace
@@ -130,7 +126,7 @@ void computeExtensionLengths(ApplicationTemplate& t) {
         const int w = lineWidth(f.font);
         const int n = lineCount(f.font);
         for (int i = 0; i < n; ++i) {
-            if (takesOverflow(f.dataType[i]) && i + 1 < kLineCount &&
+            if (takesInput(f.dataType[i]) && i + 1 < kLineCount &&
                 f.dataType[i + 1] == kTypeExtension) {
                 // The prompt counts up to its terminator, at most 20 characters.
                 const int p = static_cast<int>(slotText(f.prompt[i], 20).size());
@@ -152,8 +148,13 @@ void computeExtensionLengths(ApplicationTemplate& t) {
     }
 }
 
+bool takesInput(std::uint8_t type) {
+    return type == kTypeText || type == kTypeInteger || type == kTypeReal ||
+           type == kTypeLetter || type == kTypeBoolean;
+}
+
 bool countsAsInputLine(std::uint8_t type) {
-    return takesOverflow(type) || type == kTypeCounter;
+    return takesInput(type) || type == kTypeCounter;
 }
 
 void deriveLastInputLine(ApplicationTemplate& t) {

@@ -21,7 +21,11 @@ void applyTemplateDefaults(ApplicationTemplate& t);
 void normaliseFormRecords(ApplicationTemplate& t);
 void computeExtensionLengths(ApplicationTemplate& t);
 void deriveLastInputLine(ApplicationTemplate& t);
-// True for the types whose line takes input for lastInputLine: 1-4, 9, 10.
+// True for the types whose line takes characters typed or scanned: text, integer, real,
+// letter and boolean. Their input spills over onto extension lines below them.
+bool takesInput(std::uint8_t dataType);
+// True for the types whose line counts for lastInputLine: those that take input, and the
+// counter.
 bool countsAsInputLine(std::uint8_t dataType);
 
 // Menus: the number of item names with a character above 32 in their first lineWidth
@@ -33,6 +37,11 @@ void deriveItemCount(ApplicationTemplate& t);
 void computeDelimitedLayout(LookupDefinition& def, std::uint8_t delimiter);
 inline bool isLookupDefined(const LookupDefinition& d) {
     return d.memberLength != 0 && d.fieldCount != 0;
+}
+
+// Rows of the terminal's utility menu for a design: 8 when lookup file 1 is defined, else 7.
+inline int utilityRowsFor(const ApplicationTemplate& t) {
+    return isLookupDefined(t.lookups[0]) ? 8 : 7;
 }
 
 }  // namespace kesta

@@ -171,3 +171,37 @@ TEST(Cli, BadUsagePrintsTheUsageWithStatusTwo) {
     EXPECT_NE(help.out.find("dump [--show-password] FILE"), std::string::npos);
     EXPECT_EQ(kesta::test::folderEntries(dir.path()), std::vector<std::string>{});
 }
+
+TEST(Cli, VersionHelpAndOptionForms) {
+    CliRun version = runCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("kesta-cli ") + KESTA_VERSION + "\n");
+    auto peer = kesta::test::runProgram({KESTA_PEER_PATH, "--version"});
+    EXPECT_EQ(peer.status, 0);
+    EXPECT_EQ(peer.out, std::string("t20-peer ") + KESTA_VERSION + "\n");
+
+    // Each command has its own help on stdout, also as `help COMMAND`.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"dump", "--help"}, {"help", "dump"}, {"dump", "-h"}}) {
+        CliRun help = runCli(args);
+        EXPECT_EQ(help.status, 0) << args[0];
+        EXPECT_NE(help.out.find("--show-password"), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+    }
+
+    // --opt=value is --opt value: a lookup to a port that is not there fails on the port
+    // (1), not on the command line (2).
+    CliRun equals = runCli({"lookup", "/dev/null", "--speed=9600", "--port=/dev/kesta-none"});
+    EXPECT_EQ(equals.status, 1) << equals.err;
+}
+
+TEST(Cli, ImageToStdoutIsTheImageFile) {
+    TempDir dir;
+    ASSERT_EQ(runCli({"new", dir.file("a.ATX")}).status, 0);
+    ASSERT_EQ(runCli({"image", dir.file("a.ATX"), "-o", dir.file("a.bin")}).status, 0);
+    CliRun out = runCli({"image", dir.file("a.ATX"), "-o", "-"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    const Bytes file = readBytes(dir.file("a.bin"));
+    ASSERT_EQ(file.size(), 10500u);
+    EXPECT_EQ(Bytes(out.out.begin(), out.out.end()), file);
+}

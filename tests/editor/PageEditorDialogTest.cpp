@@ -34,7 +34,7 @@ TEST(PageEditorDialog, EveryEditorShowsItsPage) {
             auto* label = find<QLabel>(&d, QString("label%1").arg(r));
             ASSERT_TRUE(edit && label);
             EXPECT_EQ(edit->text().toStdString(), row(t, info.id, r));
-            EXPECT_EQ(label->text().toStdString(), info.labels[static_cast<std::size_t>(r - 1)]);
+            EXPECT_EQ(label->text().toStdString(), info.label(r));
         }
         EXPECT_EQ(d.findChild<QLineEdit*>(QString("row%1").arg(info.rowsShown + 1)), nullptr);
     }

@@ -1,6 +1,7 @@
 // Program and lookup file downloads against a scripted terminal on the virtual clock.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -290,7 +291,19 @@ TEST_F(DownloadTest, LookupLinesAreFramedAsTheFileSplitsThem) {
     const Bytes over = bytes("OVER\r");
     const std::vector<Case> cases = {
         {"CR LF", "a\r\nbc\r\n", {{'a', 0x00, 0x61, CR}, {'b', 'c', 0x00, 0xC5, CR}, over}},
-        {"LF only: one line at the end", "a\nbc\n", {{'a', 'b', 'c', 0x01, 0x26, CR}, over}},
+        {"LF only", "a\nbc\n", {{'a', 0x00, 0x61, CR}, {'b', 'c', 0x00, 0xC5, CR}, over}},
+        {"CR only", "a\rbc\r", {{'a', 0x00, 0x61, CR}, {'b', 'c', 0x00, 0xC5, CR}, over}},
+        {"mixed, last line without a line end",
+         "a\nbc\r\nd\re",
+         {{'a', 0x00, 0x61, CR},
+          {'b', 'c', 0x00, 0xC5, CR},
+          {'d', 0x00, 0x64, CR},
+          {'e', 0x00, 0x65, CR},
+          over}},
+        {"empty lines between LF ends", "a\n\n\nb\n",
+         {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR}, {0x00, 0x00, CR}, {'b', 0x00, 0x62, CR}, over}},
+        {"LF CR is two line ends", "a\n\rb", {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR},
+                                              {'b', 0x00, 0x62, CR}, over}},
         {"no CR after the last line",
          "a\r\nb\r\nc",
          {{'a', 0x00, 0x61, CR}, {'b', 0x00, 0x62, CR}, {'c', 0x00, 0x63, CR}, over}},
@@ -321,6 +334,31 @@ TEST_F(DownloadTest, LookupProgressFollowsTheBytesRead) {
     EXPECT_EQ(rig->progress.positions, (std::vector<int>{0, 42, 85, 100, 100}));
 }
 
+// The bar steps after each 128-byte block of the file; by then every line that ends inside
+// the block has gone, whatever ends the lines (an LF file does not go all at the end).
+TEST_F(DownloadTest, LookupProgressStepsComeAfterTheLinesTheyCount) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(end));
+        rig = std::make_unique<LinkRig>();
+        std::string content;
+        for (int i = 0; i < 40; ++i) content += "1234567" + end;
+        std::vector<std::size_t> stepsBefore;  // progress steps shown before each write
+        terminalAcks([&](std::size_t, const Bytes&) -> std::optional<Reply> {
+            stepsBefore.push_back(rig->progress.positions.size());
+            return std::nullopt;
+        });
+        ASSERT_TRUE(downloadLookup(lookupFile(content)));
+        ASSERT_EQ(linesSent().size(), 41u);
+        const std::size_t lineBytes = 7 + end.size();
+        for (std::size_t k = 0; k < 40; ++k) {
+            const std::size_t endByte = k * lineBytes + 7;
+            // The initial 0, then one step per block read before the one holding endByte.
+            EXPECT_EQ(stepsBefore[k + 1], 1 + endByte / 128) << "line " << k + 1;
+            EXPECT_EQ(linesSent()[k], bytes("1234567\x01\x6c\r"));
+        }
+    }
+}
+
 TEST_F(DownloadTest, ALineLongerThan253BytesIsRefusedBeforeAnythingIsSent) {
     terminalAcks();
     const std::string fits = std::string(253, 'x') + "\r\n";
@@ -333,27 +371,53 @@ TEST_F(DownloadTest, ALineLongerThan253BytesIsRefusedBeforeAnythingIsSent) {
     EXPECT_NE(rig->prompter.texts()[0].find("Line 3 "), std::string::npos)
         << rig->prompter.texts()[0];
 
-    // A file with LF-only line ends is one long line: the message says why.
-    rig = std::make_unique<LinkRig>();
-    std::string lfOnly;
-    for (int i = 0; i < 40; ++i) lfOnly += "0123456789\n";
-    EXPECT_FALSE(downloadLookup(lookupFile(lfOnly)));
-    EXPECT_EQ(rig->port.opens, 0);
-    EXPECT_NE(rig->prompter.texts()[0].find("LF"), std::string::npos);
 }
 
-TEST_F(DownloadTest, AFileCutShortDuringTheTransferFailsInsteadOfSendingAWrongLine) {
+// The limit counts the bytes a line sends, whatever ends it: 253 go, 254 are refused.
+TEST_F(DownloadTest, TheLineLimitCountsWhatIsSentWhateverTheLineEnds) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string fits = std::string(253, 'x') + end;
+        rig = std::make_unique<LinkRig>();
+        terminalAcks();
+        ASSERT_TRUE(downloadLookup(lookupFile(fits + fits + fits)));
+        ASSERT_EQ(linesSent().size(), 4u);
+        EXPECT_EQ(linesSent()[2].size(), 253u + 3u);
+
+        rig = std::make_unique<LinkRig>();
+        terminalAcks();
+        EXPECT_FALSE(downloadLookup(lookupFile(fits + std::string(254, 'y') + end + fits)));
+        EXPECT_EQ(rig->port.opens, 0);
+        EXPECT_EQ(rig->prompter.texts(),
+                  std::vector<std::string>{"Line 2 of the lookup file is longer than 253 "
+                                           "characters; the terminal cannot take it. Nothing "
+                                           "was sent."});
+    }
+}
+
+// The file is read once, before the port opens: a file cut short or rewritten meanwhile
+// cannot put a wrong line on the wire, and a retry sends exactly what the first attempt did.
+TEST_F(DownloadTest, AFileChangedDuringTheTransferStillSendsTheLinesThatWereChecked) {
     std::string content;
-    // Larger than what the file layer reads ahead, so that the cut is seen.
     for (int i = 0; i < 2000; ++i) content += "abcdefghi\r\n";
     const std::string path = lookupFile(content);
     terminalAcks([&](std::size_t i, const Bytes&) -> std::optional<Reply> {
         if (i == 1) fs::resize_file(path, 0);
+        if (i == 2) std::ofstream(path, std::ios::binary) << std::string(400, 'z');
+        if (i >= 1500 && i < 1504) return silence();  // line 1500 fails: the attempt again
         return std::nullopt;
     });
-    EXPECT_FALSE(downloadLookup(path));
-    EXPECT_EQ(rig->prompter.texts()[0], "Can't read the lookup file!");
-    for (const auto& w : rig->port.writes) EXPECT_NE(w, bytes("OVER\r"));
+    rig->prompter.answers = {Answer::Yes};
+    ASSERT_TRUE(downloadLookup(path));
+    const Bytes line = bytes("abcdefghi\x03\x8d\r");
+    const auto& w = rig->port.writes;
+    ASSERT_EQ(w.size(), 1u + 1499u + 4u + 1u + 2000u + 1u);
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (w[i] == bytes("DAVENT\r") || w[i] == bytes("OVER\r")) continue;
+        ASSERT_EQ(w[i], line) << "write " << i;
+    }
+    EXPECT_EQ(w[1504], bytes("DAVENT\r"));
+    EXPECT_EQ(w.back(), bytes("OVER\r"));
 }
 
 TEST_F(DownloadTest, ARetriedLookupDownloadSendsTheFileFromItsFirstLine) {
@@ -417,9 +481,40 @@ TEST_F(DownloadTest, TheUtilityDialectRetriesFullAndEmptiesTheQueueBeforeARetry)
 }
 
 TEST_F(DownloadTest, AMissingLookupFileEndsBeforeThePortIsOpened) {
-    EXPECT_FALSE(downloadLookup((dir / "NONE.TXT").string()));
-    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"Can't open the file!"});
+    const std::string missing = (dir / "NONE.TXT").string();
+    EXPECT_FALSE(downloadLookup(missing));
+    EXPECT_EQ(rig->prompter.texts(),
+              std::vector<std::string>{"Can't open the file!\n" + missing +
+                                       ": No such file or directory"});
     EXPECT_EQ(rig->port.opens, 0);
+}
+
+// A FIFO would hang the open and a pipe reads as empty once its writer is gone: the download
+// refuses both, as it does a device or a folder, before the port opens.
+TEST_F(DownloadTest, ALookupFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const std::string fifo = (dir / "FIFO.TXT").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    ASSERT_EQ(::write(pipeFds[1], "a\r\n", 3), 3);
+    ::close(pipeFds[1]);
+    const std::string pipePath = "/proc/self/fd/" + std::to_string(pipeFds[0]);
+    const std::string folder = dir.string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {fifo, "not a regular file"},
+        {pipePath, "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {folder, "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        rig = std::make_unique<LinkRig>();
+        EXPECT_FALSE(downloadLookup(path));
+        EXPECT_EQ(rig->prompter.texts(),
+                  std::vector<std::string>{"Can't open the file!\n" + path + ": " + reason});
+        EXPECT_EQ(rig->port.opens, 0);
+    }
+    ::close(pipeFds[0]);
 }
 
 TEST(LookupChoice, TheDialogStartsAtTheFileChosenLastAndRemembersTheNewOne) {

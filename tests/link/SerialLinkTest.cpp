@@ -160,8 +160,13 @@ TEST(SerialLink, DeviceNames) {
     EXPECT_EQ(link::devicePathForPortArgument("COM7"), "COM7");
     EXPECT_EQ(link::devicePathForPortArgument("/dev/pts/4"), "/dev/pts/4");
     EXPECT_EQ(link::transferTargetFor({1, 3}, true).device, "/dev/ttyS1");
-    EXPECT_EQ(link::baudRateForSpeedIndex(3), 19200u);
-    EXPECT_EQ(link::speedIndexForBaudRate(9600), 4);
+    const std::uint32_t rates[] = {115200, 57600, 38400, 19200, 9600};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(link::baudRateForSpeedIndex(i), rates[i]) << i;
+        EXPECT_EQ(link::speedIndexForBaudRate(rates[i]), i) << i;
+    }
+    EXPECT_EQ(link::baudRateForSpeedIndex(-1), 0u);
+    EXPECT_EQ(link::baudRateForSpeedIndex(5), 0u);
     EXPECT_EQ(link::speedIndexForBaudRate(4800), -1);
 }
 

@@ -2,6 +2,7 @@
 // their cancel paths, the messages with their captions, and the exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -225,7 +226,19 @@ TEST_F(TablinkRunTest, AFileThatCannotBeReadIsReportedBeforeTheSettingsDialog) {
     chosen = TablinkSettings{};
     EXPECT_EQ(run(""), kExitFailed);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"Can't open the file!"});
+    EXPECT_EQ(rig->prompter.texts(),
+              std::vector<std::string>{"Can't open the file!\n" + dir.file("GONE.TXT") +
+                                       ": No such file or directory"});
+    EXPECT_EQ(rig->port.opens, 0);
+
+    // A FIFO chosen in the dialog: refused at once, not waited on for a writer.
+    const std::string fifo = dir.file("FIFO.TXT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    rig = std::make_unique<test::LinkRig>();
+    rig->prompter.files = {fifo};
+    EXPECT_EQ(run(""), kExitFailed);
+    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"Can't open the file!\n" + fifo +
+                                                              ": not a regular file"});
     EXPECT_EQ(rig->port.opens, 0);
 }
 

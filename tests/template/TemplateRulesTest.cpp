@@ -112,8 +112,11 @@ TEST(PageTable, BlocksLieAtTheirFileOffsets) {
     EXPECT_EQ(total, 1862u);
     const PageInfo& baud = pageInfo(PageId::BaudRate);
     EXPECT_EQ(baud.rows * baud.width, 105);
-    EXPECT_EQ(pageInfo(PageId::DownloadMenu).labels[0], "Download new program");
+    EXPECT_EQ(pageInfo(PageId::DownloadMenu).label(1), "Download new program");
     EXPECT_EQ(pageInfo(PageId::DownloadMenu).defaults[0], "Download new Program");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).label(4), " screen : __00 ms   ");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).defaults[3], " screen :   00 ms   ");
+    EXPECT_EQ(pageInfo(PageId::RecordPrompt).label(3), " Prompt stay on the ");
 }
 
 TEST(PageTable, NewBaudRatePageIsFiveTwentyCharacterRows) {
@@ -269,6 +272,35 @@ TEST(FormRules, ExtensionLineAsLineOneKeepsItsLengthAndLosesItsFlags) {
 }
 
 // ---- Menus ----
+
+TEST(FormRules, TypesThatTakeInputAndThatCountAsInputLines) {
+    struct TypeCase {
+        std::uint8_t type;
+        bool input, counts;
+    };
+    const TypeCase cases[] = {
+        {kTypeNil, false, false},       {kTypeText, true, true},     {kTypeInteger, true, true},
+        {kTypeReal, true, true},        {kTypeLetter, true, true},   {kTypeFixedData, false, false},
+        {kTypePrompt, false, false},    {kTypeLookup, false, false}, {kTypeExtension, false, false},
+        {kTypeBoolean, true, true},     {kTypeCounter, false, true}, {11, false, false},
+        {255, false, false},
+    };
+    for (const TypeCase& c : cases) {
+        EXPECT_EQ(takesInput(c.type), c.input) << int(c.type);
+        EXPECT_EQ(countsAsInputLine(c.type), c.counts) << int(c.type);
+    }
+}
+
+TEST(MenuRules, UtilityMenuHasEightRowsWhenLookupFileOneIsDefined) {
+    ApplicationTemplate t{};
+    EXPECT_EQ(utilityRowsFor(t), 7);
+    t.lookups[1].memberLength = 10;
+    t.lookups[1].fieldCount = 1;
+    EXPECT_EQ(utilityRowsFor(t), 7);
+    t.lookups[0].memberLength = 10;
+    t.lookups[0].fieldCount = 1;
+    EXPECT_EQ(utilityRowsFor(t), 8);
+}
 
 TEST(MenuRules, ItemCountCountsNamesWithAVisibleCharacter) {
     struct Case {

@@ -2,6 +2,7 @@
 // The transfer commands over the serial link: the port named by the design's COM settings,
 // the file dialogs, the protocols, and the received file shown in the desktop's viewer.
 
+#include <functional>
 #include <string>
 
 #include "link/Clock.h"
@@ -23,6 +24,10 @@ public:
     void downloadLookupFile(bool viaIr) override;
     void receiveData(bool viaIr) override;
 
+    // Asked while a receive waits; true ends it as a time-out would, keeping its records and
+    // showing nothing (the session is ending).
+    void setStopRequested(std::function<bool()> stop) { stopRequested_ = std::move(stop); }
+
     // The lookup file chosen last in this run; the next lookup download starts there.
     const std::string& lastLookupFile() const { return lastLookupFile_; }
 
@@ -37,6 +42,7 @@ private:
     // a later direct one.
     link::PortState portState_;
     std::string lastLookupFile_;
+    std::function<bool()> stopRequested_;
 };
 
 }  // namespace kesta::shell

@@ -126,6 +126,9 @@ void MainWindow::runCommand(CommandId id) {
         case CommandId::ReceiveDataIr:
             runTransfer(&TransferCommands::receiveData, true);
             break;
+        case CommandId::ViewDataFile:
+            if (viewDataFile_) viewDataFile_();
+            break;
         case CommandId::About:
             about();
             break;

@@ -12,10 +12,12 @@
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
+#include "data/ReceiveArchive.h"
 #include "template/Version.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "viewer/DataViewers.h"
 
 namespace {
 
@@ -80,9 +82,12 @@ int main(int argc, char** argv) {
     kesta::ui::QtPrompter prompter;
     kesta::ui::QtProgress progress;
     kesta::ui::DesktopFileOpener opener;
+    // Received data opens in the data viewer, which offers the text viewer in its turn.
+    kesta::viewer::DataViewers viewers(store.data, prompter, opener,
+                                       kesta::data::defaultArchiveFolder());
     kesta::link::PosixSerialPort port;
     kesta::link::Clock& clock = kesta::link::systemClock();
-    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, opener);
+    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
 
     transfers.setStopRequested([] { return terminationAsked != 0; });
     std::signal(SIGTERM, onTerminate);
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
     terminationWatch.start(200);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();

@@ -69,6 +69,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "&Download program [Via &RS-232 or IrDA...=3020; Via &IR Transceiver...=3021; ]",
         "Download &lookup file [Via &RS-232 or IrDA...=3040; Via &IR Transceiver...=3041; ]",
         "&Receive data [Via &RS-232 or IrDA...=3030; Via &IR Transceiver...=3031; ]",
+        "&View data file...=3050",
         "-",
         "&About...=9030",
         "&Exit\tAlt+F4=1090",

@@ -15,6 +15,7 @@
 #include "data/ReceiveArchive.h"
 #include "template/Version.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 #include "viewer/DataViewers.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     terminationWatch.start(200);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);

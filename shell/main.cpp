@@ -13,6 +13,7 @@
 #include "data/ReceiveArchive.h"
 #include "template/Version.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 #include "viewer/DataViewers.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);

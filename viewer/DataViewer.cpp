@@ -1,5 +1,6 @@
 #include "viewer/DataViewer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,6 +77,9 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     QHeaderView* header = table_->horizontalHeader();
+    // Column widths follow the first rows only, so that fitting them stays quick.
+    header->setResizeContentsPrecision(200);
+    header->setStretchLastSection(true);
     header->setSectionsClickable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setToolTip(QStringLiteral("Double-click a column's title to name it; "
@@ -125,6 +129,7 @@ bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimit
     path_ = path;
     delimiters_ = delimiters;
     model_.setFile(std::move(*file));
+    table_->resizeColumnsToContents();
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
     setWindowTitle(name + QStringLiteral(" - Data viewer"));
     setWindowFilePath(QFile::decodeName(path.c_str()));
@@ -171,8 +176,11 @@ void DataViewer::exportAs(const char* kind) {
         return;
     }
     const data::ExportColumns columns = model_.exportColumns();
+    // A workbook of 100,000 records takes about a second.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const Status written = csv ? data::writeCsv(*chosen, model_.file(), columns)
                                : data::writeXlsx(*chosen, model_.file(), columns);
+    QApplication::restoreOverrideCursor();
     if (!written) {
         prompter_.message("The export was not written\n" + written.reason(), kErrorCaption,
                           ui::Icon::Exclamation);

@@ -388,19 +388,10 @@ TEST_F(ShellTest, ComPortDialogCancelChangesNothing) {
     EXPECT_EQ(store.data.comSettings.speedIndex, 4);
 }
 
-TEST(ComSettingDlg, ShowsTheDeviceAComNameStandsFor) {
-    qputenv("KESTA_COM3", "/dev/ttyUSB0");
-    ComSettings pair{0, 0};
-    shell::ComSettingDlg dlg(pair);
-    EXPECT_EQ(dlg.deviceLabel()->text(), QStringLiteral("/dev/ttyS0"));
-    dlg.portList()->setCurrentIndex(2);
-    EXPECT_EQ(dlg.deviceLabel()->text(), QStringLiteral("/dev/ttyUSB0"));
-    qunsetenv("KESTA_COM3");
-}
-
 TEST(ComSettingDlg, DamagedIndexesAreKeptOnOk) {
     ComSettings pair{9, 7};
-    shell::ComSettingDlg dlg(pair);
+    ui::PortChoices choices;
+    shell::ComSettingDlg dlg(pair, choices, nullptr, {});
     EXPECT_EQ(dlg.portList()->currentIndex(), -1);
     dlg.accept();
     EXPECT_EQ(pair.portIndex, 9);

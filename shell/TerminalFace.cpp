@@ -1,10 +1,12 @@
 #include "shell/TerminalFace.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
 #include "shell/DragOutline.h"
+#include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 
 namespace kesta::shell {
@@ -28,9 +30,10 @@ TerminalFace::TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prom
     setObjectName(QStringLiteral("Client"));
     setFixedSize(face::kWidth, face::kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The terminal's keys are pressed with the mouse only; the right button is handled
-    // here, not as a context menu event.
-    setFocusPolicy(Qt::NoFocus);
+    // The keys take the mouse and the PC keyboard; the right button is handled here, not as
+    // a context menu event.
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(faceKeyboardHelp());
     setContextMenuPolicy(Qt::PreventContextMenu);
     setCursor(Qt::ArrowCursor);
     sim_.setListener(this);
@@ -135,11 +138,8 @@ void TerminalFace::mousePressEvent(QMouseEvent* event) {
     const sim::KeyHit hit = sim::hitTestKey(at.x(), at.y());
     lastKey_ = hit.code;
     if (hit.code != sim::kNoKey) {
-        keyDown_ = true;
-        lastKeyCorner_ = {hit.x, hit.y};
-        // The pressed picture is on the screen before the simulator acts on the key.
-        repaint(keyRect(hit.code));
-        sim_.handleKey(hit.code);
+        keyboardKey_ = 0;
+        pressKey(hit.code, 1);
         return;
     }
     dragging_ = true;
@@ -158,14 +158,55 @@ void TerminalFace::mouseMoveEvent(QMouseEvent* event) {
 
 void TerminalFace::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (keyDown_) {
-        const sim::KeyCode key = lastKey_;
-        keyDown_ = false;
-        repaint(keyRect(key));
-        if (key == sim::kKeyPower) emit contextMenuRequested(mapToGlobal(lastKeyCorner_));
-        return;
-    }
+    if (keyDown_ && keyboardKey_ == 0) return releaseKey();
     if (dragging_) finishDrag();
+}
+
+void TerminalFace::pressKey(sim::KeyCode key, int presses) {
+    keyDown_ = true;
+    lastKey_ = key;
+    lastKeyCorner_ = {sim::keyInfo(key).x, sim::keyInfo(key).y};
+    // The pressed picture is on the screen before the simulator acts on the key.
+    repaint(keyRect(key));
+    for (int i = 0; i < presses; ++i) sim_.handleKey(key);
+}
+
+void TerminalFace::releaseKey() {
+    const sim::KeyCode key = lastKey_;
+    keyDown_ = false;
+    keyboardKey_ = 0;
+    repaint(keyRect(key));
+    if (key == sim::kKeyPower) emit contextMenuRequested(mapToGlobal(lastKeyCorner_));
+}
+
+void TerminalFace::keyPressEvent(QKeyEvent* event) {
+    // The terminal repeats no key; a key the mouse holds, or a drag, keeps the face busy.
+    if (event->isAutoRepeat()) return event->accept();
+    const FaceKeyPress press = faceKeyPress(event->key(), event->text(), sim_.alpha());
+    // Ctrl, Alt and Meta belong to the window's shortcuts.
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (press.key == sim::kNoKey || shortcut) return QWidget::keyPressEvent(event);
+    event->accept();
+    if (keyDown_ || dragging_) return;
+    // A letter on the key of the letter still waiting starts a new one.
+    if (press.letter && sim_.multiTapPending() && sim_.lastKey() == press.key)
+        sim_.enterLetterNow();
+    keyboardKey_ = event->key();
+    pressKey(press.key, press.presses);
+}
+
+void TerminalFace::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return event->accept();
+    if (!keyDown_ || keyboardKey_ == 0 || event->key() != keyboardKey_)
+        return QWidget::keyReleaseEvent(event);
+    event->accept();
+    releaseKey();
+}
+
+bool TerminalFace::focusNextPrevChild(bool) {
+    // Tab is the Alpha key; nothing else in the window takes the focus.
+    return false;
 }
 
 void TerminalFace::finishDrag() {

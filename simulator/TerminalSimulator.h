@@ -108,6 +108,11 @@ public:
     char multiTapChar() const { return multiTapChar_; }
     int multiTapIndex() const { return multiTapIndex_; }
     int multiTapTicks() const { return multiTapTicks_; }
+    // Enters the waiting letter now, as the tick does when it was left alone (a letter typed
+    // on the PC keyboard ends the one before on the same key).
+    void enterLetterNow() {
+        if (multiTapPending_) enterWaitingLetter();
+    }
 
     // Run state.
     TargetCode currentTarget() const { return currentTarget_; }

@@ -4,8 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 #include "shell/FaceArt.h"
+#include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -169,6 +172,131 @@ TEST_F(MenuRequests, OtherKeysOpenNoMenu) {
     EXPECT_TRUE(requests.empty());
 }
 
+// ---- the PC keyboard ---------------------------------------------------------------
+
+void sendKey(QWidget* w, QEvent::Type type, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+    QKeyEvent event(type, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(w, &event);
+}
+
+void typeKey(QWidget* w, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendKey(w, QEvent::KeyPress, key, text, modifiers);
+    sendKey(w, QEvent::KeyRelease, key, text, modifiers);
+}
+
+TEST(FaceKeyboard, EachPcKeyPressesItsTerminalKey) {
+    const struct {
+        int qtKey;
+        const char* text;
+        bool alpha;
+        int key;      // 0: none
+        int presses;  // for a letter: its place in the key's group
+    } cases[] = {
+        {Qt::Key_7, "7", false, sim::kKey7, 1},
+        {Qt::Key_0, "0", true, sim::kKey0, 1},  // a digit is its key, Alpha or not
+        {Qt::Key_3, "3", false, sim::kKey3, 1},
+        {Qt::Key_Period, ".", false, sim::kKeyPoint, 1},
+        {Qt::Key_Return, "\r", false, sim::kKeyEnter, 1},
+        {Qt::Key_Enter, "\r", false, sim::kKeyEnter, 1},  // the number pad's
+        {Qt::Key_Backspace, "\b", false, sim::kKeyBs, 1},
+        {Qt::Key_Space, " ", false, sim::kKeySp, 1},
+        {Qt::Key_Up, "", false, sim::kKeyUp, 1},
+        {Qt::Key_Down, "", false, sim::kKeyDown, 1},
+        {Qt::Key_Escape, "\x1b", false, sim::kKeyEsc, 1},
+        {Qt::Key_Tab, "\t", false, sim::kKeyAlpha, 1},
+        {Qt::Key_F2, "", false, sim::kKeyFn, 1},
+        {Qt::Key_F10, "", false, sim::kKeyPower, 1},
+        {Qt::Key_Menu, "", false, sim::kKeyPower, 1},
+        {Qt::Key_B, "b", false, 0, 0},  // letters only with Alpha on
+        {Qt::Key_A, "a", true, sim::kKey7, 1},
+        {Qt::Key_B, "B", true, sim::kKey7, 2},
+        {Qt::Key_R, "r", true, sim::kKey6, 3},
+        {Qt::Key_Asterisk, "*", true, sim::kKey3, 3},  // "3 YZ*"
+        {Qt::Key_Dollar, "$", true, sim::kKey0, 2},
+        {Qt::Key_Colon, ":", true, sim::kKeyPoint, 3},
+        {Qt::Key_Left, "", true, 0, 0},
+        {Qt::Key_Exclam, "!", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const shell::FaceKeyPress p =
+            shell::faceKeyPress(c.qtKey, QString::fromLatin1(c.text), c.alpha);
+        EXPECT_EQ(p.key, c.key);
+        EXPECT_EQ(p.presses, c.presses);
+    }
+}
+
+TEST_F(ShellTest, KeyboardPressesTheKeyDrawnDownUntilItIsReleased) {
+    window.show();
+    EXPECT_EQ(face().focusPolicy(), Qt::StrongFocus);
+    const auto& key3 = sim::keyInfo(sim::kKey3);
+    const QRect r(key3.x, key3.y, key3.width, key3.height);
+    const QImage released = face().grab().toImage().copy(r);
+
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_TRUE(face().keyDown());
+    EXPECT_EQ(simulator().state(), SimState::UtilityMenu);  // as a click on 3 does
+    const QImage down = face().grab().toImage();
+    const QPoint mid(key3.width / 2, key3.height - 4);
+    EXPECT_EQ(down.pixelColor(r.topLeft() + mid),
+              face().art().picture(key3.pressedPicture).pixelColor(mid));
+    // Held down, the key repeats nothing.
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_3, QStringLiteral("3"), Qt::NoModifier, true);
+    sendKey(&face(), QEvent::KeyRelease, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_FALSE(face().keyDown());
+    EXPECT_EQ(face().grab().toImage().copy(r), released);
+
+    typeKey(&face(), Qt::Key_Escape);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+    EXPECT_EQ(simulator().highlightRow(), 3);
+    typeKey(&face(), Qt::Key_Up);
+    EXPECT_EQ(simulator().highlightRow(), 2);
+}
+
+TEST_F(ShellTest, KeyboardShortcutsAndOtherKeysPressNothing) {
+    window.show();
+    typeKey(&face(), Qt::Key_3, QStringLiteral("3"), Qt::ControlModifier);
+    typeKey(&face(), Qt::Key_X, QStringLiteral("x"));
+    typeKey(&face(), Qt::Key_F5);
+    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+}
+
+TEST_F(ShellTest, LettersTypedWithAlphaGoThroughTheMultiTapEntry) {
+    makeRunnableForm(store.data);
+    window.show();
+    typeKey(&face(), Qt::Key_1, QStringLiteral("1"));
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    typeKey(&face(), Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_TRUE(simulator().alpha());
+    EXPECT_TRUE(alphaIndicatorOn(face()));
+    // B and A share the key "7 ABC": the second letter starts after the first is entered.
+    for (const char* letter : {"b", "a", "d", "2"}) {
+        const QString text = QString::fromLatin1(letter);
+        typeKey(&face(), QKeySequence(text.toUpper())[0].key(), text);
+    }
+    for (int i = 0; i < 7; ++i) simulator().tick();  // the last letter is left alone
+    EXPECT_EQ(std::string(simulator().lineEntry(0).lineData), "BADV");
+}
+
+TEST_F(MenuRequests, F10IsThePowerKeyAndOpensTheMenuOnRelease) {
+    window.show();
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_F10);
+    EXPECT_EQ(simulator().lastKey(), sim::kKeyPower);
+    EXPECT_TRUE(requests.empty());
+    sendKey(&face(), QEvent::KeyRelease, Qt::Key_F10);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], face().mapToGlobal(QPoint(126, 370)));
+}
+
+TEST_F(ShellTest, TheTooltipNamesTheKeysForAlphaFnAndPwr) {
+    const QString tip = face().toolTip();
+    for (const char* part : {"Tab for Alpha", "F2 for FN", "F10 or the Menu key for PWR"})
+        EXPECT_TRUE(tip.contains(QLatin1String(part))) << part;
+}
+
 TEST_F(ShellTest, MenuOpensWhereTheFaceAsks) {
     window.show();
     const QPoint at = face().mapToGlobal(QPoint(126, 370));
@@ -213,15 +341,6 @@ TEST_F(ShellTest, MovingTheMouseWithAKeyDownDoesNothing) {
     EXPECT_FALSE(face().dragging());
     sendMouse(&face(), QEvent::MouseButtonRelease, {40, 240});
     EXPECT_EQ(window.pos(), start);
-}
-
-TEST_F(ShellTest, KeyboardDoesNotReachTheSimulator) {
-    window.show();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(&face(), &press);
-    QApplication::sendEvent(&window, &press);
-    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
-    EXPECT_EQ(simulator().state(), SimState::MainMenu);
 }
 
 TEST_F(ShellTest, ClickingKeysNavigatesTheBuiltInScreens) {

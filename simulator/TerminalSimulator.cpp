@@ -101,8 +101,10 @@ void TerminalSimulator::handleKey(KeyCode code) {
 void TerminalSimulator::tick() {
     blinkPhase_ = (blinkPhase_ + 1) % 10;
     if (state_ == SimState::MainMenu) {
+        // The line changes twice a second (the colon, the minute): only then is it drawn.
+        const std::string shown = clockLine_;
         buildClockLine();
-        repaintRows(kLcdRows, kLcdRows);
+        if (clockLine_ != shown) repaintRows(kLcdRows, kLcdRows);
     }
     if (multiTapPending_) {
         const int t = multiTapTicks_++;

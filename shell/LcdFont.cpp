@@ -1,5 +1,8 @@
 #include "shell/LcdFont.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 
 namespace kesta::shell {
@@ -144,7 +147,19 @@ bool LcdFont::dot(unsigned char c, int x, int row) {
     return (glyph(c)[row - 1] >> (kGlyphWidth - 1 - x)) & 1u;
 }
 
+int LcdFont::dotEdge(int facePixel, qreal ratio) {
+    return static_cast<int>(std::floor(facePixel * ratio + 1e-6));
+}
+
+int LcdFont::dotSize(qreal ratio) {
+    return std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
+}
+
 void LcdFont::draw(QPainter& painter, QPoint at, std::string_view text, QColor color) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int size = dotSize(ratio);
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);  // device pixels from here on
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ' ') continue;
@@ -153,10 +168,12 @@ void LcdFont::draw(QPainter& painter, QPoint at, std::string_view text, QColor c
         for (int row = 0; row < kGlyphRows; ++row) {
             for (int x = 0; x < kGlyphWidth; ++x) {
                 if ((g[row] >> (kGlyphWidth - 1 - x)) & 1u)
-                    painter.fillRect(left + x, at.y() + 1 + row, 1, 1, color);
+                    painter.fillRect(dotEdge(left + x, ratio), dotEdge(at.y() + 1 + row, ratio),
+                                     size, size, color);
             }
         }
     }
+    painter.restore();
 }
 
 }  // namespace kesta::shell

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -27,8 +28,15 @@ public:
     static const Glyph& glyph(unsigned char c);
     static bool dot(unsigned char c, int x, int row);  // x 0-5, row 0-9 of the cell
 
-    // Draws `text` with its first cell's top-left at `at`, dots only (transparent ground).
+    // Draws `text` with its first cell's top-left at `at` (face pixels), dots only
+    // (transparent ground). Each dot is a square of dotSize() device pixels whose corner is
+    // the dot's face pixel on the device grid, so every dot has the same size and stays
+    // sharp at any device pixel ratio: strokes stay joined, one-dot gaps stay open at 1.5.
     static void draw(QPainter& painter, QPoint at, std::string_view text, QColor color);
+
+    // The device pixel where face pixel `facePixel` starts, and the side of a dot.
+    static int dotEdge(int facePixel, qreal ratio);
+    static int dotSize(qreal ratio);
 };
 
 }  // namespace kesta::shell

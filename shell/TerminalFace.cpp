@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -73,6 +74,15 @@ void TerminalFace::repaintRows(int firstRow, int lastRow) {
     update(lcdRowsRect(firstRow, lastRow));
 }
 
+void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
+    row = std::clamp(row, 1, sim::kLcdRows);
+    firstColumn = std::clamp(firstColumn, 0, sim::kLcdColumns - 1);
+    lastColumn = std::clamp(lastColumn, firstColumn, sim::kLcdColumns - 1);
+    const QRect rowRect = lcdRowsRect(row, row);
+    update(QRect(face::cursorX(firstColumn), rowRect.top(),
+                 face::kCharWidth * (lastColumn - firstColumn + 1), rowRect.height()));
+}
+
 void TerminalFace::alphaChanged() {
     update(face::kAlphaX, face::kAlphaY, 8, 10);
 }
@@ -94,10 +104,16 @@ void TerminalFace::drawPicture(QPainter& p, int id, QPoint at) const {
     p.drawImage(at, art_.picture(id));
 }
 
-void TerminalFace::paintEvent(QPaintEvent*) {
+void TerminalFace::paintEvent(QPaintEvent* event) {
+    // The pictures follow the screen the window is on (moved to another, or its scale set
+    // anew).
+    if (art_.ratio() != devicePixelRatioF()) art_ = FaceArt(devicePixelRatioF());
+    // Most repaints are a few LCD cells (the clock's colon): what lies outside is skipped.
+    const QRect dirty = event->rect();
     QPainter p(this);
     drawPicture(p, face::kPictureBody, {0, 0});
     for (const sim::KeyInfo& key : sim::keyTable()) {
+        if (!dirty.intersects(keyRect(key.code))) continue;
         const bool held = keyDown_ && key.code == lastKey_;
         drawPicture(p, held ? key.pressedPicture : key.releasedPicture, {key.x, key.y});
     }
@@ -106,6 +122,7 @@ void TerminalFace::paintEvent(QPaintEvent*) {
                     {face::cursorX(sim_.cursorColumn()), face::cursorY(sim_.cursorRow())});
     if (sim_.alpha()) drawPicture(p, face::kPictureAlphaOn, {face::kAlphaX, face::kAlphaY});
     for (int row = 1; row <= sim::kLcdRows; ++row) {
+        if (!dirty.intersects(lcdRowsRect(row, row))) continue;
         const int top = face::lcdRowTop(row);
         if (row == sim::kLcdRows && sim_.state() == sim::SimState::MainMenu)
             drawPicture(p, face::kPictureClockStrip, {face::kClockX, face::kClockY});

@@ -44,6 +44,7 @@ public:
     // SimListener.
     void repaintLcd() override;
     void repaintRows(int firstRow, int lastRow) override;
+    void repaintCells(int row, int firstColumn, int lastColumn) override;
     void alphaChanged() override;
     void warning(std::string_view text, std::string_view title) override;
     void requestNewCommand() override;

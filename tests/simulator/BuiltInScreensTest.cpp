@@ -34,8 +34,8 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
     EXPECT_EQ(sim->recordCounter(), 12u);
     const int phase = sim->blinkPhase();
     ticks((10 - phase) % 10);  // back to phase 0: first half of the second
-    // Each tick builds the line; only a tick that changed it asks for row 8 to be drawn:
-    // the colon goes at phase 5 and comes back at phase 0.
+    // Each tick builds the line; only a tick that changed it asks for the changed cells of
+    // row 8 to be drawn: the colon (column 10) goes at phase 5 and comes back at phase 0.
     for (int p = 1; p <= 10; ++p) {
         SCOPED_TRACE(p);
         listener.events.clear();
@@ -43,7 +43,7 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
         const bool colon = p % 10 < 5;
         EXPECT_EQ(row(8), colon ? "MAR  3,  9:05  00012" : "MAR  3,  9 05  00012");
         const bool changed = p == 5 || p == 10;
-        EXPECT_EQ(listener.events, changed ? std::vector<std::string>{"rows 8-8"}
+        EXPECT_EQ(listener.events, changed ? std::vector<std::string>{"cells 8:10-10"}
                                            : std::vector<std::string>{});
     }
     // A new minute is drawn at the next tick, colon or not.
@@ -51,7 +51,7 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
     listener.events.clear();
     ticks(1);
     EXPECT_EQ(row(8), "DEC 25, 14:59  00012");
-    EXPECT_EQ(listener.events, std::vector<std::string>{"rows 8-8"});
+    EXPECT_EQ(listener.events, std::vector<std::string>{"cells 8:0-12"});
 }
 
 TEST_F(BuiltInScreens, ClockLinePadsTheMinuteAndTheHour) {

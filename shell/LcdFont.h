@@ -29,14 +29,20 @@ public:
     static bool dot(unsigned char c, int x, int row);  // x 0-5, row 0-9 of the cell
 
     // Draws `text` with its first cell's top-left at `at` (face pixels), dots only
-    // (transparent ground). Each dot is a square of dotSize() device pixels whose corner is
-    // the dot's face pixel on the device grid, so every dot has the same size and stays
-    // sharp at any device pixel ratio: strokes stay joined, one-dot gaps stay open at 1.5.
+    // (transparent ground), on the device pixel grid at any device pixel ratio: every dot is
+    // a square of the same device pixels, every cell holds the same picture of a glyph, and
+    // nothing is blurred.
     static void draw(QPainter& painter, QPoint at, std::string_view text, QColor color);
 
-    // The device pixel where face pixel `facePixel` starts, and the side of a dot.
-    static int dotEdge(int facePixel, qreal ratio);
-    static int dotSize(qreal ratio);
+    // How dots sit on the device: `pitch` device pixels from one dot to the next in a
+    // glyph, each `size` pixels square.
+    struct DotGrid {
+        qreal pitch;
+        int size;
+    };
+    static DotGrid dotGrid(qreal ratio);
+    // The device corner of dot (x, row) of the cell whose top-left face pixel is `cell`.
+    static QPoint dotCorner(QPoint cell, int x, int row, qreal ratio);
 };
 
 }  // namespace kesta::shell

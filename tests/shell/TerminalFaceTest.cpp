@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPainter>
+#include <QtMath>
 
 #include "shell/FaceArt.h"
 #include "shell/FaceKeyboard.h"
@@ -457,6 +459,83 @@ TEST(FaceArt, PicturesHaveTheirSizes) {
     EXPECT_NE(body.pixelColor(23, 50), shell::palette::kLcd);
     EXPECT_NE(body.pixelColor(154, 133), shell::palette::kLcd);
     EXPECT_EQ(art.picture(542).pixelColor(60, 5), shell::palette::kHighlight);
+}
+
+
+// ---- the face at a screen's device pixel ratio ------------------------------------------
+
+const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
+
+TEST(FaceArt, PicturesArePaintedAtTheDevicePixelRatio) {
+    for (const qreal ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        const shell::FaceArt art(ratio);
+        const QImage& body = art.picture(500);
+        EXPECT_EQ(body.deviceIndependentSize(), QSizeF(180, 400));
+        EXPECT_EQ(body.size(), QSize(qCeil(180 * ratio), qCeil(400 * ratio)));
+        const QImage& key1 = art.picture(501);
+        EXPECT_EQ(key1.size(), QSize(qCeil(32 * ratio), qCeil(20 * ratio)));
+        // The LCD window's corners, in device pixels.
+        EXPECT_EQ(body.pixelColor(qCeil(24 * ratio), qCeil(50 * ratio)), shell::palette::kLcd);
+        EXPECT_EQ(body.pixelColor(qFloor(154 * ratio) - 1, qFloor(134 * ratio) - 1),
+                  shell::palette::kLcd);
+    }
+}
+
+// Every LCD dot is a square of the same device pixels at every ratio, in two colours only
+// (no blur); strokes stay joined and a one-dot gap stays open, in every character.
+TEST(LcdFont, DotsAreEvenSharpSquaresAtEveryRatio) {
+    const QColor ink = shell::palette::kLcdText, ground = shell::palette::kLcd;
+    for (const qreal ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        const int size = shell::LcdFont::dotGrid(ratio).size;
+        EXPECT_GE(size, qFloor(ratio));
+        for (int c = 33; c <= 126; ++c) {
+            SCOPED_TRACE(char(c));
+            const QPoint cell(26 + 6 * (c % 20), 52);  // cells at many places on the row
+            QImage img(qCeil(200 * ratio), qCeil(80 * ratio), QImage::Format_RGB32);
+            img.setDevicePixelRatio(ratio);
+            img.fill(ground);
+            {
+                QPainter p(&img);
+                shell::LcdFont::draw(p, cell, std::string(1, char(c)), ink);
+            }
+            int inked = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    ASSERT_TRUE(px == ink || px == ground) << x << "," << y;
+                    inked += px == ink;
+                }
+            int expected = 0;  // the union of the dots' squares
+            QImage want(img.size(), QImage::Format_RGB32);
+            want.fill(ground);
+            for (int row = 1; row <= 9; ++row)
+                for (int x = 0; x < 5; ++x) {
+                    const QPoint at = shell::LcdFont::dotCorner(cell, x, row, ratio);
+                    if (shell::LcdFont::dot(c, x, row)) {
+                        for (int dy = 0; dy < size; ++dy)
+                            for (int dx = 0; dx < size; ++dx)
+                                want.setPixelColor(at.x() + dx, at.y() + dy, ink);
+                    } else if (x > 0 && x < 4 && shell::LcdFont::dot(c, x - 1, row) &&
+                               shell::LcdFont::dot(c, x + 1, row)) {
+                        // A one-dot gap: open between its neighbours' squares.
+                        const int left = shell::LcdFont::dotCorner(cell, x - 1, row, ratio).x();
+                        const int right = shell::LcdFont::dotCorner(cell, x + 1, row, ratio).x();
+                        EXPECT_GT(right - (left + size), 0) << "gap at " << x << "," << row;
+                    }
+                }
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) expected += want.pixelColor(x, y) == ink;
+            EXPECT_EQ(inked, expected);
+            want.setDevicePixelRatio(ratio);
+            EXPECT_EQ(img, want);
+        }
+    }
+    // Where the ratio allows, dots keep its pitch; at 1.25 a whole pixel.
+    EXPECT_EQ(shell::LcdFont::dotGrid(1.5).size, 2);
+    EXPECT_EQ(shell::LcdFont::dotGrid(1.25).size, 1);
+    EXPECT_EQ(shell::LcdFont::dotGrid(2).size, 2);
 }
 
 }  // namespace

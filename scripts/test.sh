@@ -8,6 +8,7 @@ jobs="${KESTA_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j "$jobs")
+"$root/scripts/test-unprivileged.sh" "$root/build"
 "$root/scripts/package-check.sh" "$root/build"
 
 cmake -S "$root" -B "$root/build-san" -DCMAKE_BUILD_TYPE=Debug -DKESTA_CORE_ONLY=ON -DKESTA_SANITIZE=ON >/dev/null

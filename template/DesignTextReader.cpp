@@ -120,6 +120,16 @@ private:
                 keep = mask_[at - kSignatureSize];
             r.bytes[at] = static_cast<std::uint8_t>((r.bytes[at] & keep) | (byte & ~keep));
         }
+        // The residue may rewrite the signature, but only to the other one Open reads.
+        if (std::memcmp(r.bytes.data(), kSignatureWritten, kSignatureSize) != 0 &&
+            std::memcmp(r.bytes.data(), kSignatureOld, kSignatureSize) != 0) {
+            std::size_t at = 0;
+            while (at + 1 < kSignatureSize && !residueSource_.count(at)) ++at;
+            error(residueSource_[at], "residue: the file would start with neither \"" +
+                                          std::string(kSignatureWritten, kSignatureSize) +
+                                          "\" nor \"" + std::string(kSignatureOld, kSignatureSize) +
+                                          "\", and Open would refuse it");
+        }
         if (!errors_.empty()) {
             r.bytes.clear();
             r.errors = std::move(errors_);

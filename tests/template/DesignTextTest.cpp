@@ -350,6 +350,8 @@ TEST(DesignText, BadInputIsRefusedWithItsPlaceAndNothingIsBuilt) {
         {"[residue]\n20 = \"0G\"\n", "2:6: error: 20: expected bytes in hexadecimal, such as \"00 4A FF\""},
         {"[residue]\nsize = 100\n200 = \"01\"\n",
          "3:7: error: residue byte 200 lies beyond the file's size of 100 bytes"},
+        {"[residue]\n4 = \"35\"\n",
+         "2:5: error: residue: the file would start with neither \"T2x-4.00\" nor \"T2x-3.10\", and Open would refuse it"},
         {"[wedge]\ncapital_lock = \"\"\n",
          "2:16: error: capital_lock: \"\" is not one of \"Ignore case\", \"Always locked\", \"Auto-detection\""},
     };

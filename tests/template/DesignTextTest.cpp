@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -203,6 +207,26 @@ TEST(DesignText, EveryOddFileComesBackByteForByte) {
         const std::string t = textOf(file);
         EXPECT_TRUE(hasLine(t, c.line)) << c.name << "\n" << t;
         EXPECT_EQ(built(t), file) << c.name;
+    }
+}
+
+// Every design file kept in the repository: the guide's examples and the fuzz seeds (a short
+// file, an old template, one with bytes after the tail among them).
+TEST(DesignText, EveryDesignFileOfTheRepositoryComesBack) {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"/docs/examples", "/fuzz/corpus/fuzz_template_file"})
+        for (const auto& e : std::filesystem::directory_iterator(std::string(KESTA_SOURCE_DIR) + folder))
+            if (e.path().extension() == ".ATX") files.push_back(e.path());
+    ASSERT_NE(std::find(files.begin(), files.end(),
+                        std::filesystem::path(KESTA_SOURCE_DIR "/docs/examples/COUNT.ATX")),
+              files.end());
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), {}};
+        auto f = text::designFromFile(file);
+        ASSERT_TRUE(f) << path;
+        EXPECT_EQ(built(text::designText(*f)), f->upgraded ? f->bytes : file) << path;
+        EXPECT_EQ(built(text::designText(*f, {true})), f->bytes) << path;
     }
 }
 

@@ -129,10 +129,9 @@ int run(const CollectOptions& o) {
     link::FleetOptions fleet;
     fleet.trace = trace.get();
     fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
+    fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };
     std::vector<int> receives(targets.size(), 0);
     auto work = [&](std::size_t i, link::LinkContext& ctx, int) {
-        auto* prompter = static_cast<link::PortPrompter*>(&ctx.prompter);
-        prompter->onMessage = [&board, i](const std::string& text) { board.setText(i, text); };
         const link::TransferTarget& target = targets[i];
         const std::string port = target.portName.empty() ? target.device : target.portName;
         const std::string staged = stagingPath(o.archive, port);
@@ -154,7 +153,7 @@ int run(const CollectOptions& o) {
                     kept ? std::to_string(result.records) + " records kept in " +
                                std::filesystem::path(*kept).filename().string()
                          : "the records stay in " + staged + ": " + kept.reason();
-                prompter->message(text, "", ui::Icon::None);
+                ctx.prompter.message(text, "", ui::Icon::None);
                 ok = ok && kept.ok();
             }
             if (!o.watch || stopRequested) break;

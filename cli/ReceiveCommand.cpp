@@ -59,7 +59,7 @@ int run(const TransferOptions& options) {
     request.stopRequested = [] { return stopSignal != 0; };
 
     ConsoleLink console;
-    if (!console.traceTo(options.tracePath)) return kExitFailure;
+    if (!console.begin(request.target, options.tracePath)) return kExitFailure;
     catchStopSignals();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {

@@ -17,6 +17,7 @@
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
+#include "template/TextSlot.h"
 #include "tests/e2e/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -67,7 +68,9 @@ protected:
     std::string design() {
         ApplicationTemplate t{};
         newTemplate(t);
-        t.startFrom = 11;  // menu 1: a design that runs
+        // Form 1 takes an item: a design that runs, so nothing is said before the download.
+        t.forms[0].dataType[0] = kTypeText;
+        setSlotText(t.forms[0].prompt[0], "Item:");
         const std::string file = dir.file("design.atx");
         EXPECT_TRUE(writeTemplateFile(t, file));
         return file;

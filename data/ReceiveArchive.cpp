@@ -63,11 +63,27 @@ std::string defaultArchiveFolder() {
     return base + "/kesta/received";
 }
 
+std::tm archiveTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
 std::string archiveFileName(const std::tm& ended, std::string_view port) {
-    const auto slash = port.rfind('/');
-    if (slash != std::string_view::npos) port.remove_prefix(slash + 1);
     std::string label;
-    for (char c : port) label.push_back(isPlainChar(c) ? c : '_');
+    if (port.starts_with("/dev/")) {
+        port.remove_prefix(5);
+        for (char c : port) label.push_back(c == '/' ? '-' : isPlainChar(c) ? c : '_');
+    } else {
+        const auto slash = port.rfind('/');
+        if (slash != std::string_view::npos) port.remove_prefix(slash + 1);
+        for (char c : port) label.push_back(isPlainChar(c) ? c : '_');
+    }
     if (label.empty() || label.find_first_not_of('.') == std::string::npos) label = "port";
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", ended.tm_year + 1900,
@@ -100,9 +116,11 @@ Result<std::string> keepInArchive(const std::string& folder, std::span<const std
 }
 
 Result<std::string> keepFileInArchive(const std::string& folder, const std::string& recordsPath,
-                                      const std::tm& ended, std::string_view port) {
+                                      const std::tm& ended, std::string_view port,
+                                      std::uint64_t from) {
     std::ifstream in(recordsPath, std::ios::binary);
     if (!in) return Status::failure(recordsPath + ": " + std::strerror(errno));
+    in.seekg(static_cast<std::streamoff>(from));
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
     if (in.bad()) return Status::failure(recordsPath + ": " + std::strerror(EIO));

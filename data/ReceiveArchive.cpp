@@ -75,15 +75,10 @@ std::tm archiveTime(int year, int month, int day, int hour, int minute, int seco
 }
 
 std::string archiveFileName(const std::tm& ended, std::string_view port) {
+    const auto slash = port.rfind('/');
+    if (slash != std::string_view::npos) port.remove_prefix(slash + 1);
     std::string label;
-    if (port.starts_with("/dev/")) {
-        port.remove_prefix(5);
-        for (char c : port) label.push_back(c == '/' ? '-' : isPlainChar(c) ? c : '_');
-    } else {
-        const auto slash = port.rfind('/');
-        if (slash != std::string_view::npos) port.remove_prefix(slash + 1);
-        for (char c : port) label.push_back(isPlainChar(c) ? c : '_');
-    }
+    for (char c : port) label.push_back(isPlainChar(c) ? c : '_');
     if (label.empty() || label.find_first_not_of('.') == std::string::npos) label = "port";
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", ended.tm_year + 1900,

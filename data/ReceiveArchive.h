@@ -23,9 +23,8 @@ std::string defaultArchiveFolder();
 std::tm archiveTime(int year, int month, int day, int hour, int minute, int second);
 
 // The archive name for a receive that ended at `ended` (local time) on `port` ("COM1" or a
-// device). A device path is named without "/dev/" and with '-' for '/' ("/dev/ttyUSB0" gives
-// "ttyUSB0", "/dev/pts/3" "pts-3"), any other path by its last part; characters other than
-// letters, digits, '-' and '.' become '_'.
+// device). A device path is named by its last part ("/dev/ttyUSB0" gives "ttyUSB0",
+// "/dev/pts/3" gives "3"); characters other than letters, digits, '-' and '.' become '_'.
 std::string archiveFileName(const std::tm& ended, std::string_view port);
 
 // Writes `records` into `folder` (made when missing, private to the user) under the archive

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CsvReader.h"
+#include "data/CsvWriter.h"
 
 using namespace kesta::data;
 
@@ -152,4 +153,26 @@ TEST(CsvReader, TakesAnotherSeparator) {
     auto t = readCsv("a;\"b;c\";d\r\n", {';', std::nullopt});
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"a", "b;c", "d"}}));
+}
+
+TEST(CsvReader, ReadsBackWhatTheCsvWriterWrites) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"plain", "with, comma", "with \"quotes\""},
+        {"two\r\nlines", "", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {" blanks kept ", "\"", "lone\rCR and lone\nLF"},
+    };
+    std::string csv;
+    for (const auto& row : rows) {
+        for (std::size_t k = 0; k < row.size(); ++k)
+            csv += (k ? "," : "") + kesta::data::csvField(row[k]);
+        csv += "\r\n";
+    }
+    auto t = readCsv(csv);
+    ASSERT_TRUE(t.ok()) << t.reason();
+    EXPECT_TRUE(t->notices.empty());
+    // A line break inside a field comes back as one LF, whatever it was.
+    std::vector<std::vector<std::string>> expected = rows;
+    expected[1][0] = "two\nlines";
+    expected[2][2] = "lone\nCR and lone\nLF";
+    EXPECT_EQ(texts(*t), expected);
 }

@@ -33,12 +33,12 @@ void viewFile(const std::string& path) {
 int run(const TransferOptions& options) {
     link::ReceiveRequest request;
     request.target = link::transferTargetFor({0, 0}, options.viaIr);
-    if (options.port) request.target.device = *options.port;
-    if (options.speedIndex) request.target.speedIndex = *options.speedIndex;
+    options.applyTo(request.target);
     request.outputPath = options.file;
     request.viewFile = viewFile;
 
     ConsoleLink console;
+    if (!console.traceTo(options.tracePath)) return kExitFailure;
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed:
@@ -60,7 +60,7 @@ Runner setup(CLI::App& app) {
 }
 
 const Command kCommand{
-    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir]",
+    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--trace FILE]",
     "receive the terminal's records into a text file (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 

@@ -12,7 +12,6 @@ namespace kesta::data {
 namespace {
 
 constexpr int kNoColumn = -1;
-constexpr char kReplacement = '?';
 
 std::string num(int v) {
     return std::to_string(v);
@@ -140,9 +139,12 @@ private:
     void note(int line, int column, std::string text) {
         out_.findings.push_back({line, column, std::move(text)});
     }
-    std::string_view done(std::string_view consequence) const {
-        return options_.strict ? std::string_view() : consequence;
+    std::string done(std::string consequence) const {
+        return options_.strict ? std::string() : consequence;
     }
+    // What stands in for a character that cannot go into the file: '?', unless that is the
+    // delimiter, which would split the field.
+    char replacement() const { return format_.delimiter == '?' ? '_' : '?'; }
 
     // The value of field k for the row, as the terminal's bytes and cut to the field.
     std::string fieldValue(const CsvRow& row, int k) {
@@ -167,9 +169,9 @@ private:
                         note(line, at, "the value " + quote(field.text) + " holds the delimiter " +
                                            describeDelimiter() +
                                            ", which would split it into two fields" +
-                                           std::string(done("; written as ?")));
+                                           done("; written as " + std::string(1, replacement())));
                     delimiterSeen = true;
-                    bytes += kReplacement;
+                    bytes += replacement();
                 } else {
                     bytes += static_cast<char>(c);
                 }
@@ -178,9 +180,9 @@ private:
             if (!replaced)
                 note(line, at, "the value " + quote(field.text) + " holds " + describe(c) +
                                    ", which the terminal cannot show (it shows Latin-1)" +
-                                   std::string(done("; written as ?")));
+                                   done("; written as " + std::string(1, replacement())));
             replaced = true;
-            bytes += kReplacement;
+            bytes += replacement();
         }
         const int length = format_.fields[k].length;
         if (static_cast<int>(bytes.size()) > length) {
@@ -188,7 +190,7 @@ private:
             note(line, at,
                  "the value " + quote(field.text) + " is " + num(static_cast<int>(bytes.size())) +
                      " characters long, but field " + num(k + 1) + " holds " + num(length) +
-                     (options_.strict ? "" : ": cut to " + quote(latin1ToUtf8(kept))));
+                     done(": cut to " + quote(latin1ToUtf8(kept))));
             bytes = std::move(kept);
         }
         return bytes;

@@ -102,6 +102,14 @@ private:
         }
     }
 
+    // A delimiter is not shown but splits the member, so it may be any byte: the definition's,
+    // or without one the tab, the only control character a delimited file is likely to use.
+    // -1 for a fixed-length file, which has none.
+    int separator() const {
+        if (!format_) return '\t';
+        return format_->delimited() ? format_->delimiter : -1;
+    }
+
     void checkBytes(int n, std::string_view data) {
         if (data.size() > link::kLookupLineMax)
             add(n, Severity::Error,
@@ -109,7 +117,7 @@ private:
                     num(link::kLookupLineMax) + " the terminal takes in one line");
         for (std::size_t k = 0; k < data.size(); ++k) {
             const auto byte = static_cast<std::uint8_t>(data[k]);
-            if (terminalShows(byte)) continue;
+            if (terminalShows(byte) || byte == separator()) continue;
             char code[8];
             std::snprintf(code, sizeof code, "0x%02X", byte);
             add(n, Severity::Error,

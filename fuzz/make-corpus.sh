@@ -113,6 +113,15 @@ record() {
 { raw 1; printf 'NAK\rACK\r'; record 0 "first"; raw 255 40; record 1 "after a pause"; } > "$r/pause-then-vanish"
 { raw 0; raw 255 200; printf 'ACK\r'; record 0 "late"; raw 255 30; printf 'OVER\r'; } > "$r/late-answer"
 
+# --- lookup build: flags (bit 0 delimited, 1 header, 2 strict), field count - 1, key field,
+# delimiter, one length per field, a gap, then the CSV.
+k="$out/fuzz_lookup_build"
+mkdir -p "$k"
+{ raw 2 2 0 0 6 10 4 0; printf '\357\273\277Code,Name,Price\r\nA100,"Bolt, M6",0.10\r\n'
+  printf ',Nut,0.20\r\nA100,"Two\r\nlines",1\r\n,,\r\n'; } > "$k/fixed-export"
+{ raw 1 2 0 44 6 12 3 0; printf 'A1,"Caf\303\251 ""x""",5\nA2,x\342\202\254,1000\nA1,Nut\n'; } > "$k/delimited"
+{ raw 5 1 1 9 4 8 0; printf 'k\351y;v\tw\rab\r"open'; } > "$k/latin1-tabs-strict"
+
 # --- tablink command line: the arguments separated by NUL bytes.
 a="$out/fuzz_tablink_args"
 mkdir -p "$a"

@@ -8,6 +8,7 @@ jobs="${KESTA_JOBS:-$(nproc)}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DKESTA_WERROR=ON
 (cd "$root" && ctest --preset default -j "$jobs")
+"$root/scripts/test-unprivileged.sh" "$root/build"
 "$root/scripts/package-check.sh" "$root/build"
 
 cd "$root"

@@ -1,9 +1,13 @@
 #include "shell/LinkTransfers.h"
 
+#include <memory>
+
 #include "data/LookupSendCheck.h"
+#include "link/ByteTrace.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
 #include "link/SerialLink.h"
+#include "link/TracingPort.h"
 
 namespace kesta::shell {
 
@@ -16,13 +20,40 @@ LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link:
       progress_(progress),
       opener_(opener) {}
 
+void LinkTransfers::withLink(
+    const std::function<void(link::LinkContext&, const link::ComDeviceChoices&)>& transfer) {
+    const ui::PortChoices choices = portChoices_ ? portChoices_() : ui::PortChoices{};
+    std::unique_ptr<link::ByteTrace> trace;
+    if (!choices.traceFile.empty()) {
+        auto created = link::ByteTrace::create(choices.traceFile, clock_, "kesta");
+        if (created)
+            trace = std::move(*created);
+        else
+            prompter_.message("No byte trace is written:\n" + created.reason(), "Error",
+                              ui::Icon::Exclamation);
+    }
+    if (!trace) {
+        link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
+        transfer(ctx, choices.devices);
+        return;
+    }
+    link::TracingPort traced(port_, *trace);
+    link::LinkContext ctx{traced, portState_, clock_, prompter_, progress_};
+    transfer(ctx, choices.devices);
+    if (Status s = trace->finish(); !s)
+        prompter_.message("The byte trace could not be written:\n" + choices.traceFile + ": " +
+                              s.reason(),
+                          "Error", ui::Icon::Exclamation);
+}
+
 void LinkTransfers::downloadProgram(bool viaIr) {
-    link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
-    link::DownloadRequest request;
-    request.kind = link::DownloadKind::Program;
-    request.target = link::transferTargetFor(store_.data.comSettings, viaIr);
-    request.design = &store_.data;
-    link::downloadToTerminal(ctx, request);
+    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
+        link::DownloadRequest request;
+        request.kind = link::DownloadKind::Program;
+        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
+        request.design = &store_.data;
+        link::downloadToTerminal(ctx, request);
+    });
 }
 
 void LinkTransfers::downloadLookupFile(bool viaIr) {
@@ -34,27 +65,29 @@ void LinkTransfers::downloadLookupFile(bool viaIr) {
     if (!question.empty() && prompter_.ask(question, link::generatorDownload().caption,
                                            ui::Icon::Exclamation, false) != ui::Answer::Yes)
         return;
-    link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
-    link::DownloadRequest request;
-    request.kind = link::DownloadKind::LookupFile;
-    request.target = link::transferTargetFor(store_.data.comSettings, viaIr);
-    request.lookupPath = *path;
-    link::downloadToTerminal(ctx, request);
+    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
+        link::DownloadRequest request;
+        request.kind = link::DownloadKind::LookupFile;
+        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
+        request.lookupPath = *path;
+        link::downloadToTerminal(ctx, request);
+    });
 }
 
 void LinkTransfers::receiveData(bool viaIr) {
     const auto path = link::chooseReceiveFile(prompter_);
     if (!path) return;
-    link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
-    link::ReceiveRequest request;
-    request.target = link::transferTargetFor(store_.data.comSettings, viaIr);
-    request.outputPath = *path;
-    request.viewFile = [this](const std::string& file) {
-        if (!opener_.openFile(file))
-            prompter_.message("No text viewer could be started for\n" + file, link::kUploadCaption,
-                              ui::Icon::Exclamation);
-    };
-    link::receiveFromTerminal(ctx, request);
+    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
+        link::ReceiveRequest request;
+        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
+        request.outputPath = *path;
+        request.viewFile = [this](const std::string& file) {
+            if (!opener_.openFile(file))
+                prompter_.message("No text viewer could be started for\n" + file,
+                                  link::kUploadCaption, ui::Icon::Exclamation);
+        };
+        link::receiveFromTerminal(ctx, request);
+    });
 }
 
 }  // namespace kesta::shell

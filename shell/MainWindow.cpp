@@ -126,6 +126,9 @@ void MainWindow::runCommand(CommandId id) {
         case CommandId::ReceiveDataIr:
             runTransfer(&TransferCommands::receiveData, true);
             break;
+        case CommandId::ViewDataFile:
+            if (viewDataFile_) viewDataFile_();
+            break;
         case CommandId::About:
             about();
             break;
@@ -203,8 +206,12 @@ void MainWindow::openEditorSheet() {
 }
 
 void MainWindow::comSettings() {
-    ComSettingDlg dialog(store_.data.comSettings, this);
-    dialog.exec();
+    ui::PortChoices choices = ui::readPortChoices(settings_);
+    ComSettingDlg dialog(store_.data.comSettings, choices, this);
+    if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
+        prompter_.message("The port settings could not be saved in\n" +
+                              settings_.filePath().toStdString(),
+                          "Error", ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

@@ -10,10 +10,13 @@
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
+#include "data/ReceiveArchive.h"
 #include "template/Version.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "viewer/DataViewers.h"
 
 namespace {
 
@@ -70,11 +73,16 @@ int main(int argc, char** argv) {
     kesta::ui::QtPrompter prompter;
     kesta::ui::QtProgress progress;
     kesta::ui::DesktopFileOpener opener;
+    // Received data opens in the data viewer, which offers the text viewer in its turn.
+    kesta::viewer::DataViewers viewers(store.data, prompter, opener,
+                                       kesta::data::defaultArchiveFolder());
     kesta::link::PosixSerialPort port;
     kesta::link::Clock& clock = kesta::link::systemClock();
-    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, opener);
+    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
+    window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();

@@ -50,7 +50,9 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
-    request.target = link::transferTargetFor(settings.com, settings.viaIr);
+    request.target = link::transferTargetFor(settings.com, settings.viaIr,
+                                             env.comDevices ? env.comDevices()
+                                                            : link::ComDeviceChoices{});
     request.lookupPath = path;
     request.dialect = &dialect;
     return link::downloadToTerminal(ctx, request) ? kExitDone : kExitFailed;

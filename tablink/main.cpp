@@ -18,6 +18,7 @@
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
 #include "ui/qt/InputBlocker.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 
@@ -33,6 +34,12 @@ constexpr const char* kNoDisplay =
 
 bool named(const char* variable) {
     return !qEnvironmentVariableIsEmpty(variable);
+}
+
+// The devices chosen for the COM names in the settings shared with the generator.
+link::ComDeviceChoices chosenDevices() {
+    ui::AppSettings settings;
+    return ui::readPortChoices(settings).devices;
 }
 
 // The progress window of the desktop. Input that piled up while the transfer ran is thrown
@@ -56,7 +63,8 @@ int runOnConsole(const tablink::CommandLine& commandLine) {
                                     progress,
                                     {},
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
-                                    tablink::programFolder()};
+                                    tablink::programFolder(),
+                                    chosenDevices};
     env.console = true;
     return tablink::runTablink(commandLine, env);
 }
@@ -119,6 +127,7 @@ int main(int argc, char** argv) {
                                     progress,
                                     tablink::editTablinkSettings,
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
-                                    tablink::programFolder()};
+                                    tablink::programFolder(),
+                                    chosenDevices};
     return tablink::runTablink(commandLine, env);
 }

@@ -92,6 +92,13 @@ TEST(CsvReader, ChoosesLatin1ForBytesThatAreNotUtf8) {
     EXPECT_FALSE(t->byteOrderMark);
     EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"caf\xC3\xA9", "cr\xC3\xA8me"}}));
 
+    // 0x80-0x9F, control codes in Latin-1, are what a Windows program writes there.
+    auto windows = readCsv("5 \x80,\x93hi\x94,\x81\r\n");
+    ASSERT_TRUE(windows.ok());
+    EXPECT_EQ(texts(*windows),
+              (std::vector<std::vector<std::string>>{
+                  {"5 \xE2\x82\xAC", "\xE2\x80\x9Chi\xE2\x80\x9D", "\xC2\x81"}}));
+
     // Asked for, Latin-1 is taken even where the bytes would be UTF-8.
     auto forced = readCsv("\xC3\xA9", {',', CsvEncoding::Latin1});
     ASSERT_TRUE(forced.ok());

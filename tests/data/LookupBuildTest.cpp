@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LookupBuild.h"
+#include "data/LookupCheck.h"
 #include "tests/data/LookupFixture.h"
 
 using namespace kesta;
@@ -53,21 +54,31 @@ std::string crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
+// One row of each fault, for both modes.
+const std::string kFixedCsv =
+    "Code,Name,Price\r\n"                // 1: the header
+    "A100,Bolt M6,0.10\r\n"              // 2
+    "A101,Washer stainless,0.05\r\n"     // 3: name too long
+    ",Nut,0.20\r\n"                      // 4: no key
+    "A100,Screw,0.30\r\n"                // 5: the key of line 2
+    "A102,Caf\xE2\x82\xAC,1.00\r\n"      // 6: a euro sign
+    "A103,Pin\r\n"                       // 7: no price column
+    "A104,Clip,0.01,spare\r\n"           // 8: a column too many
+    ",,\r\n"                             // 9: an empty row
+    "A105,\"Tab\there\",1\r\n";          // 10: a tab
+const std::string kDelimitedCsv =
+    "A100,Bolt M6,10\n"             // 1
+    "A101,Washer stainless,5\n"     // 2: name too long
+    ",Nut,20\n"                     // 3: no key
+    "A100,Screw,30\n"               // 4: the key of line 1
+    "A102,Caf\xE2\x82\xAC,1\n"      // 5: a euro sign
+    "A103,Pin\n"                    // 6: no quantity
+    "A104,\"Bolt, M8\",5\n"         // 7: the delimiter in a value
+    "A105,Clip,1000\n";             // 8: quantity too long
 }  // namespace
 
 TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) {
-    const std::string csv =
-        "Code,Name,Price\r\n"                // 1: the header
-        "A100,Bolt M6,0.10\r\n"              // 2
-        "A101,Washer stainless,0.05\r\n"     // 3: name too long
-        ",Nut,0.20\r\n"                      // 4: no key
-        "A100,Screw,0.30\r\n"                // 5: the key of line 2
-        "A102,Caf\xE2\x82\xAC,1.00\r\n"      // 6: a euro sign
-        "A103,Pin\r\n"                       // 7: no price column
-        "A104,Clip,0.01,spare\r\n"           // 8: a column too many
-        ",,\r\n"                             // 9: an empty row
-        "A105,\"Tab\there\",1\r\n";          // 10: a tab
-    const LookupBuild b = build(test::fixedFormat(), csv, options(true));
+    const LookupBuild b = build(test::fixedFormat(), kFixedCsv, options(true));
     EXPECT_EQ(b.bytes, crlf({
                            "A100  Bolt M6   0.10",
                            "A101  Washer sta0.05",
@@ -102,16 +113,7 @@ TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) 
 }
 
 TEST(LookupBuild, DelimitedJoinsTheValuesAndReportsWhatDoesNotFit) {
-    const std::string csv =
-        "A100,Bolt M6,10\n"             // 1
-        "A101,Washer stainless,5\n"     // 2: name too long
-        ",Nut,20\n"                     // 3: no key
-        "A100,Screw,30\n"               // 4: the key of line 1
-        "A102,Caf\xE2\x82\xAC,1\n"      // 5: a euro sign
-        "A103,Pin\n"                    // 6: no quantity
-        "A104,\"Bolt, M8\",5\n"         // 7: the delimiter in a value
-        "A105,Clip,1000\n";             // 8: quantity too long
-    const LookupBuild b = build(test::delimitedFormat(), csv, {});
+    const LookupBuild b = build(test::delimitedFormat(), kDelimitedCsv, {});
     EXPECT_EQ(b.bytes, crlf({
                            "A100,Bolt M6,10",
                            "A101,Washer stain,5",
@@ -263,4 +265,42 @@ TEST(LookupBuild, DelimitedLayoutIsWorkedOutFromTheLengths) {
     auto b = buildLookupFile(f, *table, {});
     ASSERT_TRUE(b.ok()) << b.reason();
     EXPECT_EQ(b->bytes, "A1,Bolt,1\r\n");
+}
+
+TEST(LookupBuild, WhatItBuildsPassesTheCheckButForTheKeysItReported) {
+    struct Case {
+        LookupFormat format;
+        std::string csv;
+        bool header;
+    };
+    const std::vector<Case> cases = {{test::fixedFormat(), kFixedCsv, true},
+                                     {test::delimitedFormat(), kDelimitedCsv, false}};
+    for (const Case& c : cases) {
+        const LookupBuild b = build(c.format, c.csv, options(c.header));
+        // Members 3 and 4 (CSV lines 4 and 5, or 3 and 4) have no key and a repeated one.
+        std::vector<std::string> errors;
+        for (const auto& f : checkLookupFile(b.bytes, &c.format))
+            if (f.severity == check::Severity::Error)
+                errors.push_back(std::to_string(f.line) + ": " + f.text);
+        EXPECT_EQ(errors, (std::vector<std::string>{
+                              "3: the key (field 1) is empty: the terminal cannot find this "
+                              "member by it",
+                              "4: the key \"A100\" is already the key of line 1: the terminal "
+                              "finds only one of the two members",
+                          }))
+            << c.format.name();
+    }
+}
+
+TEST(LookupBuild, AQuestionMarkDelimiterGetsAnotherStandIn) {
+    ApplicationTemplate t = test::lookupDesign();
+    t.extra.delimiter[1] = '?';
+    auto table = readCsv("A1,Caf\xE2\x82\xAC,1\r\n");
+    auto b = buildLookupFile(lookupFormat(t, 2), *table, {});
+    ASSERT_TRUE(b.ok()) << b.reason();
+    EXPECT_EQ(b->bytes, "A1?Caf_?1\r\n");
+    ASSERT_EQ(b->findings.size(), 1u);
+    EXPECT_EQ(b->findings[0].text,
+              "the value \"Caf\xE2\x82\xAC\" holds \"\xE2\x82\xAC\" (U+20AC), which the terminal "
+              "cannot show (it shows Latin-1); written as _");
 }

@@ -77,9 +77,9 @@ TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
 }
 
 TEST(LookupCheck, WithoutADefinitionOnlyLinesBytesAndLineEnds) {
+    // The tab of line 6 may be a delimiter: without a definition it is let pass.
     const std::vector<Found> expected = {
         {3, Severity::Warning, kMixed},
-        {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
         {8, Severity::Error, "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
         {9, Severity::Warning, kUtf8},
     };
@@ -111,6 +111,23 @@ TEST(LookupCheck, DelimitedFileAgainstItsDefinition) {
         {7, Severity::Error, "the line has 4 fields separated by \",\", but lookup file 2 has 3"},
     };
     EXPECT_EQ(found(checkLookupFile(file, &format)), expected);
+}
+
+TEST(LookupCheck, TheDelimiterMayBeAControlCharacter) {
+    ApplicationTemplate t = test::lookupDesign();
+    t.extra.delimiter[1] = '\t';
+    const LookupFormat tabs = lookupFormat(t, 2);
+    const std::string file = "A1\tBolt\t5\r\nA2\tNut,\x01\t7\r\n";
+    const std::vector<Found> expected = {
+        {2, Severity::Error, "byte 0x01 (character 8) is not a character the terminal can show"}};
+    EXPECT_EQ(found(checkLookupFile(file, &tabs)), expected);
+    EXPECT_EQ(found(checkLookupFile(file, nullptr)), expected);
+    // In a fixed-length file, or with another delimiter, a tab is a byte like any other.
+    const LookupFormat commas = test::delimitedFormat();
+    EXPECT_EQ(found(checkLookupFile("A1,B\t,5\r\n", &commas)),
+              (std::vector<Found>{{1, Severity::Error,
+                                   "byte 0x09 (character 5) is not a character the terminal can "
+                                   "show"}}));
 }
 
 TEST(LookupCheck, AWellMadeFileHasNoFindingsWhateverItsLineEnds) {

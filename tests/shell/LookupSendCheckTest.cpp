@@ -92,12 +92,12 @@ TEST_F(LookupSendCheckTest, WithTwoDefinitionsOnlyTheChecksThatNeedNone) {
     EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{"Downloaded completely!"});
 
     rig.prompter.calls.clear();
-    file("A\tB\r\n");
+    file("A\x01" "B\r\n");
     download();
     ASSERT_FALSE(rig.prompter.calls.empty());
     EXPECT_EQ(rig.prompter.calls[1].text,
               "ITEMS.TXT has 1 error:\n"
-              "line 1: byte 0x09 (character 2) is not a character the terminal can show\n\n"
+              "line 1: byte 0x01 (character 2) is not a character the terminal can show\n\n"
               "Send it anyway?");
 }
 

@@ -25,7 +25,7 @@ protected:
         const std::string path = dir.file("PARTS.TXT");
         test::writeBytes(path, Bytes(content.begin(), content.end()));
         TablinkEnvironment env{rig.port, rig.clock, rig.prompter, rig.progress, {},
-                               TablinkIni(dir.file("tablink.ini")), "/opt/kesta/bin/"};
+                               TablinkIni(dir.file("tablink.ini")), "/opt/kesta/bin/", {}};
         env.console = console;
         return runTablink(parseCommandLine(path), env);
     }

@@ -1,9 +1,12 @@
 // kesta-cli receive: brings the terminal's collected records into a text file.
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include <CLI/CLI.hpp>
@@ -30,19 +33,47 @@ void viewFile(const std::string& path) {
     ::waitpid(pid, &status, 0);
 }
 
+// The signal that asks the receive to stop; 0 while none came.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+// Ctrl+C, a kill or a closed terminal window end the receive as a time-out would: the
+// records taken stay, in the data file. The handlers go without SA_RESTART, so a wait is cut
+// short, and the receive sees the flag within one of its slices.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
 int run(const TransferOptions& options) {
     link::ReceiveRequest request;
     request.target = link::transferTargetFor({0, 0}, options.viaIr);
     options.applyTo(request.target);
     request.outputPath = options.file;
     request.viewFile = viewFile;
+    request.stopRequested = [] { return stopSignal != 0; };
 
     ConsoleLink console;
     if (!console.traceTo(options.tracePath)) return kExitFailure;
+    catchStopSignals();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed:
             return kExitOk;
+        case link::ReceiveOutcome::Stopped: {
+            const int signal = stopSignal;
+            std::fprintf(stderr, "kesta-cli: receive stopped (%s): %d records received", ::strsignal(signal),
+                         result.records);
+            if (result.records > 0) std::fprintf(stderr, ", in %s", result.dataFile.c_str());
+            std::fputc('\n', stderr);
+            // As a shell reports a program the signal ended: 130 for Ctrl+C.
+            return 128 + signal;
+        }
         case link::ReceiveOutcome::SettingsFailed:
             // The receive itself says nothing here; a console user needs a word.
             std::fprintf(stderr, "kesta-cli: %s refused the line settings\n",

@@ -58,6 +58,17 @@ head -c 500 "$work/new.ATX" > "$t/short.ATX"
 # Keys after the tail, as fuzz::step reads them (key code - 1): 1, digits, ENTER, letters.
 { cat "$f"; raw 6 6 7 8 11 13 11 15 0 11 16 1 1 22 2 11 11 11 18 19; } > "$t/form-keys.ATX"
 
+# --- design text: the guide's example, every key of a design, an upgraded and a short file
+# (residue and size), and text that build refuses.
+d="$out/fuzz_design_text"
+mkdir -p "$d"
+"$cli" text "$here/../docs/examples/COUNT.ATX" -o "$d/count.toml"
+"$cli" text "$m" --all -o "$d/menu-all.toml"
+"$cli" text "$t/old.ATX" -o "$d/old.toml" 2>/dev/null
+"$cli" text "$t/short.ATX" -o "$d/short.toml"
+"$cli" text "$t/form-keys.ATX" -o "$d/long.toml"
+printf 'start = "menu 3"\n[[form]]\nname = "form 11"\n[[form.line]]\nmax_length = 51\n[barcode]\ncode40 = true\n[residue]\n10496 = "00"\n' > "$d/refused.toml"
+
 # --- simulator: key count, keys, then (offset high, offset low, byte) changes.
 s="$out/fuzz_simulator"
 mkdir -p "$s"

@@ -86,6 +86,7 @@ void LinkTransfers::receiveData(bool viaIr) {
                 prompter_.message("No text viewer could be started for\n" + file,
                                   link::kUploadCaption, ui::Icon::Exclamation);
         };
+        request.stopRequested = stopRequested_;
         link::receiveFromTerminal(ctx, request);
     });
 }

@@ -26,6 +26,10 @@ public:
     void downloadLookupFile(bool viaIr) override;
     void receiveData(bool viaIr) override;
 
+    // Asked while a receive waits; true ends it as a time-out would, keeping its records and
+    // showing nothing (the session is ending).
+    void setStopRequested(std::function<bool()> stop) { stopRequested_ = std::move(stop); }
+
     // The lookup file chosen last in this run; the next lookup download starts there.
     const std::string& lastLookupFile() const { return lastLookupFile_; }
 
@@ -49,6 +53,7 @@ private:
     // a later direct one.
     link::PortState portState_;
     std::string lastLookupFile_;
+    std::function<bool()> stopRequested_;
     std::function<ui::PortChoices()> portChoices_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 #include "link/Clock.h"
@@ -22,6 +24,14 @@ namespace {
 
 bool named(const char* variable) {
     return !qEnvironmentVariableIsEmpty(variable);
+}
+
+// SIGTERM (a logout) ends the run; a receive in progress first ends as a time-out would,
+// keeping the records it took.
+volatile std::sig_atomic_t terminationAsked = 0;
+
+extern "C" void onTerminate(int) {
+    terminationAsked = 1;
 }
 
 void print(std::FILE* to, const QString& text) {
@@ -79,6 +89,14 @@ int main(int argc, char** argv) {
     kesta::link::PosixSerialPort port;
     kesta::link::Clock& clock = kesta::link::systemClock();
     kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
+
+    transfers.setStopRequested([] { return terminationAsked != 0; });
+    std::signal(SIGTERM, onTerminate);
+    QTimer terminationWatch;
+    QObject::connect(&terminationWatch, &QTimer::timeout, [] {
+        if (terminationAsked) QApplication::quit();
+    });
+    terminationWatch.start(200);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
     transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });

@@ -48,27 +48,6 @@ const KeyIndex& keyIndex() {
     return index;
 }
 
-// UTF-8 (as TOML is) to the template's single bytes: U+0001 to U+00FF.
-std::optional<std::string> singleBytes(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned code;
-        if (c < 0x80) {
-            code = c;
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
-            return std::nullopt;  // three or four bytes: above U+07FF
-        }
-        if (code == 0 || code > 0xFF) return std::nullopt;
-        out += static_cast<char>(code);
-    }
-    return out;
-}
-
 std::string collapseBlanks(std::string_view s) {
     std::string out;
     for (char c : s)
@@ -112,8 +91,9 @@ public:
 
 private:
     void error(const toml::source_region& at, std::string message) {
-        errors_.push_back({static_cast<int>(at.begin.line), static_cast<int>(at.begin.column),
-                           std::move(message)});
+        // A place is never before the first line or column, even at the end of the text.
+        errors_.push_back({std::max(1, static_cast<int>(at.begin.line)),
+                           std::max(1, static_cast<int>(at.begin.column)), std::move(message)});
     }
 
     BuildResult finish() {
@@ -315,7 +295,7 @@ private:
             error(n.source(), k + ": expected a text in double quotes");
             return std::nullopt;
         }
-        const auto bytes = singleBytes(*s);
+        const auto bytes = terms::templateBytes(*s);
         if (!bytes) {
             error(n.source(), k + ": " + terms::quoteText(*s) +
                                   " holds a character the terminal does not have (only U+0001 to U+00FF)");

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/LookupSendCheck.h"
+#include "data/ReceiveArchive.h"
 #include "link/ByteTrace.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
@@ -61,7 +62,8 @@ LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link:
       clock_(clock),
       prompter_(prompter),
       progress_(progress),
-      opener_(opener) {}
+      opener_(opener),
+      archiveFolder_(data::defaultArchiveFolder()) {}
 
 void LinkTransfers::withLink(
     bool viaIr, std::string_view caption,
@@ -145,6 +147,22 @@ void LinkTransfers::receiveData(bool viaIr) {
                                            link::kUploadCaption, ui::Icon::Exclamation);
                  };
                  const auto viewFile = request.viewFile;
+                 // The archive keeps this receive's records, named by the time it ended and
+                 // the port.
+                 request.ended = [&](const link::ReceiveResult& result) {
+                     if (result.records == 0) return;
+                     const link::LocalTime t = ctx.clock.localTime();
+                     const auto kept = data::keepFileInArchive(
+                         archiveFolder_, result.dataFile,
+                         data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
+                         target.portName.empty() ? target.device : target.portName,
+                         result.previousBytes);
+                     if (!kept)
+                         prompter_.message(
+                             "No copy of the received data was kept in the archive\n" +
+                                 kept.reason(),
+                             link::kUploadCaption, ui::Icon::Exclamation);
+                 };
                  // Cancel ends the receive as a time-out would: the records taken are kept.
                  request.stopRequested = [this] {
                      return progress_.cancelRequested() || (stopRequested_ && stopRequested_());

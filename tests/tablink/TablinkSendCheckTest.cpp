@@ -26,9 +26,14 @@ protected:
     int run(const std::string& content, bool console = false, bool interactive = false) {
         const std::string path = dir.file("PARTS.TXT");
         test::writeBytes(path, Bytes(content.begin(), content.end()));
-        TablinkEnvironment env{rig.port, rig.clock, rig.prompter, rig.progress,
+        TablinkEnvironment env{rig.port,
+                               rig.clock,
+                               rig.prompter,
+                               rig.progress,
                                [](TablinkSettings&) { return true; },
-                               TablinkIni(dir.file("tablink.ini")), "/opt/kesta/bin/", {}};
+                               TablinkIni(dir.file("tablink.ini")),
+                               "/opt/kesta/bin/",
+                               {}};
         env.console = console;
         if (interactive) rig.prompter.files = {path};
         return runTablink(parseCommandLine(interactive ? "" : path), env);

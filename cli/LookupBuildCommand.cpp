@@ -67,8 +67,7 @@ int runLookupBuild(const BuildArgs& a) {
         return kExitFailure;
     }
     if (a.encoding.empty() && table->encoding == data::CsvEncoding::Latin1)
-        std::fprintf(stderr, "kesta-cli: %s is not UTF-8 and is read as Latin-1\n",
-                     a.csv.c_str());
+        std::fprintf(stderr, "kesta-cli: %s is not UTF-8 and is read as Latin-1\n", a.csv.c_str());
 
     data::LookupBuildOptions options;
     options.header = a.header;

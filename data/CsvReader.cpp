@@ -110,8 +110,9 @@ private:
         while (pos_ < text_.size() && text_[pos_] != separator_ && !atLineEnd()) ++pos_;
         out.assign(text_.substr(start, pos_ - start));
         if (out.find('"') != std::string::npos)
-            note(column, "a double quote inside a field that does not start with one is kept "
-                         "as it is");
+            note(column,
+                 "a double quote inside a field that does not start with one is kept "
+                 "as it is");
     }
 
     Status quoted(std::string& out, int column) {
@@ -176,8 +177,8 @@ Result<CsvTable> readCsv(std::string_view bytes, const CsvOptions& options) {
     if (options.encoding)
         table.encoding = *options.encoding;
     else
-        table.encoding = table.byteOrderMark || isValidUtf8(bytes) ? CsvEncoding::Utf8
-                                                                   : CsvEncoding::Latin1;
+        table.encoding =
+            table.byteOrderMark || isValidUtf8(bytes) ? CsvEncoding::Utf8 : CsvEncoding::Latin1;
     const std::string text = toUtf8(bytes, table.encoding, table.notices);
     Parser parser(text, options.separator, table);
     if (Status s = parser.run(); !s.ok()) return s;

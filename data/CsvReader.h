@@ -25,7 +25,7 @@ struct CsvOptions {
 };
 
 struct CsvField {
-    std::string text;  // UTF-8, quotes removed
+    std::string text;  // UTF-8, quotes removed; a line break inside quotes is one LF
     int line = 0;      // line of the file where the field starts, from 1
 };
 

@@ -100,13 +100,14 @@ Result<std::vector<int>> resolveColumns(const LookupFormat& format, const CsvRow
 
 class Builder {
 public:
-    Builder(const LookupFormat& format, const LookupBuildOptions& options,
-            std::vector<int> columns, LookupBuild& out)
+    Builder(const LookupFormat& format, const LookupBuildOptions& options, std::vector<int> columns,
+            LookupBuild& out)
         : format_(format), options_(options), columns_(std::move(columns)), out_(out) {}
 
     void add(const CsvRow& row) {
         const int count = static_cast<int>(format_.fields.size());
-        if (options_.columns.empty() && !extraNoted_ && static_cast<int>(row.fields.size()) > count) {
+        if (options_.columns.empty() && !extraNoted_ &&
+            static_cast<int>(row.fields.size()) > count) {
             extraNoted_ = true;
             note(row.line(), 0,
                  "the row has " + num(static_cast<int>(row.fields.size())) + " columns, but " +
@@ -114,8 +115,8 @@ public:
                      ": the columns after column " + num(count) +
                      " are left out here and in every such row (--columns picks columns)");
         }
-        std::string member = format_.delimited() ? std::string()
-                                                 : std::string(format_.memberLength, ' ');
+        std::string member =
+            format_.delimited() ? std::string() : std::string(format_.memberLength, ' ');
         std::string key;
         for (int k = 0; k < count; ++k) {
             std::string value = fieldValue(row, k);
@@ -166,10 +167,10 @@ private:
             if (c <= 0xFF && terminalShows(static_cast<std::uint8_t>(c))) {
                 if (format_.delimited() && c == format_.delimiter) {
                     if (!delimiterSeen)
-                        note(line, at, "the value " + quote(field.text) + " holds the delimiter " +
-                                           describeDelimiter() +
-                                           ", which would split it into two fields" +
-                                           done("; written as " + std::string(1, replacement())));
+                        note(line, at,
+                             "the value " + quote(field.text) + " holds the delimiter " +
+                                 describeDelimiter() + ", which would split it into two fields" +
+                                 done("; written as " + std::string(1, replacement())));
                     delimiterSeen = true;
                     bytes += replacement();
                 } else {
@@ -178,9 +179,10 @@ private:
                 continue;
             }
             if (!replaced)
-                note(line, at, "the value " + quote(field.text) + " holds " + describe(c) +
-                                   ", which the terminal cannot show (it shows Latin-1)" +
-                                   done("; written as " + std::string(1, replacement())));
+                note(line, at,
+                     "the value " + quote(field.text) + " holds " + describe(c) +
+                         ", which the terminal cannot show (it shows Latin-1)" +
+                         done("; written as " + std::string(1, replacement())));
             replaced = true;
             bytes += replacement();
         }
@@ -205,9 +207,8 @@ private:
     void checkKey(const CsvRow& row, const std::string& key) {
         const int field = format_.keyField;
         const int column = columns_[field] + 1;
-        const int line = column <= static_cast<int>(row.fields.size())
-                             ? row.fields[column - 1].line
-                             : row.line();
+        const int line = column <= static_cast<int>(row.fields.size()) ? row.fields[column - 1].line
+                                                                       : row.line();
         if (key.find_first_not_of(' ') == std::string::npos) {
             note(line, column,
                  "the key (field " + num(field + 1) +
@@ -218,8 +219,8 @@ private:
         if (!added)
             note(line, column,
                  "the key " + quote(latin1ToUtf8(key.substr(0, key.find_last_not_of(' ') + 1))) +
-                     " is already the key of line " +
-                     num(first->second) + ": the terminal finds only one of the two members");
+                     " is already the key of line " + num(first->second) +
+                     ": the terminal finds only one of the two members");
     }
 
     const LookupFormat& format_;

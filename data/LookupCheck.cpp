@@ -25,10 +25,14 @@ enum class LineEnd { None, Cr, Lf, CrLf };
 
 std::string_view endName(LineEnd e) {
     switch (e) {
-        case LineEnd::Cr: return "CR alone";
-        case LineEnd::Lf: return "LF alone";
-        case LineEnd::CrLf: return "CR LF";
-        case LineEnd::None: break;
+        case LineEnd::Cr:
+            return "CR alone";
+        case LineEnd::Lf:
+            return "LF alone";
+        case LineEnd::CrLf:
+            return "CR LF";
+        case LineEnd::None:
+            break;
     }
     return "nothing";
 }
@@ -37,7 +41,7 @@ LineEnd endOf(std::string_view content, const link::LookupLine& line) {
     if (line.end >= content.size()) return LineEnd::None;
     if (content[line.end] == '\n') return LineEnd::Lf;
     return line.end + 1 < content.size() && content[line.end + 1] == '\n' ? LineEnd::CrLf
-                                                                         : LineEnd::Cr;
+                                                                          : LineEnd::Cr;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line, char delimiter) {
@@ -148,9 +152,9 @@ private:
                 key = data.substr(k.offset - 1, k.length);
         } else {
             const auto parts = splitFields(data, static_cast<char>(f.delimiter));
-            const std::string delimiter =
-                terminalShows(f.delimiter) ? quoted(std::string(1, char(f.delimiter)))
-                                           : "code " + num(f.delimiter);
+            const std::string delimiter = terminalShows(f.delimiter)
+                                              ? quoted(std::string(1, char(f.delimiter)))
+                                              : "code " + num(f.delimiter);
             if (parts.size() != count)
                 add(n, Severity::Error,
                     "the line has " + num(parts.size()) + " field" +
@@ -174,7 +178,8 @@ private:
         const auto [first, added] = keys_.emplace(std::string(key), n);
         if (!added)
             add(n, Severity::Error,
-                "the key " + quoted(key.substr(0, key.find_last_not_of(' ') + 1)) + " is already the key of line " + num(first->second) +
+                "the key " + quoted(key.substr(0, key.find_last_not_of(' ') + 1)) +
+                    " is already the key of line " + num(first->second) +
                     ": the terminal finds only one of the two members");
     }
 

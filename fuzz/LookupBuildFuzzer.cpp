@@ -6,8 +6,8 @@
 // What is checked, from the rules of the lookup file rather than the builder's code: every
 // member is one line ending CR LF of at most 253 bytes; a fixed-length member has exactly
 // the member length; a delimited one has exactly the definition's fields, none longer than
-// its maximum; every byte but the delimiter is one the terminal can show; and the check of the built file
-// finds no error but the empty and repeated keys the build reported, as many as it did.
+// its maximum; every byte but the delimiter is one the terminal can show; and the check of the
+// built file finds no error but the empty and repeated keys the build reported, as many as it did.
 
 #include <algorithm>
 #include <string>
@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int gap = data[4 + count] % 4;
     format.memberLength = format.delimiter ? offset - 2 : offset - 1 + gap;
-    const std::string_view csv(reinterpret_cast<const char*>(data) + 5 + count,
-                               size - 5 - count);
+    const std::string_view csv(reinterpret_cast<const char*>(data) + 5 + count, size - 5 - count);
 
     auto table = data::readCsv(csv);
     if (!table) return 0;

@@ -95,13 +95,13 @@ std::string fleetTable(const std::vector<PortOutcome>& outcomes) {
     auto row = [&](const std::string& port, const std::string& device, const std::string& result,
                    const std::string& time, const std::string& attempts) {
         return left(port, portWidth) + "  " + left(device, deviceWidth) + "  " +
-               left(result, resultWidth) + "  " + right(time, 8) + "  " + right(attempts, 8) +
+               left(result, resultWidth) + "  " + right(time, 9) + "  " + right(attempts, 8) +
                "\n";
     };
     std::string table = row("PORT", "DEVICE", "RESULT", "TIME", "ATTEMPTS");
     for (const auto& o : outcomes) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(o.ms) / 1000.0);
+        std::snprintf(seconds, sizeof seconds, "%.3f s", static_cast<double>(o.ms) / 1000.0);
         table += row(o.port, o.device, o.result, seconds, std::to_string(o.attempts));
     }
     return table;

@@ -180,3 +180,24 @@ if grep -q . "$work/kesta.log"; then
     echo "screenshots: kesta said:" >&2
     cat "$work/kesta.log" >&2
 fi
+
+# The face on HiDPI screens: kesta scaled by 1.5 and by 2, the example design named on its
+# command line and the same entry typed on the PC keyboard (item 4711, quantity 12).
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+for scale in 1.5 2; do
+    QT_SCALE_FACTOR=$scale "$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+    kesta_pid=$!
+    face="$(window_named "Application Generator")"
+    xdotool windowfocus --sync "$face"
+    sleep 0.5
+    for k in 1 1 4 7 1 1 Return 1 2; do
+        xdotool key --window "$face" "$k"
+        sleep 0.2
+    done
+    shoot "$face" "face-scale-$scale"
+    kill "$kesta_pid"
+    wait "$kesta_pid" 2>/dev/null || true
+    if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+done
+kesta_pid=""

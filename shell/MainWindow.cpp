@@ -34,6 +34,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
     face_ = new TerminalFace(*sim_, prompter_, this);
     face_->move(0, 0);
+    face_->setFocus();  // the PC keyboard presses the terminal's keys
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));
     buildContextMenu(menu_, [this](CommandId id) { runCommand(id); });

@@ -39,7 +39,8 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
             std::fprintf(stderr, "tablink: %s\n", data::sentAnywayLine(check).c_str());
         } else if (env.prompter.ask(data::sendAnywayQuestion(check), dialect.caption,
                                     ui::Icon::Exclamation, false) != ui::Answer::Yes) {
-            return kExitDone;
+            // A user's No is a cancel; a calling program learns that its file did not go.
+            return commandLine.interactive() ? kExitDone : kExitFailed;
         }
     }
     if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))

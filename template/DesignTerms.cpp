@@ -87,6 +87,27 @@ std::optional<std::string> templateBytes(std::string_view utf8) {
     return out;
 }
 
+std::optional<std::vector<std::uint8_t>> hexBytes(std::string_view text) {
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size() || digit(text[i]) < 0 || digit(text[i + 1]) < 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
+        i += 2;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
 const std::vector<Term>& designTerms() {
     static const std::vector<Term> all = makeDesignTerms();
     return all;

@@ -103,6 +103,9 @@ std::string quoteText(std::string_view text);
 // The other way: a TOML string's UTF-8 as the template's bytes, or nothing when it holds a
 // character outside U+0001-U+00FF.
 std::optional<std::string> templateBytes(std::string_view utf8);
+// Bytes written as pairs of hexadecimal digits, blanks between ("00 4A FF"); nothing when the
+// text is anything else or empty.
+std::optional<std::vector<std::uint8_t>> hexBytes(std::string_view text);
 
 // Names: a label as a key ("Code 39 Full ASCII" -> "code39_full_ascii").
 std::string keyOf(std::string_view label);

@@ -32,16 +32,29 @@ public:
         board_.set(index_, [&](Line& l) { l.percent = -1; });
     }
     void showCount(int records) override {
+        count_ = records;
+        // In a log a line per hundred records is enough; the last count follows at the end.
+        if (!board_.interactive_ && records % 100 != 0) return;
+        shownCount_ = records;
+        showCountNow();
+    }
+    void hideCount() override {
+        if (count_ > 0 && count_ != shownCount_) showCountNow();
+        count_ = shownCount_ = -1;
+    }
+
+private:
+    void showCountNow() {
         board_.set(index_, [&](Line& l) {
-            l.text = "Data received : " + std::to_string(records);
+            l.text = "Data received : " + std::to_string(count_);
             l.percent = -1;
         });
     }
-    void hideCount() override {}
 
-private:
     PortBoard& board_;
     std::size_t index_;
+    int count_ = -1;
+    int shownCount_ = -1;
 };
 
 PortBoard::PortBoard(std::vector<std::string> labels, std::FILE* out, bool interactive)

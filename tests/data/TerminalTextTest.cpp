@@ -40,7 +40,10 @@ TEST(TerminalText, DecodesWellFormedUtf8AndRefusesTheRest) {
         {"a surrogate", "\xED\xA0\x80", std::nullopt, 1},
         {"above U+10FFFF", "\xF4\x90\x80\x80", std::nullopt, 1},
         {"cut short by the end", "\xE2\x82", std::nullopt, 1},
-        {"a lead byte then ASCII", "\xC3" "A", std::nullopt, 1},
+        {"a lead byte then ASCII",
+         "\xC3"
+         "A",
+         std::nullopt, 1},
         {"Latin-1 e acute", "\xE9t\xE9", std::nullopt, 1},
     };
     for (const Case& c : cases) {

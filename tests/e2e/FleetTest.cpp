@@ -80,7 +80,7 @@ protected:
 // The rows of the table below its heading, each cut into its columns.
 std::vector<std::vector<std::string>> tableRows(const std::string& out) {
     std::vector<std::vector<std::string>> rows;
-    std::regex row(R"(^(\S+)\s+(\S+)\s+(.*?)\s+(\d+\.\d) s\s+(\d+)$)");
+    std::regex row(R"(^(\S+)\s+(\S+)\s+(.*?)\s+(\d+\.\d{3}) s\s+(\d+)$)");
     std::size_t at = out.find('\n');  // past the heading
     while (at != std::string::npos && at + 1 < out.size()) {
         const std::size_t end = out.find('\n', at + 1);
@@ -103,8 +103,16 @@ TEST_F(FleetTest, DeploySendsProgramAndLookupFilesToEveryPortAndRetriesOnlyTheOn
     const std::string devices[] = {one.device, two.device, full.device};
     auto [status, out] = runCli({"deploy", file, "--lookup", dir.file("A.TXT"), "--lookup",
                                  dir.file("B.TXT"), "--port", one.device, "--port", two.device,
-                                 "--port", full.device, "--retries", "1"});
+                                 "--port", full.device, "--retries", "1", "--trace",
+                                 dir.file("trace.txt")});
     EXPECT_EQ(status, 1);
+    // One trace for all ports, each line naming its port.
+    const std::string trace = readFileBytes(dir.file("trace.txt")).value_or("");
+    for (const std::string& device : {one.device, two.device, full.device})
+        EXPECT_NE(trace.find(" " + device + " out  44 41 56 45 4E 54 0D  |DAVENT.|\n"),
+                  std::string::npos)
+            << device << "\n" << trace.substr(0, 2000);
+    EXPECT_NE(trace.find(" " + full.device + " in   46 55 4C 4C 0D  |FULL.|\n"), std::string::npos);
     const auto rows = tableRows(out);
     ASSERT_EQ(rows.size(), 3u) << out << readFileBytes(dir.file("cli.err")).value_or("");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rows[i][0], devices[i]);

@@ -114,9 +114,9 @@ TEST(PortFleet, TableHasAColumnEachAndARowPerPortInTheirOrder) {
     outcomes[0] = {"COM1", "/dev/ttyUSB0", true, "Downloaded completely!", 1234, 1, {}};
     outcomes[1] = {"/dev/pts/7", "/dev/pts/7", false, "Terminal is not ready!", 27000, 3, {}};
     EXPECT_EQ(link::fleetTable(outcomes),
-              "PORT        DEVICE        RESULT                      TIME  ATTEMPTS\n"
-              "COM1        /dev/ttyUSB0  Downloaded completely!     1.2 s         1\n"
-              "/dev/pts/7  /dev/pts/7    Terminal is not ready!    27.0 s         3\n");
+              "PORT        DEVICE        RESULT                       TIME  ATTEMPTS\n"
+              "COM1        /dev/ttyUSB0  Downloaded completely!    1.234 s         1\n"
+              "/dev/pts/7  /dev/pts/7    Terminal is not ready!   27.000 s         3\n");
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ namespace kesta::cli {
 bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
     t = ApplicationTemplate{};
     newTemplate(t);
-    std::string reason;
-    switch (readTemplateFile(path, t, &reason)) {
+    const Status read = readTemplateFile(path, t);
+    switch (read.kind<ReadResult>()) {
         case ReadResult::Ok:
             return true;
         case ReadResult::CannotOpen:
-            std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(), reason.c_str());
+            std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(),
+                         read.reason().c_str());
             return false;
         case ReadResult::FormatMismatch:
             std::fprintf(stderr, "%.*s\n", static_cast<int>(kFormatMismatch.size()),

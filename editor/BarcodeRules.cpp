@@ -83,10 +83,9 @@ LengthValues readLengthDialog(const BarcodeSettings& b, const LengthDialogInfo& 
         v.verify = getFlag(b, s.verify);
         v.transmit = getFlag(b, s.transmit);
     }
-    const std::uint8_t mode = b.bytes[s.lengthByte];
-    v.maxMin = getBit(mode, 7);
-    v.upper = getBits(mode, 6, 0);
-    v.lower = b.bytes[s.lengthByte + 1];
+    v.maxMin = getFlag(b, {s.lengthByte, kLengthModeBit});
+    v.upper = getField(b, lengthOneField(s));
+    v.lower = b.bytes[lengthTwoByte(s)];
     return v;
 }
 
@@ -101,10 +100,9 @@ void writeLengthDialog(BarcodeSettings& b, const LengthDialogInfo& s, const Leng
         setFlag(b, s.transmit, v.transmit);
     }
     const LengthPair p = finishLengths(v.upper, v.lower);
-    std::uint8_t& mode = b.bytes[s.lengthByte];
-    setBit(mode, 7, v.maxMin);
-    setBits(mode, 6, 0, p.length1);
-    b.bytes[s.lengthByte + 1] = p.length2;
+    setFlag(b, {s.lengthByte, kLengthModeBit}, v.maxMin);
+    setField(b, lengthOneField(s), p.length1);
+    b.bytes[lengthTwoByte(s)] = p.length2;
 }
 
 LengthEditStep upperLengthEdit(std::string_view text) {

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplicationTemplate t = base;
     {
         fuzz::MemoryFile file(data, size < kTemplateFileSize ? size : kTemplateFileSize);
-        if (readTemplateFile(file.path(), t) != ReadResult::Ok) {
+        if (!readTemplateFile(file.path(), t)) {
             // A refused file leaves the design in memory as it was.
             KESTA_FUZZ_CHECK(std::memcmp(&t, &base, sizeof t) == 0);
             return 0;

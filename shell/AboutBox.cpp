@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "template/Version.h"
+
 namespace kesta::shell {
 
 QString AboutBox::designLine(const QString& fileName) {
@@ -29,7 +31,7 @@ AboutBox::AboutBox(const QString& fileName, bool modified, QWidget* parent) : QD
     bold.setBold(true);
     name->setFont(bold);
     auto* version =
-        new QLabel(QStringLiteral("kesta version %1").arg(QStringLiteral(KESTA_VERSION)), this);
+        new QLabel(QStringLiteral("kesta version %1").arg(QLatin1String(kVersion.data(), qsizetype(kVersion.size()))), this);
     version->setObjectName(QStringLiteral("version"));
     auto* design = new QLabel(designLine(fileName), this);
     design->setObjectName(QStringLiteral("design"));

@@ -10,6 +10,7 @@
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
+#include "template/Version.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
@@ -37,8 +38,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kesta"));
-    QApplication::setApplicationVersion(QStringLiteral(KESTA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("kesta"));
+    QApplication::setApplicationVersion(QLatin1String(kesta::kVersion.data(), qsizetype(kesta::kVersion.size())));
+    QApplication::setDesktopFileName(QStringLiteral("org.kesta.kesta"));
 
     const kesta::shell::KestaArguments arguments =
         kesta::shell::readKestaArguments(QApplication::arguments());

@@ -5,6 +5,11 @@
 // places after that. The characters between them are not looked at, and a field that is
 // missing or holds any other character keeps its start value. An empty path selects the
 // interactive mode with its two dialogs.
+//
+// Before that form come the options every program answers: --help (-h) and --version. A
+// first argument that starts with "--", or is "-" and one letter, is read as an option; any
+// other is the start of the form, as callers have always passed it. "--" ends the options,
+// for a path that begins with "-".
 
 #include <string>
 #include <string_view>
@@ -37,5 +42,20 @@ struct CommandLine {
 std::string joinArguments(const std::vector<std::string>& arguments);
 
 CommandLine parseCommandLine(std::string_view line);
+
+// What the arguments ask for before they are read as the form above.
+struct OptionRequest {
+    enum Kind { Transfer, Help, Version, UsageError };
+    Kind kind = Transfer;
+    std::vector<std::string> form;  // Transfer: the arguments of the form
+    std::string error;              // UsageError: what is wrong
+};
+
+OptionRequest readOptions(const std::vector<std::string>& arguments);
+
+// The help text (--help), in the shape help2man reads.
+std::string helpText();
+
+inline constexpr int kExitUsage = 2;  // the options could not be read
 
 }  // namespace kesta::tablink

@@ -41,32 +41,29 @@ std::optional<std::string> TablinkIni::read() const {
     return content;
 }
 
-bool TablinkIni::write(const std::string& folder, std::string& error) const {
+Status TablinkIni::write(const std::string& folder) const {
     std::error_code ec;
     const fs::path target(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    if (ec) {
-        error = target.parent_path().string() + ": " + ec.message();
-        return false;
-    }
+    if (ec) return Status::failure(target.parent_path().string() + ": " + ec.message());
     const std::string temporary = path_ + ".new";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << folder;
         out.flush();
         if (!out) {
-            error = temporary + ": " + std::strerror(errno);
+            Status failed = Status::failure(temporary + ": " + std::strerror(errno));
             fs::remove(temporary, ec);
-            return false;
+            return failed;
         }
     }
     fs::rename(temporary, target, ec);
     if (ec) {
-        error = path_ + ": " + ec.message();
+        Status failed = Status::failure(path_ + ": " + ec.message());
         fs::remove(temporary, ec);
-        return false;
+        return failed;
     }
-    return true;
+    return {};
 }
 
 std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "template/Result.h"
+
 namespace kesta::tablink {
 
 class TablinkIni {
@@ -24,8 +26,8 @@ public:
 
     // Replaces the content with `folder`, creating the configuration folder when needed.
     // The new content replaces the old in one step, so a failed write leaves the old one.
-    // False (with `error` set) when it could not be written.
-    bool write(const std::string& folder, std::string& error) const;
+    // A failure's reason names the file or folder and the system's words.
+    Status write(const std::string& folder) const;
 
 private:
     std::string path_;

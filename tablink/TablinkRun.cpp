@@ -17,11 +17,10 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
         const auto chosen = link::chooseLookupFile(env.prompter, start);
         if (!chosen) return kExitDone;
         path = *chosen;
-        std::string error;
         // Not worth a message box: the next run merely opens in the old folder.
-        if (!env.ini.write(folderOf(path), error))
+        if (Status kept = env.ini.write(folderOf(path)); !kept)
             std::fprintf(stderr, "tablink: the folder could not be remembered: %s\n",
-                         error.c_str());
+                         kept.reason().c_str());
     }
 
     // The file is held open while the settings are chosen, so that a file that cannot be

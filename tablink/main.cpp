@@ -14,6 +14,7 @@
 #include "tablink/CommandLine.h"
 #include "tablink/TablinkIni.h"
 #include "tablink/TablinkRun.h"
+#include "template/Version.h"
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
 #include "ui/qt/InputBlocker.h"
@@ -62,9 +63,24 @@ int runOnConsole(const tablink::CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const tablink::OptionRequest request =
+        tablink::readOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (request.kind) {
+        case tablink::OptionRequest::Help:
+            std::fputs(tablink::helpText().c_str(), stdout);
+            return 0;
+        case tablink::OptionRequest::Version:
+            std::printf("tablink %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+            return 0;
+        case tablink::OptionRequest::UsageError:
+            std::fprintf(stderr, "tablink: %s\nTry 'tablink --help' for more information.\n",
+                         request.error.c_str());
+            return tablink::kExitUsage;
+        case tablink::OptionRequest::Transfer:
+            break;
+    }
     const tablink::CommandLine commandLine =
-        tablink::parseCommandLine(tablink::joinArguments(arguments));
+        tablink::parseCommandLine(tablink::joinArguments(request.form));
 
     if (!named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("QT_QPA_PLATFORM")) {
         if (commandLine.interactive()) {

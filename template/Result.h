@@ -17,15 +17,29 @@ public:
         s.reason_ = std::move(reason);
         return s;
     }
+    // A failure that also says which of a function's cases it is, for callers that act on
+    // the case: `Kind` is that function's enum, whose value 0 means "ok".
+    template <class Kind>
+    static Status failure(Kind kind, std::string reason) {
+        Status s = failure(std::move(reason));
+        s.kind_ = static_cast<int>(kind);
+        return s;
+    }
     // The failure of a system call, in the system's words (strerror of `error`).
     static Status fromErrno(int error);
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const std::string& reason() const { return reason_; }
+    // The case given with the failure; Kind's 0 when ok or when none was given.
+    template <class Kind>
+    Kind kind() const {
+        return static_cast<Kind>(kind_);
+    }
 
 private:
     bool failed_ = false;
+    int kind_ = 0;
     std::string reason_;
 };
 
@@ -39,6 +53,10 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& reason() const { return status_.reason(); }
     const Status& status() const { return status_; }
+    template <class Kind>
+    Kind kind() const {
+        return status_.kind<Kind>();
+    }
 
     T& value() { return *value_; }
     const T& value() const { return *value_; }

@@ -79,14 +79,14 @@ bool openTemplate(TemplateStore& store, ui::Prompter& prompter) {
 
 bool openTemplateFile(TemplateStore& store, ui::Prompter& prompter, const std::string& path) {
     store.currentFileName.clear();
-    std::string reason;
-    switch (readTemplateFile(path, store.data, &reason)) {
+    const Status read = readTemplateFile(path, store.data);
+    switch (read.kind<ReadResult>()) {
         case ReadResult::Ok:
             store.currentFileName = path;
             return true;
         case ReadResult::CannotOpen:
             // Said aloud: a file given by name, or one that went away, must not look opened.
-            prompter.message("Cannot open " + path + ":\n" + reason, kErrorCaption,
+            prompter.message("Cannot open " + path + ":\n" + read.reason(), kErrorCaption,
                              ui::Icon::Exclamation);
             return false;
         case ReadResult::FormatMismatch:

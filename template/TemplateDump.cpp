@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "template/BarcodeFields.h"
 #include "template/BitField.h"
 #include "template/TextSlot.h"
 
@@ -19,11 +20,12 @@ std::string characterValue(std::uint8_t code) {
     return v;
 }
 
-// Which of the three capital-lock bits (7, 6, 5 of wedge byte 4) reads as set.
+unsigned field(const std::uint8_t* b, FieldRef f) {
+    return getBits(b[f.byte], f.hi, f.lo);
+}
+
 std::string_view capitalLockLabel(std::uint8_t byte4) {
-    if (getBit(byte4, 6)) return codes::kCapitalLock[1];
-    if (getBit(byte4, 5)) return codes::kCapitalLock[2];
-    return codes::kCapitalLock[0];
+    return codes::kCapitalLock[static_cast<std::size_t>(capitalLockOf(byte4))];
 }
 
 class Writer {
@@ -123,44 +125,48 @@ void dumpBarcode(Writer& w, const BarcodeSettings& bs) {
         w.raw("barcode." + indexed("bytes", i), hex);
     }
     for (const BitLabel& f : kSymbologyFlags) {
-        if (f.byte == 2 && f.bit == 1) continue;  // the Telepen format, a list of its own
+        if (f.byte == kTelepenOriginal.byte && f.bit == kTelepenOriginal.bit)
+            continue;  // the Telepen format, a list of its own
         w.number("barcode.enable." + identifierOf(f.label), getBit(b[f.byte], f.bit));
     }
-    w.coded("barcode.telepenFormat", getBit(b[2], 1), kTelepenFormat);
+    w.coded("barcode.telepenFormat", getBit(b[kTelepenOriginal.byte], kTelepenOriginal.bit),
+            kTelepenFormat);
     for (const BitLabel& f : kOptionFlags) {
         std::string path = "barcode.";
         if (!f.symbology.empty()) path += identifierOf(f.symbology) + ".";
         w.number(path + identifierOf(f.label), getBit(b[f.byte], f.bit));
     }
-    w.coded("barcode.industrial25.startStop", getBits(b[6], 1, 0), kStartStop25);
-    w.coded("barcode.interleave25.startStop", getBits(b[6], 3, 2), kStartStop25);
-    w.coded("barcode.matrix25.startStop", getBits(b[7], 7, 6), kStartStop25);
-    w.coded("barcode.codabar.startStopPair", getBits(b[7], 5, 4), kCodabarPair);
-    w.coded("barcode.msi.checksumVerification", getBits(b[9], 7, 6), kMsiVerify);
-    w.coded("barcode.msi.checksumTransmission", getBits(b[9], 5, 4), kMsiTransmit);
-    w.coded("barcode.readRedundancy", getBits(b[11], 3, 2), kReadRedundancy);
-    struct Pair {
-        std::string_view name;
-        int byte;
-    };
-    for (const Pair& pr : {Pair{"industrial25", 12}, Pair{"interleave25", 14}, Pair{"matrix25", 16},
-                           Pair{"msi", 18}}) {
-        const std::string p = "barcode." + std::string(pr.name) + ".";
-        w.coded(p + "lengthMode", getBit(b[pr.byte], 7), kLengthMode);
-        w.number(p + "length1", getBits(b[pr.byte], 6, 0));
-        w.number(p + "length2", b[pr.byte + 1]);
+    const LengthDialogInfo& industrial = kLengthDialogs[0];
+    const LengthDialogInfo& interleave = kLengthDialogs[1];
+    const LengthDialogInfo& matrix = kLengthDialogs[2];
+    w.coded("barcode.industrial25.startStop", field(b, industrial.startStop), kStartStop25);
+    w.coded("barcode.interleave25.startStop", field(b, interleave.startStop), kStartStop25);
+    w.coded("barcode.matrix25.startStop", field(b, matrix.startStop), kStartStop25);
+    w.coded("barcode.codabar.startStopPair", field(b, kCodabarPairField), kCodabarPair);
+    w.coded("barcode.msi.checksumVerification", field(b, kMsiVerifyField), kMsiVerify);
+    w.coded("barcode.msi.checksumTransmission", field(b, kMsiTransmitField), kMsiTransmit);
+    w.coded("barcode.readRedundancy", field(b, kReadRedundancyField), kReadRedundancy);
+    static constexpr std::string_view kPairNames[] = {"industrial25", "interleave25", "matrix25",
+                                                      "msi"};
+    for (std::size_t i = 0; i < kLengthDialogs.size(); ++i) {
+        const LengthDialogInfo& d = kLengthDialogs[i];
+        const std::string p = "barcode." + std::string(kPairNames[i]) + ".";
+        w.coded(p + "lengthMode", getBit(b[d.lengthByte], kLengthModeBit), kLengthMode);
+        w.number(p + "length1", field(b, lengthOneField(d)));
+        w.number(p + "length2", b[lengthTwoByte(d)]);
     }
-    w.coded("barcode.scanMode", getBits(b[20], 7, 4), kScanMode);
-    w.number("barcode.readTimeout", b[21]);
+    w.coded("barcode.scanMode", field(b, kScanModeField), kScanMode);
+    w.number("barcode.readTimeout", b[kReadTimeoutByte]);
     // Keyboard wedge fields kept in this block.
-    w.coded("barcode.keyboardType", b[3], kKeyboardType);
-    w.number("barcode.numericKeypad", getBit(b[4], 0));
-    w.coded("barcode.lockType", getBits(b[4], 2, 1), kLockType);
-    w.coded("barcode.digitsLayout", getBits(b[4], 4, 3), kDigitsLayout);
-    w.raw("barcode.capitalLock",
-          std::to_string(getBits(b[4], 7, 5)) + " (" + std::string(capitalLockLabel(b[4])) + ")");
-    w.number("barcode.interCharDelay", b[8]);
-    w.number("barcode.transmissionTimeout", b[23]);
+    w.coded("barcode.keyboardType", b[kKeyboardTypeByte], kKeyboardType);
+    w.number("barcode.numericKeypad", getBit(b[kNumericKeypad.byte], kNumericKeypad.bit));
+    w.coded("barcode.lockType", field(b, kLockTypeField), kLockType);
+    w.coded("barcode.digitsLayout", field(b, kDigitsLayoutField), kDigitsLayout);
+    w.raw("barcode.capitalLock", std::to_string(field(b, kCapitalLockField)) + " (" +
+                                     std::string(capitalLockLabel(b[kCapitalLockField.byte])) +
+                                     ")");
+    w.number("barcode.interCharDelay", b[kInterCharDelayByte]);
+    w.number("barcode.transmissionTimeout", b[kTransmissionTimeoutByte]);
 }
 
 void dumpSystemSettings(Writer& w, const SystemSettingsBlock& s) {

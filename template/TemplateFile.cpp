@@ -40,24 +40,23 @@ void upgradeOldTemplate(ApplicationTemplate& t) {
     writeDefaultRows(t, PageId::RecordPrompt);
 }
 
-ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std::string* reason) {
+Status readTemplateFile(const std::string& path, ApplicationTemplate& t) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (reason) *reason = systemReason();
-        return ReadResult::CannotOpen;
-    }
+    if (fd < 0) return Status::failure(ReadResult::CannotOpen, systemReason());
     char signature[kSignatureSize];
     ssize_t got = readFully(fd, signature, sizeof signature);
     if (got < 0) {  // a folder, or a device that cannot be read
-        if (reason) *reason = systemReason();
+        Status failed = Status::failure(ReadResult::CannotOpen, systemReason());
         ::close(fd);
-        return ReadResult::CannotOpen;
+        return failed;
     }
     if (got != static_cast<ssize_t>(kSignatureSize) ||
         (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
          std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
         ::close(fd);
-        return ReadResult::FormatMismatch;
+        return Status::failure(ReadResult::FormatMismatch,
+                               std::string("it does not begin with ") + kSignatureWritten +
+                                   " or " + kSignatureOld);
     }
     // Read into a copy of the template so that what lies beyond a short file's end keeps
     // the contents it had in memory; the reserved tail is never read.
@@ -66,7 +65,7 @@ ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t, std
     ::close(fd);
     t = copy;
     if (t.extra.marker != kExtraMarker) upgradeOldTemplate(t);
-    return ReadResult::Ok;
+    return {};
 }
 
 Status writeTemplateFile(const ApplicationTemplate& t, const std::string& path) {

@@ -13,15 +13,14 @@ inline constexpr std::size_t kReservedTailSize = 86;
 inline constexpr char kSignatureWritten[] = "T2x-4.00";
 inline constexpr char kSignatureOld[] = "T2x-3.10";
 
+// The cases of a failed read, as Status::kind<ReadResult>() gives them.
 enum class ReadResult { Ok, CannotOpen, FormatMismatch };
 
 // Reads a template file over `t` as Open does: checks the signature, reads the blocks (a
 // short file leaves what lies beyond its end as it was in memory; a long file is read only
 // up to its reserved tail) and upgrades a template without the extra settings block. On
-// FormatMismatch `t` is unchanged. `reason` gets the system's words when the file cannot
-// be opened.
-ReadResult readTemplateFile(const std::string& path, ApplicationTemplate& t,
-                            std::string* reason = nullptr);
+// failure `t` is unchanged; the reason of CannotOpen is the system's words.
+Status readTemplateFile(const std::string& path, ApplicationTemplate& t);
 
 // The upgrade of a template that predates the extra settings block.
 void upgradeOldTemplate(ApplicationTemplate& t);

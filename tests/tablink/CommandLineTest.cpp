@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tablink/CommandLine.h"
+#include "tests/support/RunProgram.h"
 
 namespace kesta::tablink {
 namespace {
@@ -48,6 +49,73 @@ TEST(CommandLine, ArgumentsAreJoinedBySingleBlanks) {
     EXPECT_EQ(joinArguments({}), "");
     EXPECT_EQ(joinArguments({"a.txt,2,4,1"}), "a.txt,2,4,1");
     EXPECT_EQ(joinArguments({"my", "", "plan.txt"}), "my  plan.txt");
+}
+
+// The options come before the fixed form; anything that is not one is the form, as callers
+// have always passed it.
+TEST(CommandLine, OptionsBeforeTheForm) {
+    using R = OptionRequest;
+    const struct {
+        std::vector<std::string> arguments;
+        R::Kind kind;
+        std::vector<std::string> form;
+        std::string error;
+    } cases[] = {
+        {{}, R::Transfer, {}, ""},
+        {{"plan.txt,2,4,1"}, R::Transfer, {"plan.txt,2,4,1"}, ""},
+        {{"--help"}, R::Help, {}, ""},
+        {{"-h"}, R::Help, {}, ""},
+        {{"--version"}, R::Version, {}, ""},
+        {{"--help", "plan.txt"}, R::Help, {}, ""},
+        {{"--", "-plan.txt,2"}, R::Transfer, {"-plan.txt,2"}, ""},
+        {{"--"}, R::Transfer, {}, ""},
+        {{"-plan.txt,2"}, R::Transfer, {"-plan.txt,2"}, ""},
+        {{"my", "--help"}, R::Transfer, {"my", "--help"}, ""},
+        {{"--port=2"}, R::UsageError, {}, "unknown option '--port=2'"},
+        {{"-x"}, R::UsageError, {}, "unknown option '-x'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(joinArguments(c.arguments));
+        const R r = readOptions(c.arguments);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.form, c.form);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+#ifdef KESTA_TABLINK
+// The built program, as a script or help2man starts it, without any display.
+TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesBadUsage) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"--help"}, 0, helpText(), ""},
+        {{"-h"}, 0, helpText(), ""},
+        {{"--version"}, 0, "tablink " KESTA_VERSION "\n", ""},
+        {{"--speed", "2"}, 2, "",
+         "tablink: unknown option '--speed'\nTry 'tablink --help' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> argv{"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                                      "-u", "QT_QPA_PLATFORM", KESTA_TABLINK};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const test::ProgramRun run = test::runProgram(argv);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+#endif
+
+TEST(CommandLine, HelpNamesTheFormAndEveryOption) {
+    const std::string help = helpText();
+    for (const char* part : {"Usage: tablink [FILE[,PORT,SPEED,IR]]\n", "  -h, --help ",
+                             "      --version ", "KESTA_COM1"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
 }  // namespace

@@ -63,10 +63,11 @@ TEST(TablinkIni, HoldsTheFolderAloneAndReplacesIt) {
     // The configuration folder need not exist yet.
     const TablinkIni ini(dir.file("config/tablink.ini"));
     EXPECT_EQ(ini.read(), std::nullopt);
-    std::string error;
-    ASSERT_TRUE(ini.write("/data/lookups", error)) << error;
+    Status written = ini.write("/data/lookups");
+    ASSERT_TRUE(written) << written.reason();
     EXPECT_EQ(text(readBytes(ini.path())), "/data/lookups");  // no line end
-    ASSERT_TRUE(ini.write("/data", error)) << error;
+    written = ini.write("/data");
+    ASSERT_TRUE(written) << written.reason();
     EXPECT_EQ(text(readBytes(ini.path())), "/data");
     EXPECT_EQ(ini.read(), "/data");
     EXPECT_EQ(test::folderEntries(dir.file("config")), std::vector<std::string>{"tablink.ini"});
@@ -84,13 +85,13 @@ TEST(TablinkIni, ALineEndAddedByAnEditorIsNotPartOfTheFolder) {
 TEST(TablinkIni, AFailedWriteKeepsTheOldContent) {
     TempDir dir;
     const TablinkIni ini(dir.file("tablink.ini"));
-    std::string error;
-    ASSERT_TRUE(ini.write("/old", error));
+    ASSERT_TRUE(ini.write("/old"));
     // A folder in the way of the temporary file makes the write fail.
     std::filesystem::create_directory(ini.path() + ".new");
     std::filesystem::create_directory(ini.path() + ".new/x");
-    EXPECT_FALSE(ini.write("/new", error));
-    EXPECT_FALSE(error.empty());
+    const Status failed = ini.write("/new");
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.reason().rfind(ini.path() + ".new: ", 0), 0u) << failed.reason();
     EXPECT_EQ(ini.read(), "/old");
 }
 
@@ -100,8 +101,7 @@ TEST(TablinkIni, TheDialogStartsInTheProgramsFolderUntilAFolderIsHeld) {
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/opt/kesta/bin/");
     writeBytes(ini.path(), {});  // an empty file names no folder
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/opt/kesta/bin/");
-    std::string error;
-    ASSERT_TRUE(ini.write("/data/lookups", error));
+    ASSERT_TRUE(ini.write("/data/lookups"));
     EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/"), "/data/lookups");
 }
 

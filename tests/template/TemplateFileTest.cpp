@@ -89,7 +89,7 @@ TEST(TemplateFile, ReadingAndWritingAgainGivesTheSameBytes) {
     ASSERT_TRUE(writeTemplateFile(t, dir.file("a.ATX")));
 
     ApplicationTemplate back{};
-    ASSERT_EQ(readTemplateFile(dir.file("a.ATX"), back), ReadResult::Ok);
+    ASSERT_TRUE(readTemplateFile(dir.file("a.ATX"), back));
     EXPECT_TRUE(sameBytes(back, t));
     ASSERT_TRUE(writeTemplateFile(back, dir.file("b.ATX")));
     EXPECT_EQ(readBytes(dir.file("a.ATX")), readBytes(dir.file("b.ATX")));
@@ -116,7 +116,7 @@ TEST_P(Signature, DecidesWhetherTheFileIsRead) {
 
     ApplicationTemplate t = startUpTemplate();
     const ApplicationTemplate before = t;
-    EXPECT_EQ(readTemplateFile(dir.file("s.ATX"), t), GetParam().expected);
+    EXPECT_EQ(readTemplateFile(dir.file("s.ATX"), t).kind<ReadResult>(), GetParam().expected);
     if (GetParam().expected == ReadResult::Ok)
         EXPECT_EQ(t.menus[0].caption[0], 'Q');
     else
@@ -138,18 +138,21 @@ TEST(TemplateFile, FilesTooShortForASignatureAreRefused) {
     for (const Bytes& content : {Bytes{}, Bytes{'T', '2', 'x', '-', '4'}}) {
         writeBytes(dir.file("short.ATX"), content);
         ApplicationTemplate t = startUpTemplate();
-        EXPECT_EQ(readTemplateFile(dir.file("short.ATX"), t), ReadResult::FormatMismatch);
+        const Status read = readTemplateFile(dir.file("short.ATX"), t);
+        EXPECT_EQ(read.kind<ReadResult>(), ReadResult::FormatMismatch);
+        EXPECT_EQ(read.reason(), "it does not begin with T2x-4.00 or T2x-3.10");
     }
 }
 
 TEST(TemplateFile, MissingFileAndFolderCannotBeOpened) {
     TempDir dir;
     ApplicationTemplate t = startUpTemplate();
-    std::string reason;
-    EXPECT_EQ(readTemplateFile(dir.file("none.ATX"), t, &reason), ReadResult::CannotOpen);
-    EXPECT_EQ(reason, "No such file or directory");
-    EXPECT_EQ(readTemplateFile(dir.path(), t, &reason), ReadResult::CannotOpen);
-    EXPECT_EQ(reason, "Is a directory");
+    const Status missing = readTemplateFile(dir.file("none.ATX"), t);
+    EXPECT_EQ(missing.kind<ReadResult>(), ReadResult::CannotOpen);
+    EXPECT_EQ(missing.reason(), "No such file or directory");
+    const Status folder = readTemplateFile(dir.path(), t);
+    EXPECT_EQ(folder.kind<ReadResult>(), ReadResult::CannotOpen);
+    EXPECT_EQ(folder.reason(), "Is a directory");
 }
 
 struct UpgradeCase {
@@ -179,7 +182,7 @@ TEST_P(Upgrade, ResetsExtraBlockAndRecordPromptRowsOnly) {
     writeBytes(dir.file("old.ATX"), f);
 
     ApplicationTemplate t{};
-    ASSERT_EQ(readTemplateFile(dir.file("old.ATX"), t), ReadResult::Ok);
+    ASSERT_TRUE(readTemplateFile(dir.file("old.ATX"), t));
     const auto* extra = reinterpret_cast<const std::uint8_t*>(&t.extra);
     EXPECT_EQ(Bytes(extra, extra + 14), (Bytes{0x40, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(std::string(t.recordPromptPage.row[0]), " Turn ON  prompting ");
@@ -208,7 +211,7 @@ TEST(TemplateFile, ShortFileLeavesWhatLiesBeyondItsEndAsItWas) {
     ApplicationTemplate t{};
     std::memset(&t, 0xAA, sizeof t);
     t.extra.marker = kExtraMarker;  // a current template in memory: no upgrade
-    ASSERT_EQ(readTemplateFile(dir.file("short.ATX"), t), ReadResult::Ok);
+    ASSERT_TRUE(readTemplateFile(dir.file("short.ATX"), t));
     const auto* mem = reinterpret_cast<const std::uint8_t*>(&t);
     EXPECT_EQ(Bytes(mem, mem + 100), slice(f, 8, 100));
     EXPECT_EQ(Bytes(mem + 100, mem + offsetof(ApplicationTemplate, extra)),
@@ -223,7 +226,7 @@ TEST(TemplateFile, LongFileIsReadOnlyUpToItsReservedTail) {
     writeBytes(dir.file("long.ATX"), f);
 
     ApplicationTemplate t{};
-    ASSERT_EQ(readTemplateFile(dir.file("long.ATX"), t), ReadResult::Ok);
+    ASSERT_TRUE(readTemplateFile(dir.file("long.ATX"), t));
     EXPECT_TRUE(sameBytes(t, startUpTemplate()));
     ASSERT_TRUE(writeTemplateFile(t, dir.file("again.ATX")));
     EXPECT_EQ(readBytes(dir.file("again.ATX")), newTemplateFile(dir));

@@ -1,0 +1,279 @@
+#include "template/DesignText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "template/DesignTerms.h"
+#include "template/TemplateFile.h"
+
+namespace kesta::text {
+namespace {
+
+using terms::Kind;
+using terms::Section;
+using terms::Term;
+using terms::Value;
+
+// The file Save writes for a design: the signature, the blocks, the zero tail.
+std::vector<std::uint8_t> savedFile(const ApplicationTemplate& d) {
+    std::vector<std::uint8_t> bytes(kTemplateFileSize, 0);
+    std::memcpy(bytes.data(), kSignatureWritten, kSignatureSize);
+    std::memcpy(bytes.data() + kSignatureSize, &d, sizeof d);
+    return bytes;
+}
+
+std::string tomlValue(const Term& t, const Value& v) {
+    auto strings = [](const std::vector<std::string>& items, bool lines) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            out += lines ? "\n    " : (i ? ", " : "");
+            out += terms::quoteText(items[i]);
+            if (lines) out += ",";
+        }
+        return out + (lines && !items.empty() ? "\n]" : "]");
+    };
+    switch (t.kind) {
+        case Kind::Flag: return v.number ? "true" : "false";
+        case Kind::Number: return std::to_string(v.number);
+        case Kind::Choice:
+        case Kind::Text:
+        case Kind::Character: return terms::quoteText(v.text);
+        case Kind::Delimiters: return strings(v.texts, false);
+        case Kind::Rows: return strings(v.texts, true);
+        case Kind::Numbers: {
+            std::string out = "[";
+            for (std::size_t i = 0; i < v.numbers.size(); ++i)
+                out += (i ? ", " : "") + std::to_string(v.numbers[i]);
+            return out + "]";
+        }
+    }
+    return {};
+}
+
+// The key a term is written under: a lookup line names its "initial value" byte as the
+// lookup-line dialog does.
+std::string keyFor(const Term& t, const ApplicationTemplate& d) {
+    if (!t.altKey.empty()) {
+        const std::size_t form = static_cast<std::size_t>(t.element - 1);
+        const std::size_t line = static_cast<std::size_t>(t.sub - 1);
+        if (d.forms[form].dataType[line] == kTypeLookup) return t.altKey;
+    }
+    return t.key;
+}
+
+std::string headerComment(const Term& t) {
+    switch (t.section) {
+        case Section::Form: return "# Form page: form " + std::to_string(t.element);
+        case Section::Menu: return "# Menu page: menu " + std::to_string(t.element);
+        case Section::Lookup: return "# Lookup page: " + std::string(terms::lookupName(t.element));
+        default: break;
+    }
+    if (t.table == "settings") return "# Settings page: the terminal's initial settings";
+    if (t.table == "settings.security_checking")
+        return "# Settings page: what the password guards";
+    if (t.table == "wedge") return "# Keyboard Wedge Settings";
+    if (t.table == "barcode") return "# Barcode page";
+    if (t.table == "pages") return "# Startup page: the prompt and message pages, row by row";
+    return "# Barcode page: " + t.table.substr(t.table.find('.') + 1) + " dialog";
+}
+
+class TextWriter {
+public:
+    explicit TextWriter(const DesignFile& f) : file_(f) {}
+
+    std::string write(const TextOptions& options, std::string_view name) {
+        const auto& all = terms::designTerms();
+        const ApplicationTemplate& base = terms::newDesign();
+        present_.assign(all.size(), std::nullopt);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::optional<Value> v = terms::readTerm(all[i], file_.design, base, options.all);
+            if (!v) continue;  // not a value of the term: its bytes go to the residue
+            if (!options.all && *v == *terms::readTerm(all[i], base, base, false)) continue;
+            present_[i] = std::move(v);
+        }
+        out_ = "# " + (name.empty() ? std::string("A T20 design") : std::string(name)) +
+               ", in the text form of kesta-cli: `kesta-cli build` makes the .ATX again.\n"
+               "# A key left out keeps the value of a new design.\n";
+        for (std::size_t i = 0; i < all.size(); ++i) emitTerm(all, i);
+        emitResidue();
+        return std::move(out_);
+    }
+
+private:
+    bool usedOwner(const std::vector<Term>& all, std::size_t from, const Term& owner) const {
+        for (std::size_t j = from; j < all.size(); ++j) {
+            const Term& t = all[j];
+            const bool mine = t.element == owner.element &&
+                              (t.section == owner.section ||
+                               (owner.section == Section::Form && t.section == Section::Line) ||
+                               (owner.section == Section::Menu && t.section == Section::Item));
+            if (!mine) {
+                if (t.section != Section::Line && t.section != Section::Item) break;
+                continue;
+            }
+            if (present_[j]) return true;
+        }
+        return false;
+    }
+    bool usedGroup(const std::vector<Term>& all, std::size_t from) const {
+        for (std::size_t j = from; j < all.size() && sameGroup(all[j], all[from]); ++j)
+            if (present_[j]) return true;
+        return false;
+    }
+    static bool sameGroup(const Term& a, const Term& b) {
+        return a.section == b.section && a.table == b.table && a.element == b.element &&
+               a.sub == b.sub;
+    }
+
+    void emitTerm(const std::vector<Term>& all, std::size_t i) {
+        const Term& t = all[i];
+        const bool first = i == 0 || !sameGroup(all[i - 1], t);
+        if (first && t.section != Section::Top) {
+            switch (t.section) {
+                case Section::Form:
+                case Section::Menu:
+                case Section::Lookup: {
+                    opened_ = usedOwner(all, i, t);
+                    if (!opened_) break;
+                    const char* table = t.section == Section::Form   ? "form"
+                                        : t.section == Section::Menu ? "menu"
+                                                                     : "lookup";
+                    const std::string title = t.section == Section::Lookup
+                                                  ? std::string(terms::lookupName(t.element))
+                                                  : std::string(table) + " " + std::to_string(t.element);
+                    out_ += "\n" + headerComment(t) + "\n[[" + table + "]]\nname = " +
+                            terms::quoteText(title) + "\n";
+                    break;
+                }
+                case Section::Line:
+                case Section::Item:
+                    opened_ = usedGroup(all, i);
+                    if (!opened_) break;
+                    out_ += t.section == Section::Line ? "\n[[form.line]]\nline = "
+                                                       : "\n[[menu.item]]\nitem = ";
+                    out_ += std::to_string(t.sub) + "\n";
+                    break;
+                default:
+                    opened_ = usedGroup(all, i);
+                    if (opened_) out_ += "\n" + headerComment(t) + "\n[" + t.table + "]\n";
+                    break;
+            }
+        }
+        if (!present_[i]) return;
+        out_ += keyFor(t, file_.design) + " = " + tomlValue(t, *present_[i]) + "\n";
+    }
+
+    // The bytes where the file differs from what the keys above build.
+    void emitResidue() {
+        const auto& all = terms::designTerms();
+        ApplicationTemplate built = terms::newDesign();
+        terms::Mask mask{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (present_[i]) terms::writeTerm(all[i], *present_[i], built, mask);
+        const std::vector<std::uint8_t> made = savedFile(built);
+        const std::vector<std::uint8_t> plain = savedFile(terms::newDesign());
+        const std::vector<std::uint8_t>& want = file_.bytes;
+
+        std::string entries;
+        std::size_t at = 0;
+        while (at < want.size()) {
+            const bool differs = at >= made.size() ? want[at] != 0 : made[at] != want[at];
+            if (!differs) {
+                ++at;
+                continue;
+            }
+            std::string hex;
+            const std::size_t start = at;
+            for (; at < want.size() && at - start < 16 &&
+                   (at >= made.size() ? want[at] != 0 : made[at] != want[at]);
+                 ++at) {
+                // Bits a key states are carried as a new design holds them, so that taking
+                // the key out later gives the new design's value, not this file's.
+                std::uint8_t b = want[at];
+                if (at >= kSignatureSize && at < kSignatureSize + sizeof(ApplicationTemplate)) {
+                    const std::uint8_t m = mask[at - kSignatureSize];
+                    b = static_cast<std::uint8_t>((b & ~m) | (plain[at] & m));
+                }
+                char pair[4];
+                std::snprintf(pair, sizeof pair, "%02X", b);
+                hex += (hex.empty() ? "" : " ") + std::string(pair);
+            }
+            entries += std::to_string(start) + " = \"" + hex + "\"\n";
+        }
+        if (entries.empty() && want.size() == kTemplateFileSize) return;
+        out_ += "\n# Bytes the keys above do not hold, by file offset, so that build gives back\n"
+                "# this very file.\n[residue]\n";
+        if (want.size() != kTemplateFileSize) out_ += "size = " + std::to_string(want.size()) + "\n";
+        out_ += entries;
+    }
+
+    const DesignFile& file_;
+    std::vector<std::optional<Value>> present_;
+    std::string out_;
+    bool opened_ = false;
+};
+
+}  // namespace
+
+std::optional<DesignFile> designFromFile(const std::vector<std::uint8_t>& file) {
+    if (file.size() < kSignatureSize ||
+        (std::memcmp(file.data(), kSignatureWritten, kSignatureSize) != 0 &&
+         std::memcmp(file.data(), kSignatureOld, kSignatureSize) != 0))
+        return std::nullopt;
+    DesignFile f;
+    f.design = terms::newDesign();
+    const std::size_t n = std::min(file.size() - kSignatureSize, sizeof(ApplicationTemplate));
+    std::memcpy(&f.design, file.data() + kSignatureSize, n);
+    if (f.design.extra.marker != kExtraMarker) {
+        upgradeOldTemplate(f.design);
+        f.upgraded = true;
+        f.bytes = savedFile(f.design);
+    } else {
+        f.bytes = file;
+    }
+    return f;
+}
+
+std::string designText(const DesignFile& file, const TextOptions& options, std::string_view name) {
+    return TextWriter(file).write(options, name);
+}
+
+std::string formatError(std::string_view path, const TextError& e) {
+    return std::string(path) + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+           ": error: " + e.message;
+}
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Status::fromErrno(errno);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Status::fromErrno(error);
+        }
+        if (r == 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + r);
+        if (bytes.size() > kMaxDesignFileSize) {
+            ::close(fd);
+            return Status::failure("larger than a design can be (" +
+                                   std::to_string(kMaxDesignFileSize) + " bytes)");
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool looksLikeTemplateFile(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 4 && std::memcmp(bytes.data(), "T2x-", 4) == 0;
+}
+
+}  // namespace kesta::text

@@ -1,0 +1,112 @@
+// The desktop entry, the AppStream metainfo and the file type of designs: each is checked
+// by the tool that the desktop's own software uses, and the file type by what the MIME
+// database makes of real files.
+
+#include <gtest/gtest.h>
+
+#include <QMimeDatabase>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/desktop/MimeHome.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace kesta::test {
+namespace {
+
+constexpr const char* kDesktopEntry = KESTA_RESOURCES "/org.kesta.kesta.desktop";
+constexpr const char* kMetainfo = KESTA_RESOURCES "/org.kesta.kesta.metainfo.xml";
+constexpr const char* kType = "application/x-kesta-template";
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DesktopEntry, IsValidAndOpensDesignsWithTheProgram) {
+    const ProgramRun run = runProgram({"/usr/bin/desktop-file-validate", kDesktopEntry});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out + run.err, "");  // not even a hint
+    const std::string entry = readText(kDesktopEntry);
+    for (const char* line : {"\nExec=kesta %f\n", "\nMimeType=application/x-kesta-template;\n",
+                             "\nIcon=kesta\n", "\nType=Application\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
+}
+
+TEST(Metainfo, ValidatesAndNamesTheEntryAndTheFileType) {
+    const ProgramRun run =
+        runProgram({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic", kMetainfo});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::string info = readText(kMetainfo);
+    for (const char* part :
+         {"<id>org.kesta.kesta</id>", "<launchable type=\"desktop-id\">org.kesta.kesta.desktop<",
+          "<mediatype>application/x-kesta-template</mediatype>", "<binary>kesta</binary>"})
+        EXPECT_NE(info.find(part), std::string::npos) << part;
+}
+
+TEST(DesignFileType, IsKnownByNameAndBySignature) {
+    ASSERT_EQ(MimeHome::compiled().status, 0) << MimeHome::compiled().err;
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* content;
+        QMimeDatabase::MatchMode mode;
+        bool design;
+    } cases[] = {
+        {"plan.ATX", "", QMimeDatabase::MatchExtension, true},
+        {"plan.atx", "", QMimeDatabase::MatchExtension, true},
+        {"plan.ATX.bak", "", QMimeDatabase::MatchExtension, false},
+        {"current", "T2x-4.00\x01\x00", QMimeDatabase::MatchContent, true},
+        {"old", "T2x-3.10\x01\x00", QMimeDatabase::MatchContent, true},
+        {"other", "T2x-4.01\x01\x00", QMimeDatabase::MatchContent, false},
+        {"late", " T2x-4.00\x01\x00", QMimeDatabase::MatchContent, false},
+        {"renamed.bin", "T2x-4.00\x01\x00", QMimeDatabase::MatchDefault, true},
+    };
+    QMimeDatabase db;
+    EXPECT_TRUE(db.mimeTypeForName(QString::fromLatin1(kType)).isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::ofstream(path, std::ios::binary) << c.content;
+        const QMimeType type = db.mimeTypeForFile(QString::fromStdString(path), c.mode);
+        EXPECT_EQ(type.name() == QLatin1String(kType), c.design) << type.name().toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace kesta::test
+
+#ifdef KESTA_CLI
+namespace kesta::test {
+namespace {
+
+// kesta-cli's bash completion, run by bash with the system's bash-completion, the way a
+// TAB runs it; the commands and options come from the program's own help.
+TEST(BashCompletion, OffersCommandsOptionsAndValues) {
+    const struct {
+        std::vector<std::string> words;  // after the program; the last is being typed
+        std::string offers;
+    } cases[] = {
+        {{"d"}, "diff\ndownload\ndump\n"},
+        {{"--v"}, "--version\n"},
+        {{"image", "-"}, "-h\n--help\n-o\n"},
+        {{"download", "--s"}, "--speed\n"},
+        {{"download", "--speed", "1"}, "115200\n19200\n"},
+        {{"lookup", "--port", "COM"}, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{"/bin/bash", KESTA_SOURCE "/tests/desktop/complete.bash",
+                                      KESTA_RESOURCES "/bash-completion/kesta-cli", KESTA_CLI};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        SCOPED_TRACE(c.words.front() + " ... " + c.words.back());
+        const ProgramRun run = runProgram(argv);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.offers);
+    }
+}
+
+}  // namespace
+}  // namespace kesta::test
+#endif

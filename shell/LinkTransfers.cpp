@@ -1,5 +1,6 @@
 #include "shell/LinkTransfers.h"
 
+#include "data/LookupSendCheck.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
 #include "link/SerialLink.h"
@@ -27,6 +28,12 @@ void LinkTransfers::downloadProgram(bool viaIr) {
 void LinkTransfers::downloadLookupFile(bool viaIr) {
     const auto path = link::chooseLookupFile(prompter_, lastLookupFile_);
     if (!path) return;
+    // A file that does not fit its definition would reach the terminal without a word.
+    const std::string question =
+        data::sendAnywayQuestion(data::checkBeforeSending(*path, &store_.data));
+    if (!question.empty() && prompter_.ask(question, link::generatorDownload().caption,
+                                           ui::Icon::Exclamation, false) != ui::Answer::Yes)
+        return;
     link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;

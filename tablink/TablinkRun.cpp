@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "data/LookupSendCheck.h"
 #include "link/DownloadProtocol.h"
 #include "link/SerialLink.h"
 #include "template/InputFile.h"
@@ -30,6 +31,16 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
         env.prompter.message(std::string(link::kCantOpenFile) + "\n" + path + ": " + opened.reason(),
                              dialect.caption, ui::Icon::Exclamation);
         return kExitFailed;
+    }
+    // Without a design, only the checks that need no lookup definition.
+    const data::SendCheck check = data::checkBeforeSending(path, nullptr);
+    if (check.hasErrors()) {
+        if (env.console) {
+            std::fprintf(stderr, "tablink: %s\n", data::sentAnywayLine(check).c_str());
+        } else if (env.prompter.ask(data::sendAnywayQuestion(check), dialect.caption,
+                                    ui::Icon::Exclamation, false) != ui::Answer::Yes) {
+            return kExitDone;
+        }
     }
     if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))
         return kExitDone;

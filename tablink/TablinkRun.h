@@ -28,6 +28,9 @@ struct TablinkEnvironment {
     std::function<bool(TablinkSettings&)> editSettings;
     TablinkIni ini;
     std::string programFolder;  // with its final slash
+    // No one to ask: a file with errors is reported on stderr and sent all the same, as
+    // calling programs expect.
+    bool console = false;
 };
 
 // Runs tablink for `commandLine` and returns its exit status.

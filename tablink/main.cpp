@@ -57,6 +57,7 @@ int runOnConsole(const tablink::CommandLine& commandLine) {
                                     {},
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
                                     tablink::programFolder()};
+    env.console = true;
     return tablink::runTablink(commandLine, env);
 }
 

@@ -89,5 +89,18 @@ TEST_F(TablinkE2e, InteractiveModeWithoutADisplaySaysSoAndEndsWithOne) {
     EXPECT_NE(err().find("no display"), std::string::npos) << err();
 }
 
+TEST_F(TablinkE2e, AFileWithErrorsIsReportedOnStderrAndSentAllTheSame) {
+    writeFileBytes(dir.file("lookup.txt"), std::string("A001\r\nB\x01\r\n"));
+    const std::string device = startPeer({"receive-lookup", "--out", dir.file("got.txt")});
+    ASSERT_FALSE(device.empty()) << peerErr();
+    EXPECT_EQ(runTablink({dir.file("lookup.txt")}, device), 0) << err();
+    EXPECT_EQ(peer->wait(kWaitMs), 0) << peerErr();
+    EXPECT_EQ(readFileBytes(dir.file("got.txt")), "A001\r\nB\x01\r\n");
+    EXPECT_NE(err().find("tablink: lookup.txt has 1 error (line 2: byte 0x01 (character 2) is not "
+                         "a character the terminal can show); it is sent all the same\n"),
+              std::string::npos)
+        << err();
+}
+
 }  // namespace
 }  // namespace kesta::test

@@ -1,0 +1,54 @@
+#pragma once
+// Reading CSV as spreadsheet programs export it (RFC 4180): fields separated by commas,
+// records by CR LF (a lone CR or LF is taken as well), a field in double quotes may hold
+// separators, line breaks and doubled quotes. The text may be UTF-8, with or without a byte
+// order mark, or Latin-1; every field comes out as UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "template/Result.h"
+
+namespace kesta::data {
+
+enum class CsvEncoding { Utf8, Latin1 };
+
+struct CsvOptions {
+    char separator = ',';
+    // Nothing: UTF-8 when the file starts with its byte order mark or is valid UTF-8 all
+    // through, Latin-1 otherwise.
+    std::optional<CsvEncoding> encoding;
+};
+
+struct CsvField {
+    std::string text;  // UTF-8, quotes removed
+    int line = 0;      // line of the file where the field starts, from 1
+};
+
+struct CsvRow {
+    std::vector<CsvField> fields;
+    int line() const { return fields.empty() ? 0 : fields.front().line; }
+    bool blank() const;  // every field empty, as a spreadsheet writes an empty row
+};
+
+// Something the reader took its own way, with the place it was found (column from 1).
+struct CsvNotice {
+    int line = 0;
+    int column = 0;
+    std::string text;
+};
+
+struct CsvTable {
+    CsvEncoding encoding = CsvEncoding::Utf8;
+    bool byteOrderMark = false;
+    std::vector<CsvRow> rows;
+    std::vector<CsvNotice> notices;
+};
+
+// Fails on text that cannot be read as CSV at all: a quoted field that is never closed
+// (it would swallow the rest of the file) or text saved as UTF-16.
+Result<CsvTable> readCsv(std::string_view bytes, const CsvOptions& options = {});
+
+}  // namespace kesta::data

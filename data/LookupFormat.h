@@ -1,0 +1,39 @@
+#pragma once
+// A lookup file's definition as the building and checking of its files read it: the fields
+// of one member and how they are laid out, from the design's Lookup page.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "template/ApplicationTemplate.h"
+#include "template/Result.h"
+
+namespace kesta::data {
+
+struct LookupFieldLayout {
+    int offset = 1;  // fixed length: first character in the member, from 1
+    int length = 0;  // fixed length: its length; delimited: its longest value
+};
+
+struct LookupFormat {
+    int number = 1;                 // lookup file 1-3
+    int memberLength = 0;           // fixed length only
+    std::uint8_t delimiter = 0;     // 0: fixed length
+    int keyField = 0;               // from 0
+    std::vector<LookupFieldLayout> fields;
+
+    bool delimited() const { return delimiter != 0; }
+    // "lookup file 2"
+    std::string name() const { return "lookup file " + std::to_string(number); }
+};
+
+// Lookup file `number` (1-3) of the design, as it is stored.
+LookupFormat lookupFormat(const ApplicationTemplate& t, int number);
+
+// Ok when files can be checked against the definition (and, with `building`, made from
+// separate values: overlapping fields cannot); otherwise what stands in the way, in words for
+// the user (fields that run past the member, do not fit a line, a key that is not a field).
+Status usableFormat(const LookupFormat& format, bool building);
+
+}  // namespace kesta::data

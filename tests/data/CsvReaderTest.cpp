@@ -1,0 +1,147 @@
+// The CSV reader on files as spreadsheet programs and editors write them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/CsvReader.h"
+
+using namespace kesta::data;
+
+namespace {
+
+// Each row as its field texts.
+std::vector<std::vector<std::string>> texts(const CsvTable& t) {
+    std::vector<std::vector<std::string>> rows;
+    for (const CsvRow& r : t.rows) {
+        rows.emplace_back();
+        for (const CsvField& f : r.fields) rows.back().push_back(f.text);
+    }
+    return rows;
+}
+
+std::vector<int> lines(const CsvTable& t) {
+    std::vector<int> out;
+    for (const CsvRow& r : t.rows) out.push_back(r.line());
+    return out;
+}
+
+}  // namespace
+
+TEST(CsvReader, ReadsASpreadsheetExportWithMarkQuotesAndWindowsLineEnds) {
+    const std::string file =
+        "\xEF\xBB\xBF"
+        "Code,Name,Price\r\n"
+        "A100,\"Bolt, M6\",0.10\r\n"
+        "A101,\"Nut \"\"hex\"\"\",\"\"\r\n"
+        "A102,\"Two\r\nlines\",3\r\n"
+        "A103,Caf\xC3\xA9,4\r\n";
+    auto t = readCsv(file);
+    ASSERT_TRUE(t.ok()) << t.reason();
+    EXPECT_TRUE(t->byteOrderMark);
+    EXPECT_EQ(t->encoding, CsvEncoding::Utf8);
+    const std::vector<std::vector<std::string>> expected = {
+        {"Code", "Name", "Price"},     {"A100", "Bolt, M6", "0.10"},
+        {"A101", "Nut \"hex\"", ""},   {"A102", "Two\nlines", "3"},
+        {"A103", "Caf\xC3\xA9", "4"},
+    };
+    EXPECT_EQ(texts(*t), expected);
+    EXPECT_EQ(lines(*t), (std::vector<int>{1, 2, 3, 4, 6}));
+    // The field after the line break inside quotes starts on the next line.
+    EXPECT_EQ(t->rows[3].fields[2].line, 5);
+    EXPECT_TRUE(t->notices.empty());
+}
+
+TEST(CsvReader, LineEndsOfEverySortAndAMissingLastOne) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF", "a,b\r\nc,d\r\n"},  {"LF", "a,b\nc,d\n"},   {"CR", "a,b\rc,d\r"},
+        {"mixed", "a,b\r\nc,d\n"},    {"no last end", "a,b\r\nc,d"},
+    };
+    for (const Case& c : cases) {
+        auto t = readCsv(c.file);
+        ASSERT_TRUE(t.ok()) << c.name;
+        EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d"}}))
+            << c.name;
+        EXPECT_EQ(lines(*t), (std::vector<int>{1, 2})) << c.name;
+    }
+}
+
+TEST(CsvReader, EmptyFileAndEmptyRows) {
+    auto empty = readCsv("");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty->rows.empty());
+
+    auto t = readCsv("a\r\n\r\n,,\r\nb\r\n");
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"a"}, {""}, {"", "", ""}, {"b"}}));
+    EXPECT_FALSE(t->rows[0].blank());
+    EXPECT_TRUE(t->rows[1].blank());
+    EXPECT_TRUE(t->rows[2].blank());
+    EXPECT_EQ(t->rows[3].line(), 4);
+}
+
+TEST(CsvReader, ChoosesLatin1ForBytesThatAreNotUtf8) {
+    auto t = readCsv("caf\xE9,cr\xE8me\r\n");
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t->encoding, CsvEncoding::Latin1);
+    EXPECT_FALSE(t->byteOrderMark);
+    EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"caf\xC3\xA9", "cr\xC3\xA8me"}}));
+
+    // Asked for, Latin-1 is taken even where the bytes would be UTF-8.
+    auto forced = readCsv("\xC3\xA9", {',', CsvEncoding::Latin1});
+    ASSERT_TRUE(forced.ok());
+    EXPECT_EQ(forced->rows[0].fields[0].text, "\xC3\x83\xC2\xA9");
+}
+
+TEST(CsvReader, NotesWhatItReadItsOwnWay) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string field;  // row 2, column 2
+        int line, column;
+        std::string notice;
+    };
+    const std::vector<Case> cases = {
+        {"quote inside a plain field", "x,y\r\na,b\"c\"\r\n", "b\"c\"", 2, 2,
+         "a double quote inside a field that does not start with one is kept as it is"},
+        {"text after the closing quote", "x,y\r\na,\"b\"c\r\n", "bc", 2, 2,
+         "text after the closing double quote is kept as part of the field"},
+        {"not UTF-8 though marked so", "\xEF\xBB\xBFx,y\r\na,b\xFF\r\n", "b\xEF\xBF\xBD", 2, 0,
+         "bytes that are not UTF-8 in a file marked as UTF-8 are read as \xEF\xBF\xBD (save "
+         "the file as UTF-8 again)"},
+    };
+    for (const Case& c : cases) {
+        auto t = readCsv(c.file);
+        ASSERT_TRUE(t.ok()) << c.name;
+        ASSERT_EQ(t->rows.size(), 2u) << c.name;
+        EXPECT_EQ(t->rows[1].fields[1].text, c.field) << c.name;
+        ASSERT_EQ(t->notices.size(), 1u) << c.name;
+        EXPECT_EQ(t->notices[0].line, c.line) << c.name;
+        EXPECT_EQ(t->notices[0].column, c.column) << c.name;
+        EXPECT_EQ(t->notices[0].text, c.notice) << c.name;
+    }
+}
+
+TEST(CsvReader, RefusesWhatCannotBeReadAsCsv) {
+    auto open = readCsv("a,b\r\nc,\"never\r\nclosed,d\r\n");
+    ASSERT_FALSE(open.ok());
+    EXPECT_EQ(open.reason(),
+              "the quoted field that starts on line 2, column 2 is never closed: a double quote "
+              "is missing");
+
+    auto utf16 = readCsv(std::string("\xFF\xFE" "a\0,\0b\0", 8));
+    ASSERT_FALSE(utf16.ok());
+    EXPECT_EQ(utf16.reason(),
+              "the file is saved as UTF-16; save it as CSV in UTF-8 (or Latin-1) instead");
+}
+
+TEST(CsvReader, TakesAnotherSeparator) {
+    auto t = readCsv("a;\"b;c\";d\r\n", {';', std::nullopt});
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"a", "b;c", "d"}}));
+}

@@ -1,0 +1,222 @@
+// Checking lookup files line by line as they are sent: both modes with every finding, the
+// checks that need no definition, and the question asked before a download.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/LookupCheck.h"
+#include "data/LookupSendCheck.h"
+#include "tests/data/LookupFixture.h"
+#include "tests/support/TempDir.h"
+
+using namespace kesta;
+using namespace kesta::data;
+using check::Severity;
+
+namespace {
+
+struct Found {
+    int line;
+    Severity severity;
+    std::string text;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << f.line << ": " << check::severityName(f.severity) << ": " << f.text;
+}
+
+std::vector<Found> found(const std::vector<LookupFinding>& findings) {
+    std::vector<Found> out;
+    for (const auto& f : findings) out.push_back({f.line, f.severity, f.text});
+    return out;
+}
+
+const std::string kMixed =
+    "the line ends with LF alone, the lines before it with CR LF: mixed line ends come from "
+    "pieced-together files, so check that no member was split or joined; save the file with CR "
+    "LF line ends";
+const std::string kUtf8 =
+    "the line holds text in UTF-8, which the terminal shows as other characters (it takes one "
+    "byte per character, in Latin-1); kesta-cli lookup-build writes Latin-1";
+
+// A fixed-length file of lookup file 1 with one of each fault.
+const std::string kFixedFile =
+    "A100  Bolt M6   0.10\r\n"             // 1
+    "A101  Nut       0.2\r\n"              // 2: a character short
+    "      Washer    0.05\n"               // 3: no key, and an LF alone
+    "A100  Screw     0.30\r\n"             // 4: the key of line 1
+    "A102  Caf\xE9      1.00\r\n"          // 5: Latin-1, as it should be
+    "A103  Tab\there  1.00\r\n"            // 6: a tab
+    "\r\n" +                               // 7: empty
+    std::string(300, 'X') + "\r\n"         // 8: too long to send
+    "A104  Caf\xC3\xA9     1.00\r\n";      // 9: UTF-8
+
+}  // namespace
+
+TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
+    const LookupFormat format = test::fixedFormat();
+    const std::vector<Found> expected = {
+        {2, Severity::Error, "the line is 19 characters long, but the members of lookup file 1 are 20"},
+        {3, Severity::Warning, kMixed},
+        {3, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {4, Severity::Error,
+         "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
+         "members"},
+        {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
+        {7, Severity::Error, "the line is 0 characters long, but the members of lookup file 1 are 20"},
+        {7, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {8, Severity::Error, "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
+        {8, Severity::Error,
+         "the line is 300 characters long, but the members of lookup file 1 are 20"},
+        {9, Severity::Warning, kUtf8},
+    };
+    EXPECT_EQ(found(checkLookupFile(kFixedFile, &format)), expected);
+}
+
+TEST(LookupCheck, WithoutADefinitionOnlyLinesBytesAndLineEnds) {
+    const std::vector<Found> expected = {
+        {3, Severity::Warning, kMixed},
+        {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
+        {8, Severity::Error, "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
+        {9, Severity::Warning, kUtf8},
+    };
+    EXPECT_EQ(found(checkLookupFile(kFixedFile, nullptr)), expected);
+}
+
+TEST(LookupCheck, DelimitedFileAgainstItsDefinition) {
+    const LookupFormat format = test::delimitedFormat();
+    const std::string file =
+        "A100,Bolt M6,10\r"              // 1
+        "A101,Nut\r"                     // 2: a field short
+        ",Washer,5\r"                    // 3: no key
+        "A100,Screw,30\r"                // 4: the key of line 1
+        "A102,Washer stainless,1000\r"   // 5: fields 2 and 3 too long
+        "A1000000,Pin,1\r"               // 6: the key too long
+        "A103,Bolt,M8,5";                // 7: a field too many, no line end
+    const std::vector<Found> expected = {
+        {1, Severity::Warning,
+         "the lines end with CR alone: the terminal gets them right, but most programs on this "
+         "system show the whole file as one line; save it with CR LF line ends"},
+        {2, Severity::Error, "the line has 2 fields separated by \",\", but lookup file 2 has 3"},
+        {3, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {4, Severity::Error,
+         "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
+         "members"},
+        {5, Severity::Error, "field 2 is 16 characters long, but holds at most 12"},
+        {5, Severity::Error, "field 3 is 4 characters long, but holds at most 3"},
+        {6, Severity::Error, "field 1 is 8 characters long, but holds at most 6"},
+        {7, Severity::Error, "the line has 4 fields separated by \",\", but lookup file 2 has 3"},
+    };
+    EXPECT_EQ(found(checkLookupFile(file, &format)), expected);
+}
+
+TEST(LookupCheck, AWellMadeFileHasNoFindingsWhateverItsLineEnds) {
+    const LookupFormat fixed = test::fixedFormat();
+    for (const char* end : {"\r\n", "\n"}) {
+        std::string file;
+        for (const char* m : {"A100  Bolt M6   0.10", "A101  Nut       0.20", "A102  Caf\xE9      1.00"})
+            file += std::string(m) + end;
+        EXPECT_TRUE(checkLookupFile(file, &fixed).empty()) << file;
+        EXPECT_TRUE(checkLookupFile(file, nullptr).empty()) << file;
+    }
+    EXPECT_TRUE(checkLookupFile("", &fixed).empty());
+}
+
+TEST(LookupCheck, TheLineLimitCountsWhatIsSent) {
+    // 253 bytes go; 254 do not, with any line end and without one.
+    const auto errors = [](const std::string& file) {
+        std::vector<Found> out;
+        for (const Found& f : found(checkLookupFile(file, nullptr)))
+            if (f.severity == Severity::Error) out.push_back(f);
+        return out;
+    };
+    for (const char* end : {"\r\n", "\n", "\r", ""}) {
+        EXPECT_TRUE(errors(std::string(253, 'a') + end).empty()) << end;
+        EXPECT_EQ(errors(std::string(254, 'a') + end),
+                  (std::vector<Found>{{1, Severity::Error,
+                                       "the line is 254 bytes long, more than the 253 the "
+                                       "terminal takes in one line"}}))
+            << end;
+    }
+}
+
+TEST(LookupCheck, ADefinitionThatCannotBeCheckedAgainstIsOneErrorForTheFile) {
+    const LookupFormat undefined = lookupFormat(test::lookupDesign(), 3);
+    const std::vector<Found> expected = {
+        {0, Severity::Error,
+         "the file cannot be checked against lookup file 3: lookup file 3 has no fields on the "
+         "Lookup page"},
+        {2, Severity::Error, "byte 0x00 (character 2) is not a character the terminal can show"},
+    };
+    EXPECT_EQ(found(checkLookupFile(std::string("ok\r\nA\0B\r\n", 9), &undefined)), expected);
+}
+
+TEST(LookupCheck, PlacedFindingsNameTheFileAndLine) {
+    const auto f = placedFinding("ITEMS.TXT", {4, Severity::Error, "text"});
+    EXPECT_EQ(check::formatFinding("PLAN.ATX", f), "PLAN.ATX: ITEMS.TXT:4: error: text");
+    const auto whole = placedFinding("ITEMS.TXT", {0, Severity::Warning, "text"});
+    EXPECT_EQ(check::formatFinding("PLAN.ATX", whole), "PLAN.ATX: ITEMS.TXT: warning: text");
+}
+
+// --- Before a download ------------------------------------------------------------------
+
+TEST(LookupSendCheck, ChecksAgainstTheDefinitionOnlyWhenTheDesignDefinesExactlyOne) {
+    test::TempDir dir;
+    const std::string path = dir.file("PARTS.TXT");
+    // A good delimited member, which is far from a member of lookup file 1.
+    test::writeBytes(path, {'A', '1', ',', 'B', ',', '1', '\r', '\n'});
+
+    ApplicationTemplate both = test::lookupDesign();
+    ApplicationTemplate onlyFixed = both;
+    onlyFixed.lookups[1] = onlyFixed.lookups[2];  // file 2 no longer defined
+    ApplicationTemplate onlyDelimited = both;
+    onlyDelimited.lookups[0] = onlyDelimited.lookups[2];
+
+    const SendCheck two = checkBeforeSending(path, &both);
+    EXPECT_EQ(two.fileName, "PARTS.TXT");
+    EXPECT_FALSE(two.format);
+    EXPECT_FALSE(two.hasErrors());
+
+    const SendCheck none = checkBeforeSending(path, nullptr);
+    EXPECT_FALSE(none.format);
+    EXPECT_FALSE(none.hasErrors());
+
+    const SendCheck fixed = checkBeforeSending(path, &onlyFixed);
+    ASSERT_TRUE(fixed.format);
+    EXPECT_EQ(fixed.format->number, 1);
+    EXPECT_TRUE(fixed.hasErrors());
+
+    const SendCheck delimited = checkBeforeSending(path, &onlyDelimited);
+    ASSERT_TRUE(delimited.format);
+    EXPECT_EQ(delimited.format->number, 2);
+    EXPECT_TRUE(delimited.findings.empty());
+    EXPECT_EQ(sendAnywayQuestion(delimited), "");
+    EXPECT_EQ(sentAnywayLine(delimited), "");
+
+    // A file that cannot be read is left to the download to report.
+    const SendCheck missing = checkBeforeSending(dir.file("GONE.TXT"), &onlyFixed);
+    EXPECT_TRUE(missing.findings.empty());
+}
+
+TEST(LookupSendCheck, TheQuestionShowsTheFirstFewErrors) {
+    SendCheck c;
+    c.fileName = "PARTS.TXT";
+    c.format = test::fixedFormat();
+    c.findings = {{1, Severity::Warning, "w"}, {2, Severity::Error, "e2"},
+                  {0, Severity::Error, "whole"},  {5, Severity::Error, "e5"}};
+    EXPECT_EQ(sendAnywayQuestion(c, 2),
+              "PARTS.TXT, checked against lookup file 1 of the design, has 3 errors:\n"
+              "line 2: e2\n"
+              "whole\n"
+              "... and 1 more.\n\n"
+              "Send it anyway?");
+    EXPECT_EQ(sentAnywayLine(c), "PARTS.TXT has 3 errors (line 2: e2; and more); it is sent all the same");
+
+    c.format.reset();
+    c.findings = {{7, Severity::Error, "e7"}};
+    EXPECT_EQ(sendAnywayQuestion(c), "PARTS.TXT has 1 error:\nline 7: e7\n\nSend it anyway?");
+    EXPECT_EQ(sentAnywayLine(c), "PARTS.TXT has 1 error (line 7: e7); it is sent all the same");
+}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/Command.h"
 #include "template/AtomicFile.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateFile.h"
@@ -45,6 +46,16 @@ bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
                      path == "-" ? "the output" : path.c_str(), written.reason().c_str());
     }
     return written.ok();
+}
+
+int finishOutput(int status) {
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return status;
+    if (status != kExitOk) return status;  // the command has said what went wrong
+    std::fprintf(stderr, "kesta-cli: cannot write the output: %s\n",
+                 flushed ? "write error" : std::strerror(error));
+    return kExitFailure;
 }
 
 }  // namespace kesta::cli

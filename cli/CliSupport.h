@@ -17,4 +17,9 @@ bool loadTemplate(const std::string& path, ApplicationTemplate& t);
 // Prints "kesta-cli: cannot write PATH: REASON" and returns false when that fails.
 bool writeOutput(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Ends a command whose result is what it printed: stdout is flushed, and when it could not be
+// written (a full disk, a closed file) a command that did not fail already prints
+// "kesta-cli: cannot write the output: REASON" and fails with status 1.
+int finishOutput(int status);
+
 }  // namespace kesta::cli

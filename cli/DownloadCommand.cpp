@@ -18,10 +18,10 @@ int run(const TransferOptions& options) {
 
     // The design names its port and speed; the command line may override either.
     link::TransferTarget target = link::transferTargetFor(design.comSettings, options.viaIr);
-    if (options.port) target.device = *options.port;
-    if (options.speedIndex) target.speedIndex = *options.speedIndex;
+    options.applyTo(target);
 
     ConsoleLink console;
+    if (!console.traceTo(options.tracePath)) return kExitFailure;
     console.prompter.answerYes(std::string(link::kRetryQuestion), options.retries);
     link::DownloadRequest request;
     request.kind = link::DownloadKind::Program;
@@ -37,7 +37,7 @@ Runner setup(CLI::App& app) {
 }
 
 const Command kCommand{"download",
-                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
+                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--trace FILE]",
                        "send a design's program to the terminal", setup};
 const Registration kRegistration{kCommand};
 

@@ -67,8 +67,7 @@ int runLookupBuild(const BuildArgs& a) {
         return kExitFailure;
     }
     if (a.encoding.empty() && table->encoding == data::CsvEncoding::Latin1)
-        std::fprintf(stderr, "kesta-cli: %s is not UTF-8 and is read as Latin-1\n",
-                     a.csv.c_str());
+        std::fprintf(stderr, "kesta-cli: %s is not UTF-8 and is read as Latin-1\n", a.csv.c_str());
 
     data::LookupBuildOptions options;
     options.header = a.header;
@@ -82,15 +81,16 @@ int runLookupBuild(const BuildArgs& a) {
         return kExitFailure;
     }
     for (const auto& f : built->findings) printFinding(a.csv, f, a.strict);
+    const std::string outName = a.output == "-" ? "the output" : a.output;
     if (a.strict && !built->findings.empty()) {
         std::fprintf(stderr, "kesta-cli: %s not written: %zu finding%s (--strict)\n",
-                     a.output.c_str(), built->findings.size(),
+                     outName.c_str(), built->findings.size(),
                      built->findings.size() == 1 ? "" : "s");
         return kExitFailure;
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(built->bytes.data());
     if (!writeOutput(a.output, {data, built->bytes.size()})) return kExitUsage;
-    std::fprintf(stderr, "kesta-cli: %s: %d member%s of %s\n", a.output.c_str(), built->members,
+    std::fprintf(stderr, "kesta-cli: %s: %d member%s of %s\n", outName.c_str(), built->members,
                  built->members == 1 ? "" : "s", format.name().c_str());
     return kExitOk;
 }

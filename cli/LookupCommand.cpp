@@ -13,10 +13,10 @@ namespace {
 
 int run(const TransferOptions& options) {
     link::TransferTarget target = link::transferTargetFor({0, 0}, options.viaIr);
-    if (options.port) target.device = *options.port;
-    if (options.speedIndex) target.speedIndex = *options.speedIndex;
+    options.applyTo(target);
 
     ConsoleLink console;
+    if (!console.traceTo(options.tracePath)) return kExitFailure;
     console.prompter.answerYes(std::string(link::kRetryQuestion), options.retries);
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
@@ -32,7 +32,7 @@ Runner setup(CLI::App& app) {
 }
 
 const Command kCommand{"lookup",
-                       "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N]",
+                       "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--trace FILE]",
                        "send a lookup text file to the terminal (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 

@@ -40,7 +40,7 @@ int runText(const TextArgs& args) {
                      "kesta-cli: %s predates the extra settings block: this is the text of the "
                      "design as Open upgrades it, and build makes the file Save would write\n",
                      args.path.c_str());
-    const std::string out = text::designText(*file, {args.all}, args.path);
+    const std::string out = text::designText(*file, {args.all});
     // The text must hold the file exactly; refuse rather than hand out one that does not.
     const text::BuildResult back = text::buildDesign(out);
     if (!back.ok() || back.bytes != file->bytes) {

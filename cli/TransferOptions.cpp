@@ -1,16 +1,35 @@
 // Not a command: the options the transfer commands share.
 #include "cli/TransferOptions.h"
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
+
+#include "template/DesignCheck.h"
 
 namespace kesta::cli {
 
-void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& fileHelp,
-                        bool allowRetries) {
-    app.add_option("FILE", out.file, fileHelp)->required();
+void TransferOptions::applyTo(link::TransferTarget& target) const {
+    if (port) {
+        target.device = *port;
+        target.portName = portName;
+    }
+    if (speedIndex) target.speedIndex = *speedIndex;
+}
+
+void addTraceOption(CLI::App& app, std::string& tracePath) {
+    app.add_option("--trace", tracePath,
+                   "write every byte of both directions, with its time, to FILE")
+        ->type_name("FILE");
+}
+
+void addLineOptions(CLI::App& app, TransferOptions& out, bool allowRetries) {
     app.add_option_function<std::string>(
            "--port",
-           [&out](const std::string& v) { out.port = link::devicePathForPortArgument(v); },
+           [&out](const std::string& v) {
+               out.port = link::devicePathForPortArgument(v);
+               out.portName = link::comNameForPortArgument(v);
+           },
            "COM1 to COM6 or a device path")
         ->type_name("COMn|DEVICE")
         ->check([](const std::string& v) { return v.empty() ? "empty port" : std::string(); });
@@ -33,6 +52,63 @@ void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& 
         app.add_option("--retries", out.retries, "answer Yes this many times to \"Retry?\"")
             ->type_name("N")
             ->check(CLI::Range(0, 1000000));
+    addTraceOption(app, out.tracePath);
+}
+
+void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& fileHelp,
+                        bool allowRetries) {
+    app.add_option("FILE", out.file, fileHelp)->required();
+    addLineOptions(app, out, allowRetries);
+}
+
+bool checkBeforeDownload(const std::string& path, const ApplicationTemplate& design, bool strict) {
+    const std::vector<check::Finding> findings = check::checkDesign(design);
+    if (!check::hasErrors(findings)) return true;
+    std::fprintf(stderr, "kesta-cli: the design has errors the terminal cannot run:\n");
+    for (const check::Finding& f : findings)
+        if (f.severity == check::Severity::Error)
+            std::fprintf(stderr, "%s\n", check::formatFinding(path, f).c_str());
+    if (strict) {
+        std::fprintf(stderr, "kesta-cli: nothing was sent (--strict)\n");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<link::ByteTrace> startTrace(const std::string& path, bool& ok) {
+    ok = true;
+    if (path.empty()) return nullptr;
+    auto created = link::ByteTrace::create(path, link::systemClock(), "kesta-cli");
+    if (!created) {
+        std::fprintf(stderr, "kesta-cli: no byte trace: %s\n", created.reason().c_str());
+        ok = false;
+        return nullptr;
+    }
+    return std::move(*created);
+}
+
+bool finishTrace(std::unique_ptr<link::ByteTrace>& trace, const std::string& path) {
+    if (!trace) return true;
+    const Status s = trace->finish();
+    trace.reset();
+    if (s) return true;
+    std::fprintf(stderr, "kesta-cli: the byte trace %s could not be written: %s\n", path.c_str(),
+                 s.reason().c_str());
+    return false;
+}
+
+bool ConsoleLink::traceTo(const std::string& path) {
+    bool ok = true;
+    trace_ = startTrace(path, ok);
+    tracePath_ = path;
+    port.setTrace(trace_.get());
+    return ok;
+}
+
+ConsoleLink::~ConsoleLink() {
+    port.setTrace(nullptr);
+    progress.endLine();
+    finishTrace(trace_, tracePath_);
 }
 
 }  // namespace kesta::cli

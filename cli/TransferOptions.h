@@ -1,12 +1,15 @@
 #pragma once
-// The options the transfer commands share: --port COMn|DEVICE, --speed BPS, --ir and
-// --retries N, and the console prompter and progress they run with.
+// The options the transfer commands share: --port COMn|DEVICE, --speed BPS, --ir,
+// --retries N and --trace FILE, and the console prompter, progress and port they run with.
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "link/ByteTrace.h"
 #include "link/PosixSerialPort.h"
 #include "link/SerialLink.h"
+#include "link/TracingPort.h"
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
 
@@ -19,28 +22,57 @@ namespace kesta::cli {
 struct TransferOptions {
     std::string file;                 // the one positional argument
     std::optional<std::string> port;  // a device path, COMn already resolved
+    std::string portName;             // "COM2" when --port named a COM name
     std::optional<int> speedIndex;
     bool viaIr = false;
     int retries = 0;
+    std::string tracePath;  // --trace: empty for none
+
+    // The command line's port and speed over the target's own (from the design or COM1).
+    void applyTo(link::TransferTarget& target) const;
 };
 
-// Declares FILE (described by `fileHelp`), --port, --speed, --ir and, when allowed,
+// Declares FILE (described by `fileHelp`), --port, --speed, --ir, --trace and, when allowed,
 // --retries on `app`, filling `out` as the command line is parsed.
 void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& fileHelp,
                         bool allowRetries);
+// The same without FILE, for commands that name their files otherwise.
+void addLineOptions(CLI::App& app, TransferOptions& out, bool allowRetries);
+// --trace FILE alone.
+void addTraceOption(CLI::App& app, std::string& tracePath);
 
-// What a transfer command runs with: the port, the run's port state record, the system
-// clock and the console.
+// The check of `kesta-cli check` before a design is downloaded: its errors go to stderr and
+// the download goes on, as scripts expect; with `strict` an error refuses it (false).
+bool checkBeforeDownload(const std::string& path, const ApplicationTemplate& design, bool strict);
+
+// Starts the byte trace of --trace; nothing for an empty path. Prints why and gives nothing
+// when the file cannot be made.
+std::unique_ptr<link::ByteTrace> startTrace(const std::string& path, bool& ok);
+// Puts the trace in place; false (after saying why) when it could not be written.
+bool finishTrace(std::unique_ptr<link::ByteTrace>& trace, const std::string& path);
+
+// What a transfer command runs with: the port (traced with --trace), the run's port state
+// record, the system clock and the console.
 struct ConsoleLink {
-    link::PosixSerialPort port;
+    link::PosixSerialPort device;
+    link::TracingPort port{device};
     link::PortState state;
     ui::ConsolePrompter prompter;
     ui::ConsoleProgress progress;
     link::LinkContext ctx{port, state, link::systemClock(), prompter, progress};
 
     ConsoleLink() { prompter.setProgress(&progress); }
+    // Ends and puts in place the trace begun by traceTo().
+    ~ConsoleLink();
     ConsoleLink(const ConsoleLink&) = delete;
     ConsoleLink& operator=(const ConsoleLink&) = delete;
+
+    // Traces the port into `path` (nothing for an empty one); false after saying why not.
+    bool traceTo(const std::string& path);
+
+private:
+    std::unique_ptr<link::ByteTrace> trace_;
+    std::string tracePath_;
 };
 
 }  // namespace kesta::cli

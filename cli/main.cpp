@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "template/Version.h"
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     const std::string first = argv[1];
     if ((first == "help" && argc == 2) || first == "--help" || first == "-h") {
         printHelp(stdout);
-        return kExitOk;
+        return finishOutput(kExitOk);
     }
 
     CLI::App app{"design, check, simulate and transfer T20 terminal applications", "kesta-cli"};
@@ -82,11 +83,11 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp&) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         std::fputs((chosen.empty() ? app.help() : chosen.back()->help()).c_str(), stdout);
-        return kExitOk;
+        return finishOutput(kExitOk);
     } catch (const CLI::CallForVersion&) {
         std::printf("kesta-cli %.*s\n", static_cast<int>(kesta::kVersion.size()),
                     kesta::kVersion.data());
-        return kExitOk;
+        return finishOutput(kExitOk);
     } catch (const CLI::ParseError& e) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         std::fprintf(stderr, "kesta-cli: %s\n", e.what());
@@ -97,5 +98,8 @@ int main(int argc, char** argv) {
         }
         return usageError(runners.at(chosen.back()).first);
     }
-    return runners.at(app.get_subcommands().back()).second();
+    const auto& [command, runner] = runners.at(app.get_subcommands().back());
+    const int status = runner();
+    // The receive's result is its data file, kept whatever becomes of what it prints.
+    return command.name == "receive" ? status : finishOutput(status);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/DataFile.h"
 #include "data/TerminalText.h"
 
 namespace kesta::data {
@@ -14,10 +13,29 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+// Bytes 0x80-0x9F are control codes in Latin-1 that no one types; a file that holds them
+// comes from a Windows program, whose 8-bit text has these characters there (0 where it has
+// none, kept as the control code). So a euro sign is reported as one, not as U+0080.
+constexpr char16_t kWindows80To9F[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string eightBitToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto code = static_cast<std::uint8_t>(b);
+        const char16_t windows = code >= 0x80 && code <= 0x9F ? kWindows80To9F[code - 0x80] : 0;
+        appendUtf8(out, windows ? windows : code);
+    }
+    return out;
+}
+
 // The text as UTF-8; bytes that are not UTF-8 in a file marked as UTF-8 become U+FFFD and
 // are noted with their line.
 std::string toUtf8(std::string_view bytes, CsvEncoding encoding, std::vector<CsvNotice>& notices) {
-    if (encoding == CsvEncoding::Latin1) return latin1ToUtf8(bytes);
+    if (encoding == CsvEncoding::Latin1) return eightBitToUtf8(bytes);
     std::string out;
     out.reserve(bytes.size());
     int line = 1;
@@ -92,8 +110,9 @@ private:
         while (pos_ < text_.size() && text_[pos_] != separator_ && !atLineEnd()) ++pos_;
         out.assign(text_.substr(start, pos_ - start));
         if (out.find('"') != std::string::npos)
-            note(column, "a double quote inside a field that does not start with one is kept "
-                         "as it is");
+            note(column,
+                 "a double quote inside a field that does not start with one is kept "
+                 "as it is");
     }
 
     Status quoted(std::string& out, int column) {
@@ -158,8 +177,8 @@ Result<CsvTable> readCsv(std::string_view bytes, const CsvOptions& options) {
     if (options.encoding)
         table.encoding = *options.encoding;
     else
-        table.encoding = table.byteOrderMark || isValidUtf8(bytes) ? CsvEncoding::Utf8
-                                                                   : CsvEncoding::Latin1;
+        table.encoding =
+            table.byteOrderMark || isValidUtf8(bytes) ? CsvEncoding::Utf8 : CsvEncoding::Latin1;
     const std::string text = toUtf8(bytes, table.encoding, table.notices);
     Parser parser(text, options.separator, table);
     if (Status s = parser.run(); !s.ok()) return s;

@@ -2,7 +2,9 @@
 // Reading CSV as spreadsheet programs export it (RFC 4180): fields separated by commas,
 // records by CR LF (a lone CR or LF is taken as well), a field in double quotes may hold
 // separators, line breaks and doubled quotes. The text may be UTF-8, with or without a byte
-// order mark, or Latin-1; every field comes out as UTF-8.
+// order mark, or Latin-1 (where 0x80-0x9F, control codes in Latin-1, are read as the
+// characters Windows programs put there, such as the euro sign); every field comes out as
+// UTF-8.
 
 #include <optional>
 #include <string>
@@ -23,7 +25,7 @@ struct CsvOptions {
 };
 
 struct CsvField {
-    std::string text;  // UTF-8, quotes removed
+    std::string text;  // UTF-8, quotes removed; a line break inside quotes is one LF
     int line = 0;      // line of the file where the field starts, from 1
 };
 

@@ -12,7 +12,6 @@ namespace kesta::data {
 namespace {
 
 constexpr int kNoColumn = -1;
-constexpr char kReplacement = '?';
 
 std::string num(int v) {
     return std::to_string(v);
@@ -101,13 +100,14 @@ Result<std::vector<int>> resolveColumns(const LookupFormat& format, const CsvRow
 
 class Builder {
 public:
-    Builder(const LookupFormat& format, const LookupBuildOptions& options,
-            std::vector<int> columns, LookupBuild& out)
+    Builder(const LookupFormat& format, const LookupBuildOptions& options, std::vector<int> columns,
+            LookupBuild& out)
         : format_(format), options_(options), columns_(std::move(columns)), out_(out) {}
 
     void add(const CsvRow& row) {
         const int count = static_cast<int>(format_.fields.size());
-        if (options_.columns.empty() && !extraNoted_ && static_cast<int>(row.fields.size()) > count) {
+        if (options_.columns.empty() && !extraNoted_ &&
+            static_cast<int>(row.fields.size()) > count) {
             extraNoted_ = true;
             note(row.line(), 0,
                  "the row has " + num(static_cast<int>(row.fields.size())) + " columns, but " +
@@ -115,8 +115,8 @@ public:
                      ": the columns after column " + num(count) +
                      " are left out here and in every such row (--columns picks columns)");
         }
-        std::string member = format_.delimited() ? std::string()
-                                                 : std::string(format_.memberLength, ' ');
+        std::string member =
+            format_.delimited() ? std::string() : std::string(format_.memberLength, ' ');
         std::string key;
         for (int k = 0; k < count; ++k) {
             std::string value = fieldValue(row, k);
@@ -140,9 +140,12 @@ private:
     void note(int line, int column, std::string text) {
         out_.findings.push_back({line, column, std::move(text)});
     }
-    std::string_view done(std::string_view consequence) const {
-        return options_.strict ? std::string_view() : consequence;
+    std::string done(std::string consequence) const {
+        return options_.strict ? std::string() : consequence;
     }
+    // What stands in for a character that cannot go into the file: '?', unless that is the
+    // delimiter, which would split the field.
+    char replacement() const { return format_.delimiter == '?' ? '_' : '?'; }
 
     // The value of field k for the row, as the terminal's bytes and cut to the field.
     std::string fieldValue(const CsvRow& row, int k) {
@@ -164,23 +167,24 @@ private:
             if (c <= 0xFF && terminalShows(static_cast<std::uint8_t>(c))) {
                 if (format_.delimited() && c == format_.delimiter) {
                     if (!delimiterSeen)
-                        note(line, at, "the value " + quote(field.text) + " holds the delimiter " +
-                                           describeDelimiter() +
-                                           ", which would split it into two fields" +
-                                           std::string(done("; written as ?")));
+                        note(line, at,
+                             "the value " + quote(field.text) + " holds the delimiter " +
+                                 describeDelimiter() + ", which would split it into two fields" +
+                                 done("; written as " + std::string(1, replacement())));
                     delimiterSeen = true;
-                    bytes += kReplacement;
+                    bytes += replacement();
                 } else {
                     bytes += static_cast<char>(c);
                 }
                 continue;
             }
             if (!replaced)
-                note(line, at, "the value " + quote(field.text) + " holds " + describe(c) +
-                                   ", which the terminal cannot show (it shows Latin-1)" +
-                                   std::string(done("; written as ?")));
+                note(line, at,
+                     "the value " + quote(field.text) + " holds " + describe(c) +
+                         ", which the terminal cannot show (it shows Latin-1)" +
+                         done("; written as " + std::string(1, replacement())));
             replaced = true;
-            bytes += kReplacement;
+            bytes += replacement();
         }
         const int length = format_.fields[k].length;
         if (static_cast<int>(bytes.size()) > length) {
@@ -188,7 +192,7 @@ private:
             note(line, at,
                  "the value " + quote(field.text) + " is " + num(static_cast<int>(bytes.size())) +
                      " characters long, but field " + num(k + 1) + " holds " + num(length) +
-                     (options_.strict ? "" : ": cut to " + quote(latin1ToUtf8(kept))));
+                     done(": cut to " + quote(latin1ToUtf8(kept))));
             bytes = std::move(kept);
         }
         return bytes;
@@ -203,9 +207,8 @@ private:
     void checkKey(const CsvRow& row, const std::string& key) {
         const int field = format_.keyField;
         const int column = columns_[field] + 1;
-        const int line = column <= static_cast<int>(row.fields.size())
-                             ? row.fields[column - 1].line
-                             : row.line();
+        const int line = column <= static_cast<int>(row.fields.size()) ? row.fields[column - 1].line
+                                                                       : row.line();
         if (key.find_first_not_of(' ') == std::string::npos) {
             note(line, column,
                  "the key (field " + num(field + 1) +
@@ -216,8 +219,8 @@ private:
         if (!added)
             note(line, column,
                  "the key " + quote(latin1ToUtf8(key.substr(0, key.find_last_not_of(' ') + 1))) +
-                     " is already the key of line " +
-                     num(first->second) + ": the terminal finds only one of the two members");
+                     " is already the key of line " + num(first->second) +
+                     ": the terminal finds only one of the two members");
     }
 
     const LookupFormat& format_;

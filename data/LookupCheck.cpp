@@ -25,10 +25,14 @@ enum class LineEnd { None, Cr, Lf, CrLf };
 
 std::string_view endName(LineEnd e) {
     switch (e) {
-        case LineEnd::Cr: return "CR alone";
-        case LineEnd::Lf: return "LF alone";
-        case LineEnd::CrLf: return "CR LF";
-        case LineEnd::None: break;
+        case LineEnd::Cr:
+            return "CR alone";
+        case LineEnd::Lf:
+            return "LF alone";
+        case LineEnd::CrLf:
+            return "CR LF";
+        case LineEnd::None:
+            break;
     }
     return "nothing";
 }
@@ -37,7 +41,7 @@ LineEnd endOf(std::string_view content, const link::LookupLine& line) {
     if (line.end >= content.size()) return LineEnd::None;
     if (content[line.end] == '\n') return LineEnd::Lf;
     return line.end + 1 < content.size() && content[line.end + 1] == '\n' ? LineEnd::CrLf
-                                                                         : LineEnd::Cr;
+                                                                          : LineEnd::Cr;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line, char delimiter) {
@@ -102,6 +106,14 @@ private:
         }
     }
 
+    // A delimiter is not shown but splits the member, so it may be any byte: the definition's,
+    // or without one the tab, the only control character a delimited file is likely to use.
+    // -1 for a fixed-length file, which has none.
+    int separator() const {
+        if (!format_) return '\t';
+        return format_->delimited() ? format_->delimiter : -1;
+    }
+
     void checkBytes(int n, std::string_view data) {
         if (data.size() > link::kLookupLineMax)
             add(n, Severity::Error,
@@ -109,7 +121,7 @@ private:
                     num(link::kLookupLineMax) + " the terminal takes in one line");
         for (std::size_t k = 0; k < data.size(); ++k) {
             const auto byte = static_cast<std::uint8_t>(data[k]);
-            if (terminalShows(byte)) continue;
+            if (terminalShows(byte) || byte == separator()) continue;
             char code[8];
             std::snprintf(code, sizeof code, "0x%02X", byte);
             add(n, Severity::Error,
@@ -140,9 +152,9 @@ private:
                 key = data.substr(k.offset - 1, k.length);
         } else {
             const auto parts = splitFields(data, static_cast<char>(f.delimiter));
-            const std::string delimiter =
-                terminalShows(f.delimiter) ? quoted(std::string(1, char(f.delimiter)))
-                                           : "code " + num(f.delimiter);
+            const std::string delimiter = terminalShows(f.delimiter)
+                                              ? quoted(std::string(1, char(f.delimiter)))
+                                              : "code " + num(f.delimiter);
             if (parts.size() != count)
                 add(n, Severity::Error,
                     "the line has " + num(parts.size()) + " field" +
@@ -166,7 +178,8 @@ private:
         const auto [first, added] = keys_.emplace(std::string(key), n);
         if (!added)
             add(n, Severity::Error,
-                "the key " + quoted(key.substr(0, key.find_last_not_of(' ') + 1)) + " is already the key of line " + num(first->second) +
+                "the key " + quoted(key.substr(0, key.find_last_not_of(' ') + 1)) +
+                    " is already the key of line " + num(first->second) +
                     ": the terminal finds only one of the two members");
     }
 

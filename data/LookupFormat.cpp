@@ -50,8 +50,8 @@ Status usableFormat(const LookupFormat& f, bool building) {
                                ") has length 0, so no member could be found by it");
     if (f.delimited()) {
         if (f.delimiter == '\r' || f.delimiter == '\n')
-            return Status::failure("the delimiter of " + name +
-                                   " is a line end (code " + num(f.delimiter) +
+            return Status::failure("the delimiter of " + name + " is a line end (code " +
+                                   num(f.delimiter) +
                                    "), which would split every member into lines");
         if (f.memberLength > kLineLimit)
             return Status::failure("the fields of " + name +
@@ -78,8 +78,8 @@ Status usableFormat(const LookupFormat& f, bool building) {
             const LookupFieldLayout& b = f.fields[j];
             if (b.length == 0) continue;
             if (a.offset > b.offset + b.length - 1 || b.offset > last) continue;
-            return Status::failure("fields " + num(j + 1) + " and " + num(k + 1) + " of " +
-                                   name + " overlap, so one value would overwrite the other");
+            return Status::failure("fields " + num(j + 1) + " and " + num(k + 1) + " of " + name +
+                                   " overlap, so one value would overwrite the other");
         }
     }
     return {};

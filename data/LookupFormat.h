@@ -17,10 +17,10 @@ struct LookupFieldLayout {
 };
 
 struct LookupFormat {
-    int number = 1;                 // lookup file 1-3
-    int memberLength = 0;           // fixed length only
-    std::uint8_t delimiter = 0;     // 0: fixed length
-    int keyField = 0;               // from 0
+    int number = 1;              // lookup file 1-3
+    int memberLength = 0;        // fixed length only
+    std::uint8_t delimiter = 0;  // 0: fixed length
+    int keyField = 0;            // from 0
     std::vector<LookupFieldLayout> fields;
 
     bool delimited() const { return delimiter != 0; }

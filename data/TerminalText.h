@@ -1,8 +1,8 @@
 #pragma once
 // The characters of the terminal's screen and the conversions between them and the UTF-8
-// or Latin-1 text of files made on a PC (latin1ToUtf8 is in DataFile.h). The terminal takes one byte per character and shows
-// the printable part of Latin-1: 0x20-0x7E and 0xA0-0xFF. Control bytes (0x00-0x1F, 0x7F
-// and 0x80-0x9F) show as nothing sensible.
+// or Latin-1 text of files made on a PC (latin1ToUtf8 is in DataFile.h). The terminal takes one
+// byte per character and shows the printable part of Latin-1: 0x20-0x7E and 0xA0-0xFF. Control
+// bytes (0x00-0x1F, 0x7F and 0x80-0x9F) show as nothing sensible.
 
 #include <cstddef>
 #include <cstdint>

@@ -58,6 +58,17 @@ head -c 500 "$work/new.ATX" > "$t/short.ATX"
 # Keys after the tail, as fuzz::step reads them (key code - 1): 1, digits, ENTER, letters.
 { cat "$f"; raw 6 6 7 8 11 13 11 15 0 11 16 1 1 22 2 11 11 11 18 19; } > "$t/form-keys.ATX"
 
+# --- design text: the guide's example, every key of a design, an upgraded and a short file
+# (residue and size), and text that build refuses.
+d="$out/fuzz_design_text"
+mkdir -p "$d"
+"$cli" text "$here/../docs/examples/COUNT.ATX" -o "$d/count.toml"
+"$cli" text "$m" --all -o "$d/menu-all.toml"
+"$cli" text "$t/old.ATX" -o "$d/old.toml" 2>/dev/null
+"$cli" text "$t/short.ATX" -o "$d/short.toml"
+"$cli" text "$t/form-keys.ATX" -o "$d/long.toml"
+printf 'start = "menu 3"\n[[form]]\nname = "form 11"\n[[form.line]]\nmax_length = 51\n[barcode]\ncode40 = true\n[residue]\n10496 = "00"\n' > "$d/refused.toml"
+
 # --- simulator: key count, keys, then (offset high, offset low, byte) changes.
 s="$out/fuzz_simulator"
 mkdir -p "$s"
@@ -112,6 +123,15 @@ record() {
   printf 'OVER\r'; } > "$r/repeat-and-wrong"
 { raw 1; printf 'NAK\rACK\r'; record 0 "first"; raw 255 40; record 1 "after a pause"; } > "$r/pause-then-vanish"
 { raw 0; raw 255 200; printf 'ACK\r'; record 0 "late"; raw 255 30; printf 'OVER\r'; } > "$r/late-answer"
+
+# --- lookup build: flags (bit 0 delimited, 1 header, 2 strict), field count - 1, key field,
+# delimiter, one length per field, a gap, then the CSV.
+k="$out/fuzz_lookup_build"
+mkdir -p "$k"
+{ raw 2 2 0 0 6 10 4 0; printf '\357\273\277Code,Name,Price\r\nA100,"Bolt, M6",0.10\r\n'
+  printf ',Nut,0.20\r\nA100,"Two\r\nlines",1\r\n,,\r\n'; } > "$k/fixed-export"
+{ raw 1 2 0 44 6 12 3 0; printf 'A1,"Caf\303\251 ""x""",5\nA2,x\342\202\254,1000\nA1,Nut\n'; } > "$k/delimited"
+{ raw 5 1 1 9 4 8 0; printf 'k\351y;v\tw\rab\r"open'; } > "$k/latin1-tabs-strict"
 
 # --- tablink command line: the arguments separated by NUL bytes.
 a="$out/fuzz_tablink_args"

@@ -1,15 +1,16 @@
 #pragma once
 // Bringing the collected records back from the terminal into a text file: "READ", then
-// sequenced records answered "ACK" or "NAK", until "OVER".
+// sequenced records answered "ACK" or "NAK", until "OVER". Every record is on disk before
+// its "ACK" goes out, in `OUT.TXT.partial` beside the data file, which takes the place of the
+// data file when the receive ends with records taken, however it ends.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
+#include "link/RecordExchange.h"
 #include "link/SerialLink.h"
 #include "ui/Prompter.h"
 
@@ -24,20 +25,15 @@ inline constexpr std::string_view kDoneQuestion =
     "Done : %d records received.\nView the received data?";
 inline constexpr std::string_view kNoDataReceived = "No data received!";
 inline constexpr std::string_view kUploadCaption = "Upload Data";
-
-struct ReceiveRequest {
-    TransferTarget target;
-    std::string outputPath;
-    // Shows the received file when the user answers Yes to "View the received data?".
-    std::function<void(const std::string& path)> viewFile;
-};
+inline constexpr std::string_view kCantWriteData = "Can't write the received data!";
 
 enum class ReceiveOutcome {
     Completed,       // "OVER" ended the records (count may be 0)
     TimedOut,        // the terminal fell silent in the record phase; records taken are kept
+    Stopped,         // stopRequested ended it (a signal); records taken are kept, nothing shown
     NoConnection,    // "Time out!" or "Failed to establish connection!" on the request
     PortVanished,    // the port went away during the transfer
-    FileFailed,      // the output file could not be created or written
+    FileFailed,      // the data file could not be created or written
     PortFailed,      // the port could not be opened
     IrFailed,        // the IR transceiver did not answer
     SettingsFailed,  // the port refused the line settings
@@ -46,18 +42,42 @@ enum class ReceiveOutcome {
 struct ReceiveResult {
     ReceiveOutcome outcome = ReceiveOutcome::Completed;
     int records = 0;
+    // Where the records are: the data file, or its .partial file when it could not be put in
+    // place (the message says so); empty when none were taken.
+    std::string dataFile;
+    // The bytes in front of this receive's records in `dataFile`: the old file an append kept
+    // (with CR LF added when it did not end a line); 0 otherwise.
+    std::uint64_t previousBytes = 0;
 };
 
-// The whole receive after the file choice. The records go to a temporary file beside
-// `outputPath`, moved over it once records were taken; when none were, a file of that name
-// is left as it was.
+struct ReceiveRequest {
+    TransferTarget target;
+    std::string outputPath;
+    // Adds the records after the data file's lines instead of replacing the file. The old
+    // lines go into the .partial file first, so the data file is still replaced whole, and
+    // left as it was when no records come.
+    bool append = false;
+    // Shows the received file when the user answers Yes to "View the received data?".
+    std::function<void(const std::string& path)> viewFile;
+    // Asked while the receive waits; true ends it as a time-out would, without a message or
+    // question (the caller reports the count): a signal, a logout.
+    std::function<bool()> stopRequested;
+    // Called once the receive has ended and the records are where `dataFile` says, before
+    // the closing question.
+    std::function<void(const ReceiveResult&)> ended;
+};
+
+// The whole receive after the file choice. The data file is checked before the port opens;
+// a .partial file of that name left by a receive that did not end refuses the receive until
+// it is moved. When no records were taken, a file of that name is left as it was.
 ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request);
+
+// The file that holds the records of a receive into `dataFile` while it runs: the name with
+// ".partial" in the folder of the file a link names, or, where that name would be too long
+// for the folder, a shortened name ending in ".partial" that is the same for the same name.
+std::string partialPathFor(const std::string& dataFile);
 
 // The save-file dialog of the receive; nothing when the user cancelled.
 std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter);
-
-// The record checksum: the sum of the sequence byte and the data, low byte first, each
-// byte 0x0E where it would be 0x0D.
-std::array<std::uint8_t, 2> recordChecksum(std::span<const std::uint8_t> sequenceAndData);
 
 }  // namespace kesta::link

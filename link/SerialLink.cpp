@@ -42,8 +42,10 @@ bool probe(SerialPort& port, PortState& state, Clock& clock) {
 
 }  // namespace
 
-TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr) {
-    return {comDevicePath(settings.portIndex), settings.speedIndex, viaIr};
+TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr,
+                                 const ComDeviceChoices& chosen) {
+    return {comDevicePath(settings.portIndex, chosen), settings.speedIndex, viaIr,
+            comPortName(settings.portIndex)};
 }
 
 OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferKind kind) {

@@ -33,10 +33,15 @@ struct TransferTarget {
     std::string device;
     int speedIndex = 0;
     bool viaIr = false;
+    std::string portName{};  // "COM1" when the device stands for a COM name, else empty
+
+    // "COM1 (/dev/ttyS0)" or the device alone, for messages.
+    std::string label() const { return portLabel(portName, device); }
 };
 
-// The target named by a design's COM settings.
-TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr);
+// The target named by a design's COM settings, the devices chosen for the COM names applied.
+TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr,
+                                 const ComDeviceChoices& chosen = {});
 
 enum class TransferKind { Download, Receive };
 

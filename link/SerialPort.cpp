@@ -34,20 +34,43 @@ std::string comPortName(int portIndex) {
     return "COM" + std::to_string(portIndex + 1);
 }
 
-std::string comDevicePath(int portIndex) {
+std::string comDevicePath(int portIndex, const ComDeviceChoices& chosen) {
     const std::string variable = "KESTA_" + comPortName(portIndex);
     if (const char* value = std::getenv(variable.c_str()); value != nullptr && *value != '\0')
         return value;
+    if (portIndex >= 0 && portIndex < static_cast<int>(chosen.size()) &&
+        !chosen[static_cast<std::size_t>(portIndex)].empty())
+        return chosen[static_cast<std::size_t>(portIndex)];
     return "/dev/ttyS" + std::to_string(portIndex);
 }
 
-std::string devicePathForPortArgument(const std::string& argument) {
+std::string portLabel(const std::string& comName, const std::string& device) {
+    if (comName.empty()) return device.empty() ? std::string("(no device)") : device;
+    return comName + " (" + device + ")";
+}
+
+namespace {
+
+// 0 for "COM1" (any case) ... 5 for "COM6"; -1 for anything else.
+int comIndexOfArgument(const std::string& argument) {
     if (argument.size() == 4 && std::toupper(static_cast<unsigned char>(argument[0])) == 'C' &&
         std::toupper(static_cast<unsigned char>(argument[1])) == 'O' &&
         std::toupper(static_cast<unsigned char>(argument[2])) == 'M' && argument[3] >= '1' &&
         argument[3] <= '6')
-        return comDevicePath(argument[3] - '1');
-    return argument;
+        return argument[3] - '1';
+    return -1;
+}
+
+}  // namespace
+
+std::string devicePathForPortArgument(const std::string& argument) {
+    const int index = comIndexOfArgument(argument);
+    return index >= 0 ? comDevicePath(index) : argument;
+}
+
+std::string comNameForPortArgument(const std::string& argument) {
+    const int index = comIndexOfArgument(argument);
+    return index >= 0 ? comPortName(index) : std::string();
 }
 
 std::uint32_t baudRateForSpeedIndex(int speedIndex) {

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "link/SerialDevices.h"
+
 namespace kesta::link {
 
 enum class Parity : std::uint8_t { None, Odd, Even };
@@ -90,8 +92,12 @@ public:
 };
 
 // The device a COM index (0 for COM1 ... 5 for COM6) stands for: $KESTA_COMn when set and
-// not empty, else /dev/ttyS(n-1).
-std::string comDevicePath(int portIndex);
+// not empty, else the device chosen for it in the settings, else /dev/ttyS(n-1).
+std::string comDevicePath(int portIndex, const ComDeviceChoices& chosen = {});
+
+// How messages name a port: "COM1 (/dev/ttyS0)", or the device alone when no COM name is
+// known (a path given to kesta-cli's --port).
+std::string portLabel(const std::string& comName, const std::string& device);
 
 // "COM1" ... "COM6".
 std::string comPortName(int portIndex);
@@ -99,6 +105,9 @@ std::string comPortName(int portIndex);
 // kesta-cli's --port: "COMn" (any case, n 1-6) means that COM index, anything else is a
 // device path taken as it stands.
 std::string devicePathForPortArgument(const std::string& argument);
+
+// The COM name a --port argument stands for ("COM3" for "com3"), or empty for a device path.
+std::string comNameForPortArgument(const std::string& argument);
 
 // Bit rate of a speed index 0-4 (115200 ... 9600); 0 for any other index.
 std::uint32_t baudRateForSpeedIndex(int speedIndex);

@@ -32,12 +32,12 @@ bool unframe(const std::string& framed, std::string& data) {
 
 }  // namespace
 
-RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
+RoleResult receiveLookup(PeerLine& line, const PeerOptions& o, bool alreadyCommanded) {
     std::vector<std::string> lines;
     std::string msg;
     SteadyTime since{};
     PeerCounts c;
-    bool commanded = false;
+    bool commanded = alreadyCommanded;
     bool complete = false;
     bool silent = o.silentAfter && *o.silentAfter == 0;
     // Lines carry no number, so a repeat looks like a new line with the same bytes. The peer
@@ -72,6 +72,11 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o) {
         if (silent) continue;
         std::string data;
         const std::string text = msg.substr(0, msg.size() - 1);  // without the CR
+        if (complete && o.serving && end == LineEnd::Line &&
+            (text == "DAVENT" || text == "PDB1" || text == "READ")) {
+            line.unread(msg);  // the next transfer's
+            break;
+        }
         if (end == LineEnd::Damaged) {
             ++c.bad;
             answer("NAK");

@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <span>
+
+#include "link/ByteTrace.h"
 
 namespace kesta::peer {
 
@@ -107,9 +110,31 @@ bool PeerLine::holdSlave() {
     return true;
 }
 
+void PeerLine::unread(std::string_view bytes) {
+    replay_.insert(replay_.begin(), bytes.begin(), bytes.end());
+}
+
+bool PeerLine::awaitNextUser() {
+    if (!pty_) return true;
+    // Bytes given back stay: they are the next transfer's first.
+    // The counts of the summary are each transfer's own.
+    dropped_ = corrupted_ = 0;
+    bytesIn_ = bytesOut_ = 0;
+    return holdSlave();
+}
+
 LineRead PeerLine::readByte(int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!replay_.empty()) {
+        const std::uint8_t b = replay_.front();
+        replay_.pop_front();
+        return {LineRead::Byte, b};
+    }
     for (;;) {
+        if (stop_ && stop_->load()) {
+            error_ = "stopped";
+            return {LineRead::Error};
+        }
         if (bufferPos_ < bufferLen_) {
             std::uint8_t b = buffer_[bufferPos_++];
             if (dice_.roll(options_.dropRate)) {
@@ -126,7 +151,7 @@ LineRead PeerLine::readByte(int timeoutMs) {
                                                                  std::chrono::steady_clock::now());
         pollfd p{fd_, POLLIN, 0};
         int r = poll(&p, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
-        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && errno == EINTR) continue;  // the stop flag is looked at above
         if (r < 0) {
             error_ = systemReason("poll");
             return {LineRead::Error};
@@ -137,6 +162,7 @@ LineRead PeerLine::readByte(int timeoutMs) {
             bufferLen_ = static_cast<std::size_t>(n);
             bufferPos_ = 0;
             bytesIn_ += bufferLen_;
+            if (trace_) trace_->bytes("", link::TraceDirection::In, std::span(buffer_, bufferLen_));
             if (heldSlave_ >= 0) {  // the other program is there: its hang-up now counts
                 ::close(heldSlave_);
                 heldSlave_ = -1;
@@ -174,6 +200,9 @@ bool PeerLine::writeAll(const std::uint8_t* data, std::size_t count) {
     while (count > 0) {
         ssize_t n = ::write(fd_, data, count);
         if (n > 0) {
+            if (trace_)
+                trace_->bytes("", link::TraceDirection::Out,
+                              std::span(data, static_cast<std::size_t>(n)));
             data += n;
             count -= static_cast<std::size_t>(n);
             continue;
@@ -189,6 +218,10 @@ bool PeerLine::writeAll(const std::uint8_t* data, std::size_t count) {
 }
 
 std::string PeerLine::send(std::string_view bytes) {
+    if (skipNextSend_) {
+        skipNextSend_ = false;
+        return std::string(bytes);
+    }
     std::string out;
     out.reserve(bytes.size());
     bytesOut_ += bytes.size();

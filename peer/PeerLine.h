@@ -9,13 +9,19 @@
 
 #include <chrono>
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "peer/FaultDice.h"
 #include "peer/PeerOptions.h"
+
+namespace kesta::link {
+class ByteTrace;
+}
 
 namespace kesta::peer {
 
@@ -51,6 +57,19 @@ public:
     // crossed the line, so the answer leaves when it could on a real line.
     void waitWire(std::size_t count, SteadyTime since);
 
+    // Bytes read and not yet used, given back: the next reads return them first, as they
+    // are (the faults already had their turn).
+    void unread(std::string_view bytes);
+    // The next send() puts nothing on the line (its answer went out before) but reports the
+    // bytes as sent.
+    void skipNextSend() { skipNextSend_ = true; }
+    // After the other program closed the pseudo-terminal: holds it again for the next one.
+    bool awaitNextUser();
+    // Every byte read from and written to the device goes into `trace` as well.
+    void setTrace(link::ByteTrace* trace) { trace_ = trace; }
+    // Set (from a signal handler) to end every wait at once with an Error "stopped".
+    static void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+
     FaultDice& dice() { return dice_; }
     std::uint32_t bytesDropped() const { return dropped_; }
     // Bytes that crossed the line each way, before the faults touched them.
@@ -80,6 +99,10 @@ private:
     std::uint32_t corrupted_ = 0;
     std::uint64_t bytesIn_ = 0;
     std::uint64_t bytesOut_ = 0;
+    std::deque<std::uint8_t> replay_;
+    bool skipNextSend_ = false;
+    link::ByteTrace* trace_ = nullptr;
+    static inline const std::atomic<bool>* stop_ = nullptr;
 };
 
 }  // namespace kesta::peer

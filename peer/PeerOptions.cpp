@@ -1,5 +1,6 @@
 #include "peer/PeerOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -48,6 +49,12 @@ void addCommonOptions(CLI::App& app, PeerOptions& o) {
                   "upload counts \"OVER\" as the record after the last");
     app.add_option("--pause-ms", o.pauseMs, "how long the stop at --pause-at lasts (default 3000)")
         ->type_name("MS");
+    app.add_option("--link", o.linkPath,
+                   "also make PATH a symbolic link to the pseudo-terminal (removed at exit)")
+        ->type_name("PATH");
+    app.add_option("--trace", o.tracePath,
+                   "write every byte of both directions, with its time, to FILE")
+        ->type_name("FILE");
     app.add_option("--timeout-ms", o.timeoutMs,
                    "end a run that hears nothing for MS (default 30000)")
         ->type_name("MS")
@@ -87,8 +94,25 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         sub->footer(kFooter);
         roleOf[sub] = r.role;
     }
+    CLI::App* serve = app.add_subcommand(
+        "serve", "answer transfer after transfer of any kind until stopped (also --serve)");
+    serve->add_option("--records", o.recordsPath, "the records an upload sends, one a line")
+        ->type_name("FILE");
+    serve->add_option("--out-dir", o.outDir,
+                      "where program.img and lookup.txt are written (default .)")
+        ->type_name("DIR");
+    addCommonOptions(*serve, o);
+    serve->footer(kFooter);
+    roleOf[serve] = Role::Serve;
+    // "--serve" anywhere stands for the serve role.
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto it = std::find(args.begin(), args.end(), "--serve"); it != args.end()) {
+        args.erase(it);
+        args.insert(args.begin(), "serve");
+    }
+    std::reverse(args.begin(), args.end());  // CLI11 takes a vector in reverse order
     try {
-        app.parse(argc, argv);
+        app.parse(args);
     } catch (const CLI::CallForHelp&) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         std::fputs((chosen.empty() ? app.help() : chosen.back()->help()).c_str(), stdout);

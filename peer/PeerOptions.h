@@ -7,12 +7,18 @@
 
 namespace kesta::peer {
 
-enum class Role { ReceiveProgram, ReceiveLookup, Upload };
+enum class Role { ReceiveProgram, ReceiveLookup, Upload, Serve };
 
 struct PeerOptions {
     Role role = Role::ReceiveProgram;
     std::string outPath;           // receive-program, receive-lookup
-    std::string recordsPath;       // upload
+    std::string recordsPath;       // upload, serve (optional there)
+    std::string outDir = ".";      // serve: where the program and lookup files go
+    std::string linkPath;          // also reach the line through this symbolic link
+    std::string tracePath;         // write a byte trace here
+    // Serving transfer after transfer: a command word after the end of a transfer is the
+    // next one's and is left on the line for it.
+    bool serving = false;
     std::string devicePath;        // empty: open a new pseudo-terminal
     std::uint32_t speed = 115200;  // line speed set on --device
     std::uint64_t seed = 1;

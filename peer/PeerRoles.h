@@ -17,10 +17,11 @@ struct RoleResult {
 };
 
 // Takes "DAVENT" and the 105 program packets; writes the 10,500 bytes to options.outPath.
-RoleResult receiveProgram(PeerLine& line, const PeerOptions& options);
+// `commanded`: the command word was taken and answered before (by serve).
+RoleResult receiveProgram(PeerLine& line, const PeerOptions& options, bool commanded = false);
 // Takes "DAVENT" or "PDB1", the framed lines and "OVER"; writes the lines to options.outPath,
 // each followed by CR LF.
-RoleResult receiveLookup(PeerLine& line, const PeerOptions& options);
+RoleResult receiveLookup(PeerLine& line, const PeerOptions& options, bool commanded = false);
 // The records of an upload: one per line of `path` (LF or CR LF ends a line; a final line
 // end adds no empty record). False with `error` set for a file that cannot be read or a
 // line that is no record (longer than 251 bytes, or holding a CR).
@@ -28,5 +29,11 @@ bool loadRecords(const std::string& path, std::vector<std::string>& records, std
 // Answers "READ", sends the records with their sequence numbers, then "OVER".
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& options,
                          const std::vector<std::string>& records);
+// Answers transfer after transfer of any kind, telling each from its first messages, until
+// the stop flag is set or the line fails; one summary line per transfer on stderr. The
+// program goes to <outDir>/program.img, a lookup file to <outDir>/lookup.txt, an upload sends
+// `records`. Returns the exit status.
+int serveTransfers(PeerLine& line, const PeerOptions& options,
+                   const std::vector<std::string>& records);
 
 }  // namespace kesta::peer

@@ -27,12 +27,12 @@ bool sumMatches(const std::string& packet) {
 
 }  // namespace
 
-RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
+RoleResult receiveProgram(PeerLine& line, const PeerOptions& o, bool alreadyCommanded) {
     std::string image(link::kProgramImageSize, '\0');
     std::string msg;
     SteadyTime since{};
     PeerCounts c;
-    bool commanded = false;
+    bool commanded = alreadyCommanded;
     bool complete = false;
     bool silent = o.silentAfter && *o.silentAfter == 0;
     auto answer = [&](std::string_view word) {
@@ -66,6 +66,11 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o) {
         if (msg.empty()) since = std::chrono::steady_clock::now();
         msg.push_back(static_cast<char>(r.byte));
 
+        if (complete && o.serving && r.byte == kCR &&
+            (msg == "DAVENT\r" || msg == "PDB1\r" || msg == "READ\r")) {
+            line.unread(msg);  // the next transfer's
+            break;
+        }
         // The command starts every attempt, also a retried one, so it restarts the image. A
         // packet cannot begin with it: image byte 0 is the start item, 1 or 11. Before the
         // first command, noise on the line may come ahead of it.

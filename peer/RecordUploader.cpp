@@ -137,6 +137,11 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             if (e == LineEnd::HangUp) return result(false, "the other end closed the port");
             continue;
         }
+        if (over && o.serving && e == LineEnd::Line &&
+            (msg == "DAVENT\r" || msg == "PDB1\r" || msg == "READ\r")) {
+            line.unread(msg);  // the next transfer's
+            break;
+        }
         line.waitWire(msg.size(), since);
         if (e == LineEnd::Line && msg == "READ\r") {
             restart();

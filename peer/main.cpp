@@ -1,15 +1,66 @@
 // t20-peer: the terminal's side of every transfer, for tests and for trying the transfers
 // without a terminal at hand. It opens a new pseudo-terminal, prints the device to give to
-// KESTA_COM1 or --port, plays one role and ends with a one-line summary on stderr.
+// KESTA_COM1 or --port, plays one role (or, with serve, transfer after transfer) and ends
+// with a one-line summary on stderr.
 
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "link/ByteTrace.h"
 #include "peer/PeerLine.h"
 #include "peer/PeerOptions.h"
 #include "peer/PeerRoles.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void requestStop(int) {
+    stopRequested = true;
+}
+
+// Ctrl+C and a plain kill end the run through its normal end, so that the link is removed
+// and the trace put in place. No SA_RESTART: a wait in poll() returns at once.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The symbolic link of --link, removed when the run ends.
+class LinkName {
+public:
+    bool make(const std::string& link, const std::string& target, std::string& error) {
+        // A link left by a run that was killed is replaced; anything else is not ours.
+        char existing[4096];
+        if (::readlink(link.c_str(), existing, sizeof existing) >= 0) ::unlink(link.c_str());
+        if (::symlink(target.c_str(), link.c_str()) != 0) {
+            error = link + ": " + std::strerror(errno);
+            return false;
+        }
+        link_ = link;
+        return true;
+    }
+    ~LinkName() {
+        if (!link_.empty()) ::unlink(link_.c_str());
+    }
+
+private:
+    std::string link_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace kesta::peer;
@@ -20,30 +71,65 @@ int main(int argc, char** argv) {
     std::string error;
     // The records are checked before a line opens: a bad file prints no device to wait on.
     std::vector<std::string> records;
-    if (options->role == Role::Upload && !loadRecords(options->recordsPath, records, error)) {
+    const bool needRecords =
+        options->role == Role::Upload || (options->role == Role::Serve && !options->recordsPath.empty());
+    if (needRecords && !loadRecords(options->recordsPath, records, error)) {
         std::fprintf(stderr, "t20-peer: upload: %s\n", error.c_str());
         return 1;
     }
+    std::unique_ptr<kesta::link::ByteTrace> trace;
+    if (!options->tracePath.empty()) {
+        auto created =
+            kesta::link::ByteTrace::create(options->tracePath, kesta::link::systemClock(), "t20-peer");
+        if (!created) {
+            std::fprintf(stderr, "t20-peer: %s\n", created.reason().c_str());
+            return 1;
+        }
+        trace = std::move(*created);
+    }
+    catchStopSignals();
+    PeerLine::setStopFlag(&stopRequested);
     auto line = PeerLine::open(*options, error);
     if (!line) {
         std::fprintf(stderr, "t20-peer: %s\n", error.c_str());
         return 1;
     }
+    line->setTrace(trace.get());
+    LinkName linkName;
+    if (!options->linkPath.empty() && !linkName.make(options->linkPath, line->path(), error)) {
+        std::fprintf(stderr, "t20-peer: --link %s\n", error.c_str());
+        return 1;
+    }
     std::printf("%s\n", line->path().c_str());
     std::fflush(stdout);
 
-    RoleResult result;
-    switch (options->role) {
-        case Role::ReceiveProgram:
-            result = receiveProgram(*line, *options);
-            break;
-        case Role::ReceiveLookup:
-            result = receiveLookup(*line, *options);
-            break;
-        case Role::Upload:
-            result = uploadRecords(*line, *options, records);
-            break;
+    int status = 0;
+    if (options->role == Role::Serve) {
+        status = serveTransfers(*line, *options, records);
+    } else {
+        RoleResult result;
+        switch (options->role) {
+            case Role::ReceiveProgram:
+                result = receiveProgram(*line, *options);
+                break;
+            case Role::ReceiveLookup:
+                result = receiveLookup(*line, *options);
+                break;
+            case Role::Upload:
+            case Role::Serve:
+                result = uploadRecords(*line, *options, records);
+                break;
+        }
+        std::fprintf(stderr, "t20-peer: %s\n", result.summary.c_str());
+        status = result.complete ? 0 : 1;
     }
-    std::fprintf(stderr, "t20-peer: %s\n", result.summary.c_str());
-    return result.complete ? 0 : 1;
+    line->setTrace(nullptr);
+    if (trace) {
+        if (kesta::Status s = trace->finish(); !s) {
+            std::fprintf(stderr, "t20-peer: trace %s: %s\n", options->tracePath.c_str(),
+                         s.reason().c_str());
+            status = status == 0 ? 1 : status;
+        }
+    }
+    return status;
 }

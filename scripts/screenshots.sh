@@ -160,7 +160,44 @@ xdotool windowfocus --sync "$com"
 xdotool key Escape
 window_gone "COM Port Settings"
 
+# The data viewer over a received stock count, opened by "View data file..." (key v).
+printf '%s\r\n' 4006381333931,12,A-01 0012345678905,3,A-01 96385074,40,A-02 \
+    4006381333948,1,A-02 5449000000996,24,B-07 0012345678912,6,B-07 4006381333955,0,B-09 \
+    5000112637922,18,C-03 96385081,2,C-03 4006381333962,150,C-04 >"$work/DATA.TXT"
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+xdotool key v
+dialog="$(window_named "View data file")"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/DATA.TXT"
+xdotool key Return
+window_gone "View data file"
+viewer="$(window_named "DATA.TXT - Data viewer")"
+shoot "$viewer" data-viewer
+
 if grep -q . "$work/kesta.log"; then
     echo "screenshots: kesta said:" >&2
     cat "$work/kesta.log" >&2
 fi
+
+# The face on HiDPI screens: kesta scaled by 1.5 and by 2, the example design named on its
+# command line and the same entry typed on the PC keyboard (item 4711, quantity 12).
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+for scale in 1.5 2; do
+    QT_SCALE_FACTOR=$scale "$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+    kesta_pid=$!
+    face="$(window_named "Application Generator")"
+    xdotool windowfocus --sync "$face"
+    sleep 0.5
+    for k in 1 1 4 7 1 1 Return 1 2; do
+        xdotool key --window "$face" "$k"
+        sleep 0.2
+    done
+    shoot "$face" "face-scale-$scale"
+    kill "$kesta_pid"
+    wait "$kesta_pid" 2>/dev/null || true
+    if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+done
+kesta_pid=""

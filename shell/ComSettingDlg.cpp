@@ -2,16 +2,27 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace kesta::shell {
 
-ComSettingDlg::ComSettingDlg(ComSettings& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QWidget* parent,
+                             std::vector<link::SerialDevice> present)
+    : QDialog(parent), settings_(settings), choices_(choices), trace_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("ComSettingDlg"));
     setWindowTitle(QStringLiteral("COM Port Settings"));
     auto* form = new QFormLayout;
-    fields_ = new ui::ComPortFields(this, form, settings);
+    fields_ = new ui::ComPortFields(this, form, settings, choices.devices, std::move(present));
+    trace_->setObjectName(QStringLiteral("traceFile"));
+    trace_->setText(QString::fromStdString(choices.traceFile));
+    trace_->setPlaceholderText(QStringLiteral("none"));
+    trace_->setToolTip(QStringLiteral(
+        "Every byte of each transfer, both ways, is written to this file (for a support call)"));
+    auto* traceLabel = new QLabel(QStringLiteral("Byte &trace to :"), this);
+    traceLabel->setBuddy(trace_);
+    form->addRow(traceLabel, trace_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -23,6 +34,8 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, QWidget* parent)
 
 void ComSettingDlg::accept() {
     fields_->store(settings_);
+    choices_.devices = fields_->devices();
+    choices_.traceFile = trace_->text().trimmed().toStdString();
     QDialog::accept();
 }
 

@@ -1,28 +1,36 @@
 #pragma once
-// "COM Port Settings": the COM port and the speed every transfer uses. The pair lives at
-// the head of the template, so it is saved and loaded with the design; changing it does not
-// mark the design as modified.
+// "COM Port Settings": the COM port and the speed every transfer uses, the device each COM
+// name stands for, and the byte trace of the transfers. The pair lives at the head of the
+// template, so it is saved and loaded with the design, and changing it does not mark the
+// design as modified; the devices and the trace file are the user's settings.
 
 #include <QDialog>
 
 #include "template/ApplicationTemplate.h"
 #include "ui/qt/ComPortFields.h"
+#include "ui/qt/PortSettings.h"
+
+class QLineEdit;
 
 namespace kesta::shell {
 
 class ComSettingDlg : public QDialog {
 public:
-    ComSettingDlg(ComSettings& settings, QWidget* parent = nullptr);
+    ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QWidget* parent = nullptr,
+                  std::vector<link::SerialDevice> present = link::listSerialDevices());
 
     QComboBox* portList() const { return fields_->port(); }
     QComboBox* speedList() const { return fields_->speed(); }
-    QLabel* deviceLabel() const { return fields_->device(); }
+    QComboBox* deviceList() const { return fields_->device(); }
+    QLineEdit* traceFile() const { return trace_; }
 
     void accept() override;
 
 private:
     ComSettings& settings_;
+    ui::PortChoices& choices_;
     ui::ComPortFields* fields_;
+    QLineEdit* trace_;
 };
 
 }  // namespace kesta::shell

@@ -1,6 +1,6 @@
 #pragma once
 // The generator's commands, numbered by kind: 1010-1090 file, 2000-2100 edit and settings,
-// 3020-3041 transfers, 9030 About. The context menu, the shortcuts and the simulator's
+// 3020-3050 transfers and received data, 9030 About. The context menu, the shortcuts and the simulator's
 // request for New all reach the main window as one of these.
 
 namespace kesta::shell {
@@ -19,6 +19,7 @@ enum class CommandId : int {
     ReceiveDataIr = 3031,
     DownloadLookup = 3040,
     DownloadLookupIr = 3041,
+    ViewDataFile = 3050,
     About = 9030,
 };
 

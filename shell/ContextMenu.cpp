@@ -40,6 +40,7 @@ constexpr MenuEntry kEntries[] = {
     {MenuEntry::Submenu, "&Download program", std::nullopt, kDownloadProgram},
     {MenuEntry::Submenu, "Download &lookup file", std::nullopt, kDownloadLookup},
     {MenuEntry::Submenu, "&Receive data", std::nullopt, kReceiveData},
+    command("&View data file...", C::ViewDataFile),
     separator(),
     command("&About...", C::About),
     command("&Exit\tAlt+F4", C::Exit),

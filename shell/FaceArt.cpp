@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 #include <string_view>
 
 #include "shell/LcdFont.h"
@@ -16,8 +17,11 @@ namespace {
 
 using sim::KeyInfo;
 
-QImage blank(int w, int h, QColor fill = Qt::transparent) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+// A picture of w x h face pixels at `ratio` device pixels each, painted in face pixels.
+QImage blank(int w, int h, qreal ratio, QColor fill = Qt::transparent) {
+    QImage img(qCeil(w * ratio - 1e-6), qCeil(h * ratio - 1e-6),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
     img.fill(fill);
     return img;
 }
@@ -92,8 +96,8 @@ KeyColours coloursFor(int code) {
 }
 
 // One key picture; pressed keys are darker, flatter and their label sits one pixel lower.
-QImage keyPicture(const KeyInfo& key, bool pressed) {
-    QImage img = blank(key.width, key.height);
+QImage keyPicture(const KeyInfo& key, bool pressed, qreal ratio) {
+    QImage img = blank(key.width, key.height, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const KeyColours c = coloursFor(key.code);
@@ -135,9 +139,9 @@ QImage keyPicture(const KeyInfo& key, bool pressed) {
     return img;
 }
 
-QImage bodyPicture() {
+QImage bodyPicture(qreal ratio) {
     using namespace sim::face;
-    QImage img = blank(kWidth, kHeight, QColor(38, 40, 46));
+    QImage img = blank(kWidth, kHeight, ratio, QColor(38, 40, 46));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -192,34 +196,36 @@ QImage bodyPicture() {
 
 }  // namespace
 
-FaceArt::FaceArt() {
+FaceArt::FaceArt(qreal ratio) : ratio_(ratio) {
     using namespace sim::face;
-    pictures_[kPictureBody] = bodyPicture();
+    pictures_[kPictureBody] = bodyPicture(ratio);
     for (const KeyInfo& key : sim::keyTable()) {
-        pictures_[key.releasedPicture] = keyPicture(key, false);
-        pictures_[key.pressedPicture] = keyPicture(key, true);
+        pictures_[key.releasedPicture] = keyPicture(key, false, ratio);
+        pictures_[key.pressedPicture] = keyPicture(key, true, ratio);
     }
 
     // The cursor: a bar under the character cell, so a letter drawn over it stays legible.
     // The cell itself is LCD ground, so the cursor hides what stood there before a waiting
     // letter is drawn over it.
-    QImage cursor = blank(LcdFont::kCellWidth, LcdFont::kCellHeight, palette::kLcd);
-    for (int x = 0; x < LcdFont::kGlyphWidth; ++x)
-        for (int y = 8; y < 10; ++y) cursor.setPixelColor(x, y, palette::kLcdText);
+    QImage cursor = blank(LcdFont::kCellWidth, LcdFont::kCellHeight, ratio, palette::kLcd);
+    {
+        QPainter p(&cursor);
+        p.fillRect(QRect(0, 8, LcdFont::kGlyphWidth, 2), palette::kLcdText);
+    }
     pictures_[kPictureCursor] = cursor;
 
-    pictures_[kPictureHighlight] = blank(120, 10, palette::kHighlight);
+    pictures_[kPictureHighlight] = blank(120, 10, ratio, palette::kHighlight);
 
     // The alpha indicator: a dark tab with a light "A" cut into it.
-    QImage alphaOn = blank(8, 10, palette::kLcd);
+    QImage alphaOn = blank(8, 10, ratio, palette::kLcd);
     {
         QPainter p(&alphaOn);
         p.fillRect(0, 0, 8, 10, palette::kLcdText);
         LcdFont::draw(p, QPoint(2, -1), "A", palette::kLcd);
     }
     pictures_[kPictureAlphaOn] = alphaOn;
-    pictures_[kPictureAlphaOff] = blank(8, 10, palette::kLcd);
-    pictures_[kPictureClockStrip] = blank(127, 10, palette::kLcd);
+    pictures_[kPictureAlphaOff] = blank(8, 10, ratio, palette::kLcd);
+    pictures_[kPictureClockStrip] = blank(127, 10, ratio, palette::kLcd);
 }
 
 const QImage& FaceArt::picture(int id) const {

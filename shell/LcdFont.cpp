@@ -1,5 +1,8 @@
 #include "shell/LcdFont.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QPainter>
 
 namespace kesta::shell {
@@ -144,19 +147,42 @@ bool LcdFont::dot(unsigned char c, int x, int row) {
     return (glyph(c)[row - 1] >> (kGlyphWidth - 1 - x)) & 1u;
 }
 
+LcdFont::DotGrid LcdFont::dotGrid(qreal ratio) {
+    // Dots of ceil(ratio) device pixels at the ratio's own pitch join up in strokes; they
+    // keep a one-dot gap open when two pitches leave a pixel beside a dot. Where they would
+    // not (1.25), the dots keep a whole pixel pitch and the cells their places.
+    const int size = std::max(1, static_cast<int>(std::ceil(ratio - 1e-6)));
+    if (static_cast<int>(std::floor(2 * ratio + 1e-6)) - size >= 1) return {ratio, size};
+    const int whole = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
+    return {static_cast<qreal>(whole), whole};
+}
+
+QPoint LcdFont::dotCorner(QPoint cell, int x, int row, qreal ratio) {
+    const DotGrid grid = dotGrid(ratio);
+    auto device = [](qreal v) { return static_cast<int>(std::floor(v + 1e-6)); };
+    return {device(cell.x() * ratio) + device(x * grid.pitch),
+            device(cell.y() * ratio) + device(row * grid.pitch)};
+}
+
 void LcdFont::draw(QPainter& painter, QPoint at, std::string_view text, QColor color) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int size = dotGrid(ratio).size;
+    painter.save();
+    painter.scale(1 / ratio, 1 / ratio);  // device pixels from here on
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == ' ') continue;
         const Glyph& g = glyph(c);
-        const int left = at.x() + static_cast<int>(i) * kCellWidth;
+        const QPoint cell(at.x() + static_cast<int>(i) * kCellWidth, at.y());
         for (int row = 0; row < kGlyphRows; ++row) {
             for (int x = 0; x < kGlyphWidth; ++x) {
                 if ((g[row] >> (kGlyphWidth - 1 - x)) & 1u)
-                    painter.fillRect(left + x, at.y() + 1 + row, 1, 1, color);
+                    painter.fillRect(QRect(dotCorner(cell, x, row + 1, ratio), QSize(size, size)),
+                                     color);
             }
         }
     }
+    painter.restore();
 }
 
 }  // namespace kesta::shell

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QtGlobal>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -27,8 +28,21 @@ public:
     static const Glyph& glyph(unsigned char c);
     static bool dot(unsigned char c, int x, int row);  // x 0-5, row 0-9 of the cell
 
-    // Draws `text` with its first cell's top-left at `at`, dots only (transparent ground).
+    // Draws `text` with its first cell's top-left at `at` (face pixels), dots only
+    // (transparent ground), on the device pixel grid at any device pixel ratio: every dot is
+    // a square of the same device pixels, every cell holds the same picture of a glyph, and
+    // nothing is blurred.
     static void draw(QPainter& painter, QPoint at, std::string_view text, QColor color);
+
+    // How dots sit on the device: `pitch` device pixels from one dot to the next in a
+    // glyph, each `size` pixels square.
+    struct DotGrid {
+        qreal pitch;
+        int size;
+    };
+    static DotGrid dotGrid(qreal ratio);
+    // The device corner of dot (x, row) of the cell whose top-left face pixel is `cell`.
+    static QPoint dotCorner(QPoint cell, int x, int row, qreal ratio);
 };
 
 }  // namespace kesta::shell

@@ -2,15 +2,18 @@
 // The transfer commands over the serial link: the port named by the design's COM settings,
 // the file dialogs, the protocols, and the received file shown in the desktop's viewer.
 
+#include <functional>
 #include <string>
 
 #include "link/Clock.h"
+#include "link/SerialLink.h"
 #include "link/SerialPort.h"
 #include "shell/TransferCommands.h"
 #include "template/ApplicationTemplate.h"
 #include "ui/Progress.h"
 #include "ui/Prompter.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 
 namespace kesta::shell {
 
@@ -23,10 +26,26 @@ public:
     void downloadLookupFile(bool viaIr) override;
     void receiveData(bool viaIr) override;
 
+    // Asked while a receive waits; true ends it as a time-out would, keeping its records and
+    // showing nothing (the session is ending).
+    void setStopRequested(std::function<bool()> stop) { stopRequested_ = std::move(stop); }
+
     // The lookup file chosen last in this run; the next lookup download starts there.
     const std::string& lastLookupFile() const { return lastLookupFile_; }
 
+    // The folder that keeps a copy of every receive that took records.
+    void setArchiveFolder(std::string folder) { archiveFolder_ = std::move(folder); }
+
+    // Where each transfer reads the devices of the COM names and the trace file from.
+    void setPortChoices(std::function<ui::PortChoices()> choices) {
+        portChoices_ = std::move(choices);
+    }
+
 private:
+    // Runs `transfer` with the context of this run, through a byte trace when one is set.
+    void withLink(const std::function<void(link::LinkContext&, const link::ComDeviceChoices&)>&
+                      transfer);
+
     TemplateStore& store_;
     link::SerialPort& port_;
     link::Clock& clock_;
@@ -37,6 +56,9 @@ private:
     // a later direct one.
     link::PortState portState_;
     std::string lastLookupFile_;
+    std::function<bool()> stopRequested_;
+    std::function<ui::PortChoices()> portChoices_;
+    std::string archiveFolder_;
 };
 
 }  // namespace kesta::shell

@@ -34,6 +34,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
     face_ = new TerminalFace(*sim_, prompter_, this);
     face_->move(0, 0);
+    face_->setFocus();  // the PC keyboard presses the terminal's keys
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));
     buildContextMenu(menu_, [this](CommandId id) { runCommand(id); });
@@ -126,6 +127,9 @@ void MainWindow::runCommand(CommandId id) {
         case CommandId::ReceiveDataIr:
             runTransfer(&TransferCommands::receiveData, true);
             break;
+        case CommandId::ViewDataFile:
+            if (viewDataFile_) viewDataFile_();
+            break;
         case CommandId::About:
             about();
             break;
@@ -203,8 +207,12 @@ void MainWindow::openEditorSheet() {
 }
 
 void MainWindow::comSettings() {
-    ComSettingDlg dialog(store_.data.comSettings, this);
-    dialog.exec();
+    ui::PortChoices choices = ui::readPortChoices(settings_);
+    ComSettingDlg dialog(store_.data.comSettings, choices, this);
+    if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
+        prompter_.message("The port settings could not be saved in\n" +
+                              settings_.filePath().toStdString(),
+                          "Error", ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "link/Clock.h"
@@ -43,6 +44,9 @@ public:
     // design that cannot be read any more leaves the list.
     void openRecent(const QString& path);
 
+    // What "View data file..." runs (the data viewer's open dialog); nothing when unset.
+    void setDataFileViewer(std::function<void()> view) { viewDataFile_ = std::move(view); }
+
     ui::AppSettings& settings() { return settings_; }
     QMenu& recentMenu() { return *recentMenu_; }
 
@@ -75,6 +79,7 @@ private:
     QMenu menu_;
     QMenu* recentMenu_ = nullptr;
     bool transferRunning_ = false;
+    std::function<void()> viewDataFile_;
 };
 
 }  // namespace kesta::shell

@@ -1,10 +1,13 @@
 #include "shell/TerminalFace.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
 #include "shell/DragOutline.h"
+#include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 
 namespace kesta::shell {
@@ -28,9 +31,10 @@ TerminalFace::TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prom
     setObjectName(QStringLiteral("Client"));
     setFixedSize(face::kWidth, face::kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // The terminal's keys are pressed with the mouse only; the right button is handled
-    // here, not as a context menu event.
-    setFocusPolicy(Qt::NoFocus);
+    // The keys take the mouse and the PC keyboard; the right button is handled here, not as
+    // a context menu event.
+    setFocusPolicy(Qt::StrongFocus);
+    setToolTip(faceKeyboardHelp());
     setContextMenuPolicy(Qt::PreventContextMenu);
     setCursor(Qt::ArrowCursor);
     sim_.setListener(this);
@@ -70,6 +74,15 @@ void TerminalFace::repaintRows(int firstRow, int lastRow) {
     update(lcdRowsRect(firstRow, lastRow));
 }
 
+void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
+    row = std::clamp(row, 1, sim::kLcdRows);
+    firstColumn = std::clamp(firstColumn, 0, sim::kLcdColumns - 1);
+    lastColumn = std::clamp(lastColumn, firstColumn, sim::kLcdColumns - 1);
+    const QRect rowRect = lcdRowsRect(row, row);
+    update(QRect(face::cursorX(firstColumn), rowRect.top(),
+                 face::kCharWidth * (lastColumn - firstColumn + 1), rowRect.height()));
+}
+
 void TerminalFace::alphaChanged() {
     update(face::kAlphaX, face::kAlphaY, 8, 10);
 }
@@ -91,10 +104,16 @@ void TerminalFace::drawPicture(QPainter& p, int id, QPoint at) const {
     p.drawImage(at, art_.picture(id));
 }
 
-void TerminalFace::paintEvent(QPaintEvent*) {
+void TerminalFace::paintEvent(QPaintEvent* event) {
+    // The pictures follow the screen the window is on (moved to another, or its scale set
+    // anew).
+    if (art_.ratio() != devicePixelRatioF()) art_ = FaceArt(devicePixelRatioF());
+    // Most repaints are a few LCD cells (the clock's colon): what lies outside is skipped.
+    const QRect dirty = event->rect();
     QPainter p(this);
     drawPicture(p, face::kPictureBody, {0, 0});
     for (const sim::KeyInfo& key : sim::keyTable()) {
+        if (!dirty.intersects(keyRect(key.code))) continue;
         const bool held = keyDown_ && key.code == lastKey_;
         drawPicture(p, held ? key.pressedPicture : key.releasedPicture, {key.x, key.y});
     }
@@ -103,6 +122,7 @@ void TerminalFace::paintEvent(QPaintEvent*) {
                     {face::cursorX(sim_.cursorColumn()), face::cursorY(sim_.cursorRow())});
     if (sim_.alpha()) drawPicture(p, face::kPictureAlphaOn, {face::kAlphaX, face::kAlphaY});
     for (int row = 1; row <= sim::kLcdRows; ++row) {
+        if (!dirty.intersects(lcdRowsRect(row, row))) continue;
         const int top = face::lcdRowTop(row);
         if (row == sim::kLcdRows && sim_.state() == sim::SimState::MainMenu)
             drawPicture(p, face::kPictureClockStrip, {face::kClockX, face::kClockY});
@@ -135,11 +155,8 @@ void TerminalFace::mousePressEvent(QMouseEvent* event) {
     const sim::KeyHit hit = sim::hitTestKey(at.x(), at.y());
     lastKey_ = hit.code;
     if (hit.code != sim::kNoKey) {
-        keyDown_ = true;
-        lastKeyCorner_ = {hit.x, hit.y};
-        // The pressed picture is on the screen before the simulator acts on the key.
-        repaint(keyRect(hit.code));
-        sim_.handleKey(hit.code);
+        keyboardKey_ = 0;
+        pressKey(hit.code, 1);
         return;
     }
     dragging_ = true;
@@ -158,14 +175,55 @@ void TerminalFace::mouseMoveEvent(QMouseEvent* event) {
 
 void TerminalFace::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    if (keyDown_) {
-        const sim::KeyCode key = lastKey_;
-        keyDown_ = false;
-        repaint(keyRect(key));
-        if (key == sim::kKeyPower) emit contextMenuRequested(mapToGlobal(lastKeyCorner_));
-        return;
-    }
+    if (keyDown_ && keyboardKey_ == 0) return releaseKey();
     if (dragging_) finishDrag();
+}
+
+void TerminalFace::pressKey(sim::KeyCode key, int presses) {
+    keyDown_ = true;
+    lastKey_ = key;
+    lastKeyCorner_ = {sim::keyInfo(key).x, sim::keyInfo(key).y};
+    // The pressed picture is on the screen before the simulator acts on the key.
+    repaint(keyRect(key));
+    for (int i = 0; i < presses; ++i) sim_.handleKey(key);
+}
+
+void TerminalFace::releaseKey() {
+    const sim::KeyCode key = lastKey_;
+    keyDown_ = false;
+    keyboardKey_ = 0;
+    repaint(keyRect(key));
+    if (key == sim::kKeyPower) emit contextMenuRequested(mapToGlobal(lastKeyCorner_));
+}
+
+void TerminalFace::keyPressEvent(QKeyEvent* event) {
+    // The terminal repeats no key; a key the mouse holds, or a drag, keeps the face busy.
+    if (event->isAutoRepeat()) return event->accept();
+    const FaceKeyPress press = faceKeyPress(event->key(), event->text(), sim_.alpha());
+    // Ctrl, Alt and Meta belong to the window's shortcuts.
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (press.key == sim::kNoKey || shortcut) return QWidget::keyPressEvent(event);
+    event->accept();
+    if (keyDown_ || dragging_) return;
+    // A letter on the key of the letter still waiting starts a new one.
+    if (press.letter && sim_.multiTapPending() && sim_.lastKey() == press.key)
+        sim_.enterLetterNow();
+    keyboardKey_ = event->key();
+    pressKey(press.key, press.presses);
+}
+
+void TerminalFace::keyReleaseEvent(QKeyEvent* event) {
+    if (event->isAutoRepeat()) return event->accept();
+    if (!keyDown_ || keyboardKey_ == 0 || event->key() != keyboardKey_)
+        return QWidget::keyReleaseEvent(event);
+    event->accept();
+    releaseKey();
+}
+
+bool TerminalFace::focusNextPrevChild(bool) {
+    // Tab is the Alpha key; nothing else in the window takes the focus.
+    return false;
 }
 
 void TerminalFace::finishDrag() {

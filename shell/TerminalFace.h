@@ -2,8 +2,9 @@
 // The picture of the hand-held terminal that fills the main window: the body, the 8-line
 // LCD and the 20 keys. A left press on a key presses it in the simulator; a press on the
 // body drags the window; a right click or the release of the power key asks for the context
-// menu. The face paints from the simulator's display state and hit-tests with its key
-// table; it takes no keyboard input.
+// menu. While it has the focus, the PC keyboard presses the terminal's keys too
+// (shell/FaceKeyboard). The face paints from the simulator's display state and hit-tests
+// with its key table.
 
 #include <QBasicTimer>
 #include <QPoint>
@@ -43,6 +44,7 @@ public:
     // SimListener.
     void repaintLcd() override;
     void repaintRows(int firstRow, int lastRow) override;
+    void repaintCells(int row, int firstColumn, int lastColumn) override;
     void alphaChanged() override;
     void warning(std::string_view text, std::string_view title) override;
     void requestNewCommand() override;
@@ -58,12 +60,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:
     QRect keyRect(sim::KeyCode key) const;
     void drawPicture(QPainter& p, int id, QPoint at) const;
     void finishDrag();
+    // A key goes down (drawn pressed, then passed to the simulator `presses` times) and up.
+    void pressKey(sim::KeyCode key, int presses);
+    void releaseKey();
 
     sim::TerminalSimulator& sim_;
     ui::Prompter& prompter_;
@@ -74,6 +82,7 @@ private:
     bool dragging_ = false;
     sim::KeyCode lastKey_ = sim::kNoKey;
     QPoint lastKeyCorner_;
+    int keyboardKey_ = 0;  // the PC key holding the terminal key down; 0: the mouse
     QRect windowRect_;   // the face on the screen when the drag started
     QPoint pressPoint_;  // where the drag started, on the screen
     QRect dragFrame_;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 
 #include "link/Clock.h"
@@ -10,15 +12,26 @@
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
 #include "template/ApplicationTemplate.h"
+#include "data/ReceiveArchive.h"
 #include "template/Version.h"
 #include "ui/qt/FileOpener.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "viewer/DataViewers.h"
 
 namespace {
 
 bool named(const char* variable) {
     return !qEnvironmentVariableIsEmpty(variable);
+}
+
+// SIGTERM (a logout) ends the run; a receive in progress first ends as a time-out would,
+// keeping the records it took.
+volatile std::sig_atomic_t terminationAsked = 0;
+
+extern "C" void onTerminate(int) {
+    terminationAsked = 1;
 }
 
 void print(std::FILE* to, const QString& text) {
@@ -70,11 +83,24 @@ int main(int argc, char** argv) {
     kesta::ui::QtPrompter prompter;
     kesta::ui::QtProgress progress;
     kesta::ui::DesktopFileOpener opener;
+    // Received data opens in the data viewer, which offers the text viewer in its turn.
+    kesta::viewer::DataViewers viewers(store.data, prompter, opener,
+                                       kesta::data::defaultArchiveFolder());
     kesta::link::PosixSerialPort port;
     kesta::link::Clock& clock = kesta::link::systemClock();
-    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, opener);
+    kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
+
+    transfers.setStopRequested([] { return terminationAsked != 0; });
+    std::signal(SIGTERM, onTerminate);
+    QTimer terminationWatch;
+    QObject::connect(&terminationWatch, &QTimer::timeout, [] {
+        if (terminationAsked) QApplication::quit();
+    });
+    terminationWatch.start(200);
 
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
+    window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();

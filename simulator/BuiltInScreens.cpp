@@ -19,8 +19,9 @@ void TerminalSimulator::buildClockLine() {
                                                 "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};
     const link::LocalTime now = clock_.localTime();
     const int month = std::clamp(now.month, 1, 12);
-    // The colon blinks once a second; the minute is left-aligned and not zero-padded.
-    const char* format = blinkPhase_ < 5 ? "%s%2d, %2d:%-2d  %s" : "%s%2d, %2d %-2d  %s";
+    // The colon blinks once a second; the minute has two digits ("14:05"), since a
+    // left-aligned one reads as another time.
+    const char* format = blinkPhase_ < 5 ? "%s%2d, %2d:%02d  %s" : "%s%2d, %2d %02d  %s";
     char buf[64];
     std::snprintf(buf, sizeof buf, format, kMonths[month - 1], now.day, now.hour, now.minute,
                   fiveDigits(recordCounter_).c_str());

@@ -52,6 +52,18 @@ void TerminalSimulator::repaintRows(int first, int last) {
     if (listener_) listener_->repaintRows(first, last);
 }
 
+void TerminalSimulator::repaintChangedCells(int row, std::string_view before,
+                                            std::string_view after) {
+    const std::size_t n = std::max(before.size(), after.size());
+    auto at = [](std::string_view s, std::size_t i) { return i < s.size() ? s[i] : '\0'; };
+    std::size_t first = 0, last = n;
+    while (first < n && at(before, first) == at(after, first)) ++first;
+    if (first == n) return;
+    while (last > first && at(before, last - 1) == at(after, last - 1)) --last;
+    if (listener_)
+        listener_->repaintCells(row, static_cast<int>(first), static_cast<int>(last - 1));
+}
+
 // ---- Keys and the tick -------------------------------------------------------------------
 
 void TerminalSimulator::handleKey(KeyCode code) {
@@ -101,8 +113,11 @@ void TerminalSimulator::handleKey(KeyCode code) {
 void TerminalSimulator::tick() {
     blinkPhase_ = (blinkPhase_ + 1) % 10;
     if (state_ == SimState::MainMenu) {
+        // The line changes twice a second (the colon, the minute): only then, and only the
+        // characters that changed, are drawn.
+        const std::string shown = clockLine_;
         buildClockLine();
-        repaintRows(kLcdRows, kLcdRows);
+        if (clockLine_ != shown) repaintChangedCells(kLcdRows, shown, clockLine_);
     }
     if (multiTapPending_) {
         const int t = multiTapTicks_++;

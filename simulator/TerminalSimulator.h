@@ -59,6 +59,10 @@ public:
     // The whole 8-row LCD area, or rows first..last (1-based, inclusive), changed.
     virtual void repaintLcd() {}
     virtual void repaintRows(int /*firstRow*/, int /*lastRow*/) {}
+    // Only columns first..last (0-based, inclusive) of row `row` changed.
+    virtual void repaintCells(int row, int /*firstColumn*/, int /*lastColumn*/) {
+        repaintRows(row, row);
+    }
     // The alpha flag changed: repaint the indicator.
     virtual void alphaChanged() {}
     // A modal warning box; returns once it is closed. The face stops tracking the key that
@@ -108,6 +112,11 @@ public:
     char multiTapChar() const { return multiTapChar_; }
     int multiTapIndex() const { return multiTapIndex_; }
     int multiTapTicks() const { return multiTapTicks_; }
+    // Enters the waiting letter now, as the tick does when it was left alone (a letter typed
+    // on the PC keyboard ends the one before on the same key).
+    void enterLetterNow() {
+        if (multiTapPending_) enterWaitingLetter();
+    }
 
     // Run state.
     TargetCode currentTarget() const { return currentTarget_; }
@@ -160,6 +169,8 @@ private:
 
     void repaintLcd();
     void repaintRows(int first, int last);
+    // Asks for the cells of `row` where `before` and `after` differ.
+    void repaintChangedCells(int row, std::string_view before, std::string_view after);
 
     ApplicationTemplate& tpl_;
     link::Clock& clock_;

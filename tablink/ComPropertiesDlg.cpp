@@ -7,9 +7,11 @@
 
 namespace kesta::tablink {
 
-ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, QWidget* parent)
+ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceChoices& devices,
+                                   QWidget* parent, std::vector<link::SerialDevice> present)
     : QDialog(parent),
       settings_(settings),
+      devices_(devices),
       ir_(new QCheckBox(QStringLiteral(" Via Serial IR Transceiver"), this)) {
     setObjectName(QStringLiteral("ComPropertiesDlg"));
     setWindowTitle(QStringLiteral("Comm Properties (Download Lookup 1.1)"));
@@ -17,7 +19,7 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, QWidget* parent)
     ir_->setChecked(settings.viaIr);
 
     auto* form = new QFormLayout;
-    fields_ = new ui::ComPortFields(this, form, settings.com);
+    fields_ = new ui::ComPortFields(this, form, settings.com, devices, std::move(present));
     form->addRow(QString(), ir_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -32,12 +34,18 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, QWidget* parent)
 
 void ComPropertiesDlg::accept() {
     fields_->store(settings_.com);
+    devices_ = fields_->devices();
     QDialog::accept();
 }
 
 bool editTablinkSettings(TablinkSettings& settings) {
-    ComPropertiesDlg dialog(settings);
-    return dialog.exec() == QDialog::Accepted;
+    ui::AppSettings stored;
+    ui::PortChoices choices = ui::readPortChoices(stored);
+    ComPropertiesDlg dialog(settings, choices.devices);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // The lookup goes over all the same when the choice cannot be kept for the next run.
+    (void)ui::writePortChoices(stored, choices);
+    return true;
 }
 
 }  // namespace kesta::tablink

@@ -7,6 +7,7 @@
 
 #include "tablink/CommandLine.h"
 #include "ui/qt/ComPortFields.h"
+#include "ui/qt/PortSettings.h"
 
 class QCheckBox;
 
@@ -14,22 +15,27 @@ namespace kesta::tablink {
 
 class ComPropertiesDlg : public QDialog {
 public:
-    explicit ComPropertiesDlg(TablinkSettings& settings, QWidget* parent = nullptr);
+    // `devices`: the device each COM name stands for, changed on OK.
+    ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceChoices& devices,
+                     QWidget* parent = nullptr,
+                     std::vector<link::SerialDevice> present = link::listSerialDevices());
 
     QComboBox* portList() const { return fields_->port(); }
     QComboBox* speedList() const { return fields_->speed(); }
     QCheckBox* irCheck() const { return ir_; }
-    QLabel* deviceLabel() const { return fields_->device(); }
+    QComboBox* deviceList() const { return fields_->device(); }
 
     void accept() override;
 
 private:
     TablinkSettings& settings_;
+    link::ComDeviceChoices& devices_;
     ui::ComPortFields* fields_;
     QCheckBox* ir_;
 };
 
-// Shows the dialog over `settings`; false when it was cancelled.
+// Shows the dialog over `settings` and the devices kept in the user's settings (shared with
+// the generator); false when it was cancelled.
 bool editTablinkSettings(TablinkSettings& settings);
 
 }  // namespace kesta::tablink

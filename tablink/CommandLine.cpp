@@ -26,7 +26,15 @@ OptionRequest readOptions(const std::vector<std::string>& arguments) {
     const std::string& first = arguments.front();
     const bool longOption = first.size() > 2 && first.compare(0, 2, "--") == 0;
     const bool shortOption = first.size() == 2 && first[0] == '-' && first[1] != '-';
-    if (first == "--") {
+    if (first == "--trace") {
+        if (arguments.size() < 2) {
+            r.kind = OptionRequest::UsageError;
+            r.error = "--trace needs a FILE";
+            return r;
+        }
+        r = readOptions(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+        r.tracePath = arguments[1];
+    } else if (first == "--") {
         r.form.assign(arguments.begin() + 1, arguments.end());
     } else if (first == "--help" || first == "-h") {
         r.kind = OptionRequest::Help;
@@ -42,7 +50,7 @@ OptionRequest readOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText() {
-    return "Usage: tablink [FILE[,PORT,SPEED,IR]]\n"
+    return "Usage: tablink [--trace FILE] [FILE[,PORT,SPEED,IR]]\n"
            "Send one lookup text file to the T20 terminal and end.\n"
            "\n"
            "Without FILE, tablink asks for the file (the dialog opens in the folder used\n"
@@ -59,6 +67,7 @@ std::string helpText() {
            "passed unquoted.\n"
            "\n"
            "Options:\n"
+           "      --trace FILE  write every byte of both directions, with its time, to FILE\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "  --             end of the options: a FILE that starts with \"-\" follows it\n"

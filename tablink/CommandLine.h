@@ -49,6 +49,7 @@ struct OptionRequest {
     Kind kind = Transfer;
     std::vector<std::string> form;  // Transfer: the arguments of the form
     std::string error;              // UsageError: what is wrong
+    std::string tracePath;          // --trace FILE ahead of the form: the byte trace
 };
 
 OptionRequest readOptions(const std::vector<std::string>& arguments);

@@ -3,12 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "template/AtomicFile.h"
+#include "template/InputFile.h"
 
 namespace kesta::tablink {
 
@@ -32,9 +31,10 @@ std::string TablinkIni::defaultPath() {
 }
 
 std::optional<std::string> TablinkIni::read() const {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // A FIFO put in its place must not hang the program: only a regular file is read.
+    Result<std::string> read = readInputFile(path_);
+    if (!read) return std::nullopt;
+    std::string content = std::move(*read);
     if (!content.empty() && content.back() == '\n') content.pop_back();
     if (!content.empty() && content.back() == '\r') content.pop_back();
     if (content.empty()) return std::nullopt;
@@ -46,23 +46,8 @@ Status TablinkIni::write(const std::string& folder) const {
     const fs::path target(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     if (ec) return Status::failure(target.parent_path().string() + ": " + ec.message());
-    const std::string temporary = path_ + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << folder;
-        out.flush();
-        if (!out) {
-            Status failed = Status::failure(temporary + ": " + std::strerror(errno));
-            fs::remove(temporary, ec);
-            return failed;
-        }
-    }
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        Status failed = Status::failure(path_ + ": " + ec.message());
-        fs::remove(temporary, ec);
-        return failed;
-    }
+    if (Status s = replaceFileAtomically(path_, folder.data(), folder.size()); !s)
+        return Status::failure(path_ + ": " + s.reason());
     return {};
 }
 

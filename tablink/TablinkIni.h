@@ -25,7 +25,8 @@ public:
     std::optional<std::string> read() const;
 
     // Replaces the content with `folder`, creating the configuration folder when needed.
-    // The new content replaces the old in one step, so a failed write leaves the old one.
+    // The new content replaces the old in one step, so a failed write leaves the old one; a
+    // tablink.ini that is a link to a file elsewhere stays a link.
     // A failure's reason names the file or folder and the system's words.
     Status write(const std::string& folder) const;
 

@@ -39,7 +39,8 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
             std::fprintf(stderr, "tablink: %s\n", data::sentAnywayLine(check).c_str());
         } else if (env.prompter.ask(data::sendAnywayQuestion(check), dialect.caption,
                                     ui::Icon::Exclamation, false) != ui::Answer::Yes) {
-            return kExitDone;
+            // A user's No is a cancel; a calling program learns that its file did not go.
+            return commandLine.interactive() ? kExitDone : kExitFailed;
         }
     }
     if (commandLine.interactive() && !(env.editSettings && env.editSettings(settings)))
@@ -50,7 +51,9 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
-    request.target = link::transferTargetFor(settings.com, settings.viaIr);
+    request.target = link::transferTargetFor(settings.com, settings.viaIr,
+                                             env.comDevices ? env.comDevices()
+                                                            : link::ComDeviceChoices{});
     request.lookupPath = path;
     request.dialect = &dialect;
     return link::downloadToTerminal(ctx, request) ? kExitDone : kExitFailed;

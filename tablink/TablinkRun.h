@@ -28,6 +28,9 @@ struct TablinkEnvironment {
     std::function<bool(TablinkSettings&)> editSettings;
     TablinkIni ini;
     std::string programFolder;  // with its final slash
+    // The device each COM name stands for, read once the settings are chosen; none: the
+    // COM names' own devices.
+    std::function<link::ComDeviceChoices()> comDevices;
     // No one to ask: a file with errors is reported on stderr and sent all the same, as
     // calling programs expect.
     bool console = false;

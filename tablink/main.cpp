@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/ByteTrace.h"
 #include "link/PosixSerialPort.h"
+#include "link/TracingPort.h"
 #include "tablink/ComPropertiesDlg.h"
 #include "tablink/CommandLine.h"
 #include "tablink/TablinkIni.h"
@@ -18,6 +21,7 @@
 #include "ui/ConsoleProgress.h"
 #include "ui/ConsolePrompter.h"
 #include "ui/qt/InputBlocker.h"
+#include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
 
@@ -35,6 +39,12 @@ bool named(const char* variable) {
     return !qEnvironmentVariableIsEmpty(variable);
 }
 
+// The devices chosen for the COM names in the settings shared with the generator.
+link::ComDeviceChoices chosenDevices() {
+    ui::AppSettings settings;
+    return ui::readPortChoices(settings).devices;
+}
+
 // The progress window of the desktop. Input that piled up while the transfer ran is thrown
 // away when the window closes, so that a key pressed meanwhile does not answer the result.
 class TablinkProgress : public ui::QtProgress {
@@ -45,18 +55,49 @@ public:
     }
 };
 
-int runOnConsole(const tablink::CommandLine& commandLine) {
+// The port of the run, traced into `tracePath` when one is named.
+struct TracedPort {
+    link::PosixSerialPort device;
+    link::TracingPort port{device};
+    std::unique_ptr<link::ByteTrace> trace;
+    std::string path;
+
+    bool start(const std::string& tracePath) {
+        if (tracePath.empty()) return true;
+        auto created = link::ByteTrace::create(tracePath, link::systemClock(), "tablink");
+        if (!created) {
+            std::fprintf(stderr, "tablink: no byte trace: %s\n", created.reason().c_str());
+            return false;
+        }
+        trace = std::move(*created);
+        path = tracePath;
+        port.setTrace(trace.get());
+        return true;
+    }
+    ~TracedPort() {
+        port.setTrace(nullptr);
+        if (trace)
+            if (Status s = trace->finish(); !s)
+                std::fprintf(stderr, "tablink: the byte trace %s could not be written: %s\n",
+                             path.c_str(), s.reason().c_str());
+    }
+};
+
+int runOnConsole(const tablink::CommandLine& commandLine, const std::string& tracePath) {
     ui::ConsoleProgress progress;
     ui::ConsolePrompter prompter;
     prompter.setProgress(&progress);
-    link::PosixSerialPort port;
+    TracedPort traced;
+    if (!traced.start(tracePath)) return tablink::kExitFailed;
+    link::SerialPort& port = traced.port;
     tablink::TablinkEnvironment env{port,
                                     link::systemClock(),
                                     prompter,
                                     progress,
                                     {},
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
-                                    tablink::programFolder()};
+                                    tablink::programFolder(),
+                                    chosenDevices};
     env.console = true;
     return tablink::runTablink(commandLine, env);
 }
@@ -88,7 +129,7 @@ int main(int argc, char** argv) {
             std::fputs(kNoDisplay, stderr);
             return tablink::kExitFailed;
         }
-        return runOnConsole(commandLine);
+        return runOnConsole(commandLine, request.tracePath);
     }
 
     // A display that is named but cannot be reached ends on the offscreen platform instead
@@ -107,18 +148,21 @@ int main(int argc, char** argv) {
             std::fputs(kNoDisplay, stderr);
             return tablink::kExitFailed;
         }
-        return runOnConsole(commandLine);
+        return runOnConsole(commandLine, request.tracePath);
     }
 
     ui::QtPrompter prompter;
     TablinkProgress progress;
-    link::PosixSerialPort port;
+    TracedPort traced;
+    if (!traced.start(request.tracePath)) return tablink::kExitFailed;
+    link::SerialPort& port = traced.port;
     tablink::TablinkEnvironment env{port,
                                     link::systemClock(),
                                     prompter,
                                     progress,
                                     tablink::editTablinkSettings,
                                     tablink::TablinkIni(tablink::TablinkIni::defaultPath()),
-                                    tablink::programFolder()};
+                                    tablink::programFolder(),
+                                    chosenDevices};
     return tablink::runTablink(commandLine, env);
 }

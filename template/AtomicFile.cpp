@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 namespace kesta {
@@ -17,20 +17,39 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A symbolic link is followed to the file it names, which is the one replaced.
-std::string resolveLink(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;  // a dangling link: the rename replaces the link itself
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
+// Where a link in `folder` may not be followed, as the kernel's protected_symlinks rule has
+// it: in a sticky folder that others can write, a link that is neither ours nor the folder
+// owner's could point a write at any file of ours.
+bool untrustedLink(const std::string& folder, const struct stat& link) {
+    struct stat dir {};
+    if (::stat(folder.c_str(), &dir) != 0) return false;
+    const uid_t me = ::geteuid();
+    return (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) && link.st_uid != me &&
+           link.st_uid != dir.st_uid;
 }
 
-Status checkResolved(const std::string& path, bool& replacing, unsigned& mode) {
+// A symbolic link is followed to the file it names, which is the one replaced; a link that
+// names a file not there yet is followed too, so the file is made where the link points.
+Result<std::string> resolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (untrustedLink(folderOf(path), st)) return Status::fromErrno(EACCES);
+        std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n < 0) return Status::fromErrno(errno);
+        to.resize(static_cast<std::size_t>(n));
+        if (to.empty()) return Status::fromErrno(ENOENT);
+        path = to.front() == '/' ? to : folderOf(path) + "/" + to;
+    }
+    return Status::fromErrno(ELOOP);
+}
+
+Status checkResolved(const std::string& path, bool& replacing, unsigned& mode, uid_t& owner,
+                     gid_t& group) {
     struct stat st {};
     replacing = ::stat(path.c_str(), &st) == 0;
+    const std::string folder = folderOf(path);
     if (replacing) {
         if (S_ISDIR(st.st_mode)) return Status::fromErrno(EISDIR);
         // A FIFO, a device or /dev/stdout would be replaced by a plain file (or, for a FIFO
@@ -38,16 +57,29 @@ Status checkResolved(const std::string& path, bool& replacing, unsigned& mode) {
         if (!S_ISREG(st.st_mode)) return Status::failure("not a regular file");
         // The rename could replace a file its owner made read-only; refuse as writing into
         // it would.
-        if (::access(path.c_str(), W_OK) != 0) return Status::fromErrno(errno);
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+            return Status::fromErrno(errno);
+        // The rename needs the folder, and in a sticky folder it may only replace a file
+        // of ours (or any, in a folder of ours).
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return Status::fromErrno(errno);
+        struct stat dir {};
+        if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && ::geteuid() != 0 &&
+            st.st_uid != ::geteuid() && dir.st_uid != ::geteuid())
+            return Status::fromErrno(EPERM);
         mode = st.st_mode & 07777;
+        owner = st.st_uid;
+        group = st.st_gid;
     } else {
         if (errno != ENOENT) return Status::fromErrno(errno);
-        const std::string folder = folderOf(path);
-        if (::access(folder.c_str(), W_OK | X_OK) != 0) return Status::fromErrno(errno);
+        if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return Status::fromErrno(errno);
         // A new file gets the permissions of an ordinary document.
         mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
+        owner = static_cast<uid_t>(-1);
+        group = static_cast<gid_t>(-1);
     }
     return {};
 }
@@ -80,9 +112,13 @@ bool writeFully(int fd, const void* buffer, std::size_t n) {
 }
 
 Status checkWritableTarget(const std::string& path) {
+    Result<std::string> resolved = resolveLinks(path);
+    if (!resolved) return resolved.status();
     bool replacing = false;
     unsigned mode = 0;
-    return checkResolved(resolveLink(path), replacing, mode);
+    uid_t owner = 0;
+    gid_t group = 0;
+    return checkResolved(*resolved, replacing, mode, owner, group);
 }
 
 AtomicWriter::~AtomicWriter() {
@@ -92,9 +128,13 @@ AtomicWriter::~AtomicWriter() {
 
 Status AtomicWriter::open(const std::string& target, const std::string& visibleTemp) {
     discard();
-    target_ = resolveLink(target);
     size_ = 0;
-    if (Status s = checkResolved(target_, replacing_, mode_); !s) return s;
+    Result<std::string> resolved = resolveLinks(target);
+    if (!resolved) return resolved.status();
+    target_ = std::move(*resolved);
+    uid_t owner = static_cast<uid_t>(-1);
+    gid_t group = static_cast<gid_t>(-1);
+    if (Status s = checkResolved(target_, replacing_, mode_, owner, group); !s) return s;
     visible_ = !visibleTemp.empty();
     if (visible_) {
         temp_ = visibleTemp;
@@ -109,8 +149,14 @@ Status AtomicWriter::open(const std::string& target, const std::string& visibleT
         temp_.clear();
         return Status::fromErrno(error);
     }
-    // Both ways create the file for the owner only; it gets its final permissions now, so a
-    // visible temporary file left behind reads like the file it stands for.
+    // A replaced file keeps its owner and group where we may give them (root may; a user
+    // may keep a group of theirs); no failure, since the file is then simply ours.
+    if (replacing_ && ::fchown(fd_, owner, group) != 0) {
+        [[maybe_unused]] const int groupOnly = ::fchown(fd_, static_cast<uid_t>(-1), group);
+    }
+    // Both ways create the file for the owner only; it gets its final permissions now (after
+    // the owner, which would clear a set-id bit), so a visible temporary file left behind
+    // reads like the file it stands for.
     if (::fchmod(fd_, mode_) != 0) {
         const int error = errno;
         discard();

@@ -13,10 +13,12 @@
 namespace kesta {
 
 // Writes a file in steps and puts it in place at the end. The rules are the design save's:
-// a symbolic link keeps pointing at the file it names, which is the one replaced; a replaced
-// file keeps its permissions (a new one gets those of an ordinary document); a read-only file
-// and a target that exists but is not a regular file are refused before anything is written;
-// on any failure the old file is untouched. A reason is the system's words ("Permission
+// a symbolic link keeps pointing at the file it names, which is the one replaced (or made,
+// when it is not there yet); a replaced file keeps its permissions, and its owner and group
+// where the system lets us (a new one gets the permissions of an ordinary document); a
+// read-only file, a file the folder does not let us replace and a target that exists but is
+// not a regular file are refused before anything is written; on any failure, a full disk
+// included, the old file is untouched. A reason is the system's words ("Permission
 // denied", "No space left on device"); the caller names the file beside it.
 class AtomicWriter {
 public:

@@ -73,6 +73,8 @@ struct Value {
 
 // Every term, in the order the text form writes them.
 const std::vector<Term>& designTerms();
+// Builds that list (DesignSchema.cpp); designTerms() keeps the one copy.
+std::vector<Term> makeDesignTerms();
 
 // The value the term's bytes hold, or nothing when they hold no value the term can state.
 // `base` matters for Numbers and Rows, whose value stops after the last entry that differs
@@ -98,6 +100,12 @@ std::string placeOf(const Term& t);
 // A text as a TOML basic string: `"` and `\` escaped, every byte outside 0x20-0x7E as
 // \u00XX (the template's texts are single bytes; the reader takes U+0000-U+00FF back).
 std::string quoteText(std::string_view text);
+// The other way: a TOML string's UTF-8 as the template's bytes, or nothing when it holds a
+// character outside U+0001-U+00FF.
+std::optional<std::string> templateBytes(std::string_view utf8);
+// Bytes written as pairs of hexadecimal digits, blanks between ("00 4A FF"); nothing when the
+// text is anything else or empty.
+std::optional<std::vector<std::uint8_t>> hexBytes(std::string_view text);
 
 // Names: a label as a key ("Code 39 Full ASCII" -> "code39_full_ascii").
 std::string keyOf(std::string_view label);

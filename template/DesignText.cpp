@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "template/BarcodeFields.h"
 #include "template/DesignTerms.h"
 #include "template/TemplateFile.h"
 
@@ -78,14 +79,21 @@ std::string headerComment(const Term& t) {
     if (t.table == "wedge") return "# Keyboard Wedge Settings";
     if (t.table == "barcode") return "# Barcode page";
     if (t.table == "pages") return "# Startup page: the prompt and message pages, row by row";
-    return "# Barcode page: " + t.table.substr(t.table.find('.') + 1) + " dialog";
+    // A parameter dialog: its title.
+    const std::string key = t.table.substr(t.table.find('.') + 1);
+    std::vector<std::string_view> titles = {kCodabarTitle, kTelepenTitle};
+    for (const CheckDialogInfo& d : kCheckDialogs) titles.push_back(d.title);
+    for (const LengthDialogInfo& d : kLengthDialogs) titles.push_back(d.title);
+    for (std::string_view title : titles)
+        if (terms::keyOf(title) == key) return "# Barcode page: " + std::string(title);
+    return "# Barcode page";
 }
 
 class TextWriter {
 public:
     explicit TextWriter(const DesignFile& f) : file_(f) {}
 
-    std::string write(const TextOptions& options, std::string_view name) {
+    std::string write(const TextOptions& options) {
         const auto& all = terms::designTerms();
         const ApplicationTemplate& base = terms::newDesign();
         present_.assign(all.size(), std::nullopt);
@@ -95,9 +103,10 @@ public:
             if (!options.all && *v == *terms::readTerm(all[i], base, base, false)) continue;
             present_[i] = std::move(v);
         }
-        out_ = "# " + (name.empty() ? std::string("A T20 design") : std::string(name)) +
-               ", in the text form of kesta-cli: `kesta-cli build` makes the .ATX again.\n"
-               "# A key left out keeps the value of a new design.\n";
+        // The same first lines for every file, so that two texts differ only where the
+        // designs do (git passes textconv a temporary name).
+        out_ = "# A T20 design, in the text form of kesta-cli: `kesta-cli build` makes the .ATX "
+               "again.\n# A key left out keeps the value of a new design.\n";
         for (std::size_t i = 0; i < all.size(); ++i) emitTerm(all, i);
         emitResidue();
         return std::move(out_);
@@ -238,8 +247,8 @@ std::optional<DesignFile> designFromFile(const std::vector<std::uint8_t>& file) 
     return f;
 }
 
-std::string designText(const DesignFile& file, const TextOptions& options, std::string_view name) {
-    return TextWriter(file).write(options, name);
+std::string designText(const DesignFile& file, const TextOptions& options) {
+    return TextWriter(file).write(options);
 }
 
 std::string formatError(std::string_view path, const TextError& e) {

@@ -35,9 +35,8 @@ struct TextOptions {
     bool all = false;  // write the keys that hold a new design's values too
 };
 
-// The text form. `name` goes into the first comment line.
-std::string designText(const DesignFile& file, const TextOptions& options = {},
-                       std::string_view name = {});
+// The text form.
+std::string designText(const DesignFile& file, const TextOptions& options = {});
 
 struct TextError {
     int line = 0;    // 1-based

@@ -1,8 +1,6 @@
 // Reading the text form (toml++ parses; the terms check and place every value).
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -48,27 +46,6 @@ const KeyIndex& keyIndex() {
     return index;
 }
 
-// UTF-8 (as TOML is) to the template's single bytes: U+0001 to U+00FF.
-std::optional<std::string> singleBytes(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned code;
-        if (c < 0x80) {
-            code = c;
-            i += 1;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
-            i += 2;
-        } else {
-            return std::nullopt;  // three or four bytes: above U+07FF
-        }
-        if (code == 0 || code > 0xFF) return std::nullopt;
-        out += static_cast<char>(code);
-    }
-    return out;
-}
-
 std::string collapseBlanks(std::string_view s) {
     std::string out;
     for (char c : s)
@@ -112,8 +89,9 @@ public:
 
 private:
     void error(const toml::source_region& at, std::string message) {
-        errors_.push_back({static_cast<int>(at.begin.line), static_cast<int>(at.begin.column),
-                           std::move(message)});
+        // A place is never before the first line or column, even at the end of the text.
+        errors_.push_back({std::max(1, static_cast<int>(at.begin.line)),
+                           std::max(1, static_cast<int>(at.begin.column)), std::move(message)});
     }
 
     BuildResult finish() {
@@ -139,6 +117,16 @@ private:
             if (at >= kSignatureSize && at < kSignatureSize + sizeof design_)
                 keep = mask_[at - kSignatureSize];
             r.bytes[at] = static_cast<std::uint8_t>((r.bytes[at] & keep) | (byte & ~keep));
+        }
+        // The residue may rewrite the signature, but only to the other one Open reads.
+        if (std::memcmp(r.bytes.data(), kSignatureWritten, kSignatureSize) != 0 &&
+            std::memcmp(r.bytes.data(), kSignatureOld, kSignatureSize) != 0) {
+            std::size_t at = 0;
+            while (at + 1 < kSignatureSize && !residueSource_.count(at)) ++at;
+            error(residueSource_[at], "residue: the file would start with neither \"" +
+                                          std::string(kSignatureWritten, kSignatureSize) +
+                                          "\" nor \"" + std::string(kSignatureOld, kSignatureSize) +
+                                          "\", and Open would refuse it");
         }
         if (!errors_.empty()) {
             r.bytes.clear();
@@ -315,7 +303,7 @@ private:
             error(n.source(), k + ": expected a text in double quotes");
             return std::nullopt;
         }
-        const auto bytes = singleBytes(*s);
+        const auto bytes = terms::templateBytes(*s);
         if (!bytes) {
             error(n.source(), k + ": " + terms::quoteText(*s) +
                                   " holds a character the terminal does not have (only U+0001 to U+00FF)");
@@ -466,27 +454,13 @@ private:
                 continue;
             }
             const std::size_t at = std::stoul(ks);
-            const auto hex = n.value<std::string>();
-            std::vector<std::uint8_t> bytes;
-            bool ok = n.is_string();
-            for (std::size_t i = 0; ok && i < hex->size();) {
-                if ((*hex)[i] == ' ') {
-                    ++i;
-                    continue;
-                }
-                unsigned b = 0;
-                ok = i + 1 < hex->size() && std::sscanf(hex->substr(i, 2).c_str(), "%2x", &b) == 1 &&
-                     std::isxdigit(static_cast<unsigned char>((*hex)[i])) &&
-                     std::isxdigit(static_cast<unsigned char>((*hex)[i + 1]));
-                bytes.push_back(static_cast<std::uint8_t>(b));
-                i += 2;
-            }
-            if (!ok || bytes.empty()) {
+            const auto bytes = n.is_string() ? terms::hexBytes(*n.value<std::string>()) : std::nullopt;
+            if (!bytes) {
                 error(n.source(), ks + ": expected bytes in hexadecimal, such as \"00 4A FF\"");
                 continue;
             }
-            for (std::size_t i = 0; i < bytes.size(); ++i) {
-                if (!residue_.emplace(at + i, bytes[i]).second) {
+            for (std::size_t i = 0; i < bytes->size(); ++i) {
+                if (!residue_.emplace(at + i, (*bytes)[i]).second) {
                     error(n.source(), "residue byte " + std::to_string(at + i) + " is given twice");
                     break;
                 }

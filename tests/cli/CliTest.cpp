@@ -191,8 +191,47 @@ TEST(Cli, VersionHelpAndOptionForms) {
 
     // --opt=value is --opt value: a lookup to a port that is not there fails on the port
     // (1), not on the command line (2).
-    CliRun equals = runCli({"lookup", "/dev/null", "--speed=9600", "--port=/dev/kesta-none"});
+    TempDir dir;
+    kesta::test::writeBytes(dir.file("L.TXT"), {'a', '\r', '\n'});
+    CliRun equals =
+        runCli({"lookup", dir.file("L.TXT"), "--speed=9600", "--port=/dev/kesta-none"});
     EXPECT_EQ(equals.status, 1) << equals.err;
+    EXPECT_NE(equals.err.find("/dev/kesta-none"), std::string::npos) << equals.err;
+}
+
+// A command whose result is what it prints fails when that cannot be written: a script that
+// sends it to a full disk must not take an empty file for the result.
+TEST(Cli, OutputThatCannotBeWrittenFailsTheCommand) {
+    TempDir dir;
+    ASSERT_EQ(runCli({"new", dir.file("a.ATX")}).status, 0);
+    const std::string design = dir.file("a.ATX");
+    kesta::test::writeBytes(dir.file("DATA.TXT"), {'a', ',', 'b', '\r', '\n'});
+    struct Case {
+        std::vector<std::string> args;
+        int status;  // check keeps 1 for "errors found": it fails such output with 2
+    };
+    const std::vector<Case> cases = {
+        {{"simulate", design, "ENTER"}, 1},
+        {{"dump", design}, 1},
+        {{"check", design}, 2},
+        {{"image", design, "-o", "-"}, 1},
+        {{"text", design}, 1},
+        {{"export", dir.file("DATA.TXT"), "--delimiter", ",", "-o", "-"}, 1},
+        {{"--version"}, 1},
+        {{"--help"}, 1},
+        {{"dump", "--help"}, 1},
+    };
+    for (const auto& [args, status] : cases) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args.back() : ""));
+        // Written in full first, so the command is known to print something.
+        ASSERT_FALSE(runCli(args).out.empty());
+        std::vector<std::string> argv = {KESTA_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto full = kesta::test::runProgram(argv, std::chrono::seconds(60), "/dev/full");
+        EXPECT_EQ(full.status, status);
+        const std::string said = "kesta-cli: cannot write the output: No space left on device\n";
+        EXPECT_TRUE(full.err.ends_with(said)) << full.err;
+    }
 }
 
 TEST(Cli, ImageToStdoutIsTheImageFile) {

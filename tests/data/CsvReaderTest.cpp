@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CsvReader.h"
+#include "data/CsvWriter.h"
 
 using namespace kesta::data;
 
@@ -42,9 +43,8 @@ TEST(CsvReader, ReadsASpreadsheetExportWithMarkQuotesAndWindowsLineEnds) {
     EXPECT_TRUE(t->byteOrderMark);
     EXPECT_EQ(t->encoding, CsvEncoding::Utf8);
     const std::vector<std::vector<std::string>> expected = {
-        {"Code", "Name", "Price"},     {"A100", "Bolt, M6", "0.10"},
-        {"A101", "Nut \"hex\"", ""},   {"A102", "Two\nlines", "3"},
-        {"A103", "Caf\xC3\xA9", "4"},
+        {"Code", "Name", "Price"},   {"A100", "Bolt, M6", "0.10"}, {"A101", "Nut \"hex\"", ""},
+        {"A102", "Two\nlines", "3"}, {"A103", "Caf\xC3\xA9", "4"},
     };
     EXPECT_EQ(texts(*t), expected);
     EXPECT_EQ(lines(*t), (std::vector<int>{1, 2, 3, 4, 6}));
@@ -59,8 +59,8 @@ TEST(CsvReader, LineEndsOfEverySortAndAMissingLastOne) {
         std::string file;
     };
     const std::vector<Case> cases = {
-        {"CR LF", "a,b\r\nc,d\r\n"},  {"LF", "a,b\nc,d\n"},   {"CR", "a,b\rc,d\r"},
-        {"mixed", "a,b\r\nc,d\n"},    {"no last end", "a,b\r\nc,d"},
+        {"CR LF", "a,b\r\nc,d\r\n"}, {"LF", "a,b\nc,d\n"},          {"CR", "a,b\rc,d\r"},
+        {"mixed", "a,b\r\nc,d\n"},   {"no last end", "a,b\r\nc,d"},
     };
     for (const Case& c : cases) {
         auto t = readCsv(c.file);
@@ -91,6 +91,12 @@ TEST(CsvReader, ChoosesLatin1ForBytesThatAreNotUtf8) {
     EXPECT_EQ(t->encoding, CsvEncoding::Latin1);
     EXPECT_FALSE(t->byteOrderMark);
     EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"caf\xC3\xA9", "cr\xC3\xA8me"}}));
+
+    // 0x80-0x9F, control codes in Latin-1, are what a Windows program writes there.
+    auto windows = readCsv("5 \x80,\x93hi\x94,\x81\r\n");
+    ASSERT_TRUE(windows.ok());
+    EXPECT_EQ(texts(*windows), (std::vector<std::vector<std::string>>{
+                                   {"5 \xE2\x82\xAC", "\xE2\x80\x9Chi\xE2\x80\x9D", "\xC2\x81"}}));
 
     // Asked for, Latin-1 is taken even where the bytes would be UTF-8.
     auto forced = readCsv("\xC3\xA9", {',', CsvEncoding::Latin1});
@@ -134,7 +140,10 @@ TEST(CsvReader, RefusesWhatCannotBeReadAsCsv) {
               "the quoted field that starts on line 2, column 2 is never closed: a double quote "
               "is missing");
 
-    auto utf16 = readCsv(std::string("\xFF\xFE" "a\0,\0b\0", 8));
+    auto utf16 =
+        readCsv(std::string("\xFF\xFE"
+                            "a\0,\0b\0",
+                            8));
     ASSERT_FALSE(utf16.ok());
     EXPECT_EQ(utf16.reason(),
               "the file is saved as UTF-16; save it as CSV in UTF-8 (or Latin-1) instead");
@@ -144,4 +153,26 @@ TEST(CsvReader, TakesAnotherSeparator) {
     auto t = readCsv("a;\"b;c\";d\r\n", {';', std::nullopt});
     ASSERT_TRUE(t.ok());
     EXPECT_EQ(texts(*t), (std::vector<std::vector<std::string>>{{"a", "b;c", "d"}}));
+}
+
+TEST(CsvReader, ReadsBackWhatTheCsvWriterWrites) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"plain", "with, comma", "with \"quotes\""},
+        {"two\r\nlines", "", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {" blanks kept ", "\"", "lone\rCR and lone\nLF"},
+    };
+    std::string csv;
+    for (const auto& row : rows) {
+        for (std::size_t k = 0; k < row.size(); ++k)
+            csv += (k ? "," : "") + kesta::data::csvField(row[k]);
+        csv += "\r\n";
+    }
+    auto t = readCsv(csv);
+    ASSERT_TRUE(t.ok()) << t.reason();
+    EXPECT_TRUE(t->notices.empty());
+    // A line break inside a field comes back as one LF, whatever it was.
+    std::vector<std::vector<std::string>> expected = rows;
+    expected[1][0] = "two\nlines";
+    expected[2][2] = "lone\nCR and lone\nLF";
+    EXPECT_EQ(texts(*t), expected);
 }

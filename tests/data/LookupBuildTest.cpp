@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LookupBuild.h"
+#include "data/LookupCheck.h"
 #include "tests/data/LookupFixture.h"
 
 using namespace kesta;
@@ -53,21 +54,31 @@ std::string crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
+// One row of each fault, for both modes.
+const std::string kFixedCsv =
+    "Code,Name,Price\r\n"             // 1: the header
+    "A100,Bolt M6,0.10\r\n"           // 2
+    "A101,Washer stainless,0.05\r\n"  // 3: name too long
+    ",Nut,0.20\r\n"                   // 4: no key
+    "A100,Screw,0.30\r\n"             // 5: the key of line 2
+    "A102,Caf\xE2\x82\xAC,1.00\r\n"   // 6: a euro sign
+    "A103,Pin\r\n"                    // 7: no price column
+    "A104,Clip,0.01,spare\r\n"        // 8: a column too many
+    ",,\r\n"                          // 9: an empty row
+    "A105,\"Tab\there\",1\r\n";       // 10: a tab
+const std::string kDelimitedCsv =
+    "A100,Bolt M6,10\n"          // 1
+    "A101,Washer stainless,5\n"  // 2: name too long
+    ",Nut,20\n"                  // 3: no key
+    "A100,Screw,30\n"            // 4: the key of line 1
+    "A102,Caf\xE2\x82\xAC,1\n"   // 5: a euro sign
+    "A103,Pin\n"                 // 6: no quantity
+    "A104,\"Bolt, M8\",5\n"      // 7: the delimiter in a value
+    "A105,Clip,1000\n";          // 8: quantity too long
 }  // namespace
 
 TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) {
-    const std::string csv =
-        "Code,Name,Price\r\n"                // 1: the header
-        "A100,Bolt M6,0.10\r\n"              // 2
-        "A101,Washer stainless,0.05\r\n"     // 3: name too long
-        ",Nut,0.20\r\n"                      // 4: no key
-        "A100,Screw,0.30\r\n"                // 5: the key of line 2
-        "A102,Caf\xE2\x82\xAC,1.00\r\n"      // 6: a euro sign
-        "A103,Pin\r\n"                       // 7: no price column
-        "A104,Clip,0.01,spare\r\n"           // 8: a column too many
-        ",,\r\n"                             // 9: an empty row
-        "A105,\"Tab\there\",1\r\n";          // 10: a tab
-    const LookupBuild b = build(test::fixedFormat(), csv, options(true));
+    const LookupBuild b = build(test::fixedFormat(), kFixedCsv, options(true));
     EXPECT_EQ(b.bytes, crlf({
                            "A100  Bolt M6   0.10",
                            "A101  Washer sta0.05",
@@ -102,16 +113,7 @@ TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) 
 }
 
 TEST(LookupBuild, DelimitedJoinsTheValuesAndReportsWhatDoesNotFit) {
-    const std::string csv =
-        "A100,Bolt M6,10\n"             // 1
-        "A101,Washer stainless,5\n"     // 2: name too long
-        ",Nut,20\n"                     // 3: no key
-        "A100,Screw,30\n"               // 4: the key of line 1
-        "A102,Caf\xE2\x82\xAC,1\n"      // 5: a euro sign
-        "A103,Pin\n"                    // 6: no quantity
-        "A104,\"Bolt, M8\",5\n"         // 7: the delimiter in a value
-        "A105,Clip,1000\n";             // 8: quantity too long
-    const LookupBuild b = build(test::delimitedFormat(), csv, {});
+    const LookupBuild b = build(test::delimitedFormat(), kDelimitedCsv, {});
     EXPECT_EQ(b.bytes, crlf({
                            "A100,Bolt M6,10",
                            "A101,Washer stain,5",
@@ -152,8 +154,8 @@ TEST(LookupBuild, LatinOneCharactersGoOutAsSingleBytes) {
 }
 
 TEST(LookupBuild, StrictWordingSaysNothingIsChanged) {
-    const LookupBuild b =
-        build(test::delimitedFormat(), "A1,Washer stainless,\xE2\x82\xAC\r\n", options(false, {}, true));
+    const LookupBuild b = build(test::delimitedFormat(), "A1,Washer stainless,\xE2\x82\xAC\r\n",
+                                options(false, {}, true));
     const std::vector<Found> expected = {
         {1, 2, "the value \"Washer stainless\" is 16 characters long, but field 2 holds 12"},
         {1, 3,
@@ -174,13 +176,12 @@ TEST(LookupBuild, ColumnsArePickedByNumberOrByHeaderName) {
         {"2,3,1", false, "Code,Name,Qty\r\nA1,Bolt,5\r\n"},  // the header as a row
         {"Code,Name,Qty", true, "A1,Bolt,5\r\n"},
         {" code , NAME ,qty", true, "A1,Bolt,5\r\n"},  // blanks around, case aside
-        {"2,,1", true, "A1,,5\r\n"},                    // field 2 left blank
-        {"2,3,7", true, "A1,Bolt,\r\n"},                // a column no row has
+        {"2,,1", true, "A1,,5\r\n"},                   // field 2 left blank
+        {"2,3,7", true, "A1,Bolt,\r\n"},               // a column no row has
     };
     for (const Case& c : cases) {
         auto table = readCsv(csv);
-        auto b = buildLookupFile(test::delimitedFormat(), *table,
-                                 options(c.header, c.columns));
+        auto b = buildLookupFile(test::delimitedFormat(), *table, options(c.header, c.columns));
         ASSERT_TRUE(b.ok()) << c.columns << ": " << b.reason();
         EXPECT_EQ(b->bytes, c.bytes) << c.columns;
     }
@@ -206,8 +207,7 @@ TEST(LookupBuild, RefusesColumnsThatDoNotMatchTheFields) {
     };
     for (const Case& c : cases) {
         auto table = readCsv(csv);
-        auto b = buildLookupFile(test::delimitedFormat(), *table,
-                                 options(c.header, c.columns));
+        auto b = buildLookupFile(test::delimitedFormat(), *table, options(c.header, c.columns));
         ASSERT_FALSE(b.ok()) << c.columns;
         EXPECT_EQ(b.reason(), c.reason) << c.columns;
     }
@@ -221,7 +221,8 @@ TEST(LookupBuild, RefusesDefinitionsThatCannotTakeSeparateValues) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"not defined", [](ApplicationTemplate&) {}, 3, "lookup file 3 has no fields on the Lookup page"},
+        {"not defined", [](ApplicationTemplate&) {}, 3,
+         "lookup file 3 has no fields on the Lookup page"},
         {"key beyond the fields", [](ApplicationTemplate& t) { t.lookups[0].keyField = 3; }, 1,
          "the key of lookup file 1 is field 4, but it has only 3 fields"},
         {"key of length 0", [](ApplicationTemplate& t) { t.lookups[1].fieldLength[0] = 0; }, 2,
@@ -229,8 +230,9 @@ TEST(LookupBuild, RefusesDefinitionsThatCannotTakeSeparateValues) {
         {"member length 0", [](ApplicationTemplate& t) { t.lookups[0].memberLength = 0; }, 1,
          "the member length of lookup file 1 is 0"},
         {"field past the member", [](ApplicationTemplate& t) { t.lookups[0].fieldLength[2] = 5; },
-         1, "field 3 of lookup file 1 takes characters 17 to 21, outside its members of 20 "
-            "characters"},
+         1,
+         "field 3 of lookup file 1 takes characters 17 to 21, outside its members of 20 "
+         "characters"},
         {"overlap", [](ApplicationTemplate& t) { t.lookups[0].fieldOffset[1] = 5; }, 1,
          "fields 1 and 2 of lookup file 1 overlap, so one value would overwrite the other"},
         {"delimited too long for a line",
@@ -263,4 +265,42 @@ TEST(LookupBuild, DelimitedLayoutIsWorkedOutFromTheLengths) {
     auto b = buildLookupFile(f, *table, {});
     ASSERT_TRUE(b.ok()) << b.reason();
     EXPECT_EQ(b->bytes, "A1,Bolt,1\r\n");
+}
+
+TEST(LookupBuild, WhatItBuildsPassesTheCheckButForTheKeysItReported) {
+    struct Case {
+        LookupFormat format;
+        std::string csv;
+        bool header;
+    };
+    const std::vector<Case> cases = {{test::fixedFormat(), kFixedCsv, true},
+                                     {test::delimitedFormat(), kDelimitedCsv, false}};
+    for (const Case& c : cases) {
+        const LookupBuild b = build(c.format, c.csv, options(c.header));
+        // Members 3 and 4 (CSV lines 4 and 5, or 3 and 4) have no key and a repeated one.
+        std::vector<std::string> errors;
+        for (const auto& f : checkLookupFile(b.bytes, &c.format))
+            if (f.severity == check::Severity::Error)
+                errors.push_back(std::to_string(f.line) + ": " + f.text);
+        EXPECT_EQ(errors, (std::vector<std::string>{
+                              "3: the key (field 1) is empty: the terminal cannot find this "
+                              "member by it",
+                              "4: the key \"A100\" is already the key of line 1: the terminal "
+                              "finds only one of the two members",
+                          }))
+            << c.format.name();
+    }
+}
+
+TEST(LookupBuild, AQuestionMarkDelimiterGetsAnotherStandIn) {
+    ApplicationTemplate t = test::lookupDesign();
+    t.extra.delimiter[1] = '?';
+    auto table = readCsv("A1,Caf\xE2\x82\xAC,1\r\n");
+    auto b = buildLookupFile(lookupFormat(t, 2), *table, {});
+    ASSERT_TRUE(b.ok()) << b.reason();
+    EXPECT_EQ(b->bytes, "A1?Caf_?1\r\n");
+    ASSERT_EQ(b->findings.size(), 1u);
+    EXPECT_EQ(b->findings[0].text,
+              "the value \"Caf\xE2\x82\xAC\" holds \"\xE2\x82\xAC\" (U+20AC), which the terminal "
+              "cannot show (it shows Latin-1); written as _");
 }

@@ -44,31 +44,37 @@ const std::string kUtf8 =
 
 // A fixed-length file of lookup file 1 with one of each fault.
 const std::string kFixedFile =
-    "A100  Bolt M6   0.10\r\n"             // 1
-    "A101  Nut       0.2\r\n"              // 2: a character short
-    "      Washer    0.05\n"               // 3: no key, and an LF alone
-    "A100  Screw     0.30\r\n"             // 4: the key of line 1
-    "A102  Caf\xE9      1.00\r\n"          // 5: Latin-1, as it should be
-    "A103  Tab\there  1.00\r\n"            // 6: a tab
-    "\r\n" +                               // 7: empty
-    std::string(300, 'X') + "\r\n"         // 8: too long to send
-    "A104  Caf\xC3\xA9     1.00\r\n";      // 9: UTF-8
+    "A100  Bolt M6   0.10\r\n"     // 1
+    "A101  Nut       0.2\r\n"      // 2: a character short
+    "      Washer    0.05\n"       // 3: no key, and an LF alone
+    "A100  Screw     0.30\r\n"     // 4: the key of line 1
+    "A102  Caf\xE9      1.00\r\n"  // 5: Latin-1, as it should be
+    "A103  Tab\there  1.00\r\n"    // 6: a tab
+    "\r\n" +                       // 7: empty
+    std::string(300, 'X') +
+    "\r\n"                             // 8: too long to send
+    "A104  Caf\xC3\xA9     1.00\r\n";  // 9: UTF-8
 
 }  // namespace
 
 TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
     const LookupFormat format = test::fixedFormat();
     const std::vector<Found> expected = {
-        {2, Severity::Error, "the line is 19 characters long, but the members of lookup file 1 are 20"},
+        {2, Severity::Error,
+         "the line is 19 characters long, but the members of lookup file 1 are 20"},
         {3, Severity::Warning, kMixed},
-        {3, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {3, Severity::Error,
+         "the key (field 1) is empty: the terminal cannot find this member by it"},
         {4, Severity::Error,
          "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
          "members"},
         {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
-        {7, Severity::Error, "the line is 0 characters long, but the members of lookup file 1 are 20"},
-        {7, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
-        {8, Severity::Error, "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
+        {7, Severity::Error,
+         "the line is 0 characters long, but the members of lookup file 1 are 20"},
+        {7, Severity::Error,
+         "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {8, Severity::Error,
+         "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
         {8, Severity::Error,
          "the line is 300 characters long, but the members of lookup file 1 are 20"},
         {9, Severity::Warning, kUtf8},
@@ -77,10 +83,11 @@ TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
 }
 
 TEST(LookupCheck, WithoutADefinitionOnlyLinesBytesAndLineEnds) {
+    // The tab of line 6 may be a delimiter: without a definition it is let pass.
     const std::vector<Found> expected = {
         {3, Severity::Warning, kMixed},
-        {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
-        {8, Severity::Error, "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
+        {8, Severity::Error,
+         "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
         {9, Severity::Warning, kUtf8},
     };
     EXPECT_EQ(found(checkLookupFile(kFixedFile, nullptr)), expected);
@@ -89,19 +96,20 @@ TEST(LookupCheck, WithoutADefinitionOnlyLinesBytesAndLineEnds) {
 TEST(LookupCheck, DelimitedFileAgainstItsDefinition) {
     const LookupFormat format = test::delimitedFormat();
     const std::string file =
-        "A100,Bolt M6,10\r"              // 1
-        "A101,Nut\r"                     // 2: a field short
-        ",Washer,5\r"                    // 3: no key
-        "A100,Screw,30\r"                // 4: the key of line 1
-        "A102,Washer stainless,1000\r"   // 5: fields 2 and 3 too long
-        "A1000000,Pin,1\r"               // 6: the key too long
-        "A103,Bolt,M8,5";                // 7: a field too many, no line end
+        "A100,Bolt M6,10\r"             // 1
+        "A101,Nut\r"                    // 2: a field short
+        ",Washer,5\r"                   // 3: no key
+        "A100,Screw,30\r"               // 4: the key of line 1
+        "A102,Washer stainless,1000\r"  // 5: fields 2 and 3 too long
+        "A1000000,Pin,1\r"              // 6: the key too long
+        "A103,Bolt,M8,5";               // 7: a field too many, no line end
     const std::vector<Found> expected = {
         {1, Severity::Warning,
          "the lines end with CR alone: the terminal gets them right, but most programs on this "
          "system show the whole file as one line; save it with CR LF line ends"},
         {2, Severity::Error, "the line has 2 fields separated by \",\", but lookup file 2 has 3"},
-        {3, Severity::Error, "the key (field 1) is empty: the terminal cannot find this member by it"},
+        {3, Severity::Error,
+         "the key (field 1) is empty: the terminal cannot find this member by it"},
         {4, Severity::Error,
          "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
          "members"},
@@ -113,11 +121,29 @@ TEST(LookupCheck, DelimitedFileAgainstItsDefinition) {
     EXPECT_EQ(found(checkLookupFile(file, &format)), expected);
 }
 
+TEST(LookupCheck, TheDelimiterMayBeAControlCharacter) {
+    ApplicationTemplate t = test::lookupDesign();
+    t.extra.delimiter[1] = '\t';
+    const LookupFormat tabs = lookupFormat(t, 2);
+    const std::string file = "A1\tBolt\t5\r\nA2\tNut,\x01\t7\r\n";
+    const std::vector<Found> expected = {
+        {2, Severity::Error, "byte 0x01 (character 8) is not a character the terminal can show"}};
+    EXPECT_EQ(found(checkLookupFile(file, &tabs)), expected);
+    EXPECT_EQ(found(checkLookupFile(file, nullptr)), expected);
+    // In a fixed-length file, or with another delimiter, a tab is a byte like any other.
+    const LookupFormat commas = test::delimitedFormat();
+    EXPECT_EQ(found(checkLookupFile("A1,B\t,5\r\n", &commas)),
+              (std::vector<Found>{{1, Severity::Error,
+                                   "byte 0x09 (character 5) is not a character the terminal can "
+                                   "show"}}));
+}
+
 TEST(LookupCheck, AWellMadeFileHasNoFindingsWhateverItsLineEnds) {
     const LookupFormat fixed = test::fixedFormat();
     for (const char* end : {"\r\n", "\n"}) {
         std::string file;
-        for (const char* m : {"A100  Bolt M6   0.10", "A101  Nut       0.20", "A102  Caf\xE9      1.00"})
+        for (const char* m :
+             {"A100  Bolt M6   0.10", "A101  Nut       0.20", "A102  Caf\xE9      1.00"})
             file += std::string(m) + end;
         EXPECT_TRUE(checkLookupFile(file, &fixed).empty()) << file;
         EXPECT_TRUE(checkLookupFile(file, nullptr).empty()) << file;
@@ -205,15 +231,18 @@ TEST(LookupSendCheck, TheQuestionShowsTheFirstFewErrors) {
     SendCheck c;
     c.fileName = "PARTS.TXT";
     c.format = test::fixedFormat();
-    c.findings = {{1, Severity::Warning, "w"}, {2, Severity::Error, "e2"},
-                  {0, Severity::Error, "whole"},  {5, Severity::Error, "e5"}};
+    c.findings = {{1, Severity::Warning, "w"},
+                  {2, Severity::Error, "e2"},
+                  {0, Severity::Error, "whole"},
+                  {5, Severity::Error, "e5"}};
     EXPECT_EQ(sendAnywayQuestion(c, 2),
               "PARTS.TXT, checked against lookup file 1 of the design, has 3 errors:\n"
               "line 2: e2\n"
               "whole\n"
               "... and 1 more.\n\n"
               "Send it anyway?");
-    EXPECT_EQ(sentAnywayLine(c), "PARTS.TXT has 3 errors (line 2: e2; and more); it is sent all the same");
+    EXPECT_EQ(sentAnywayLine(c),
+              "PARTS.TXT has 3 errors (line 2: e2; and more); it is sent all the same");
 
     c.format.reset();
     c.findings = {{7, Severity::Error, "e7"}};

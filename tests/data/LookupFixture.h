@@ -9,8 +9,9 @@
 
 namespace kesta::test {
 
-// Form 1 asks for an item. File 1, members of 20 characters: code 1-6 (the key), name 7-16, price 17-20.
-// File 2, comma-delimited: code (the key, at most 6), name (at most 12), quantity (at most 3).
+// Form 1 asks for an item. File 1, members of 20 characters: code 1-6 (the key), name 7-16, price
+// 17-20. File 2, comma-delimited: code (the key, at most 6), name (at most 12), quantity (at most
+// 3).
 inline ApplicationTemplate lookupDesign() {
     ApplicationTemplate t{};
     newTemplate(t);

@@ -89,7 +89,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndValues) {
         std::vector<std::string> words;  // after the program; the last is being typed
         std::string offers;
     } cases[] = {
-        {{"d"}, "diff\ndownload\ndump\n"},
+        {{"d"}, "deploy\ndiff\ndownload\ndump\n"},
         {{"--v"}, "--version\n"},
         {{"image", "-"}, "-h\n--help\n-o\n"},
         {{"download", "--s"}, "--speed\n"},

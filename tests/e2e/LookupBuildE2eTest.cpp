@@ -37,8 +37,8 @@ protected:
     int runCli(std::vector<std::string> args,
                std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(), KESTA_CLI);
-        ChildProcess cli(ChildSetup{args, std::move(env), "/dev/null", path("cli.out"),
-                                    path("cli.err")});
+        ChildProcess cli(
+            ChildSetup{args, std::move(env), "/dev/null", path("cli.out"), path("cli.err")});
         EXPECT_TRUE(cli.running()) << cli.error();
         return cli.wait(kWaitMs).value_or(-1);
     }
@@ -60,8 +60,8 @@ TEST_F(LookupBuildE2e, ASpreadsheetExportReachesThePeerLineForLine) {
                    "A102,\"Two\r\nrows\",1.00\r\n"
                    "A103,Caf\xC3\xA9 cr\xC3\xA8me,2.50\r\n"
                    ",,\r\n");
-    ASSERT_EQ(runCli({"lookup-build", path("PLAN.ATX"), "--file", "1", "--from",
-                      path("ITEMS.csv"), "--header", "-o", path("ITEMS.TXT")}),
+    ASSERT_EQ(runCli({"lookup-build", path("PLAN.ATX"), "--file", "1", "--from", path("ITEMS.csv"),
+                      "--header", "-o", path("ITEMS.TXT")}),
               0)
         << cliErr();
     const std::string built = readFileBytes(path("ITEMS.TXT")).value_or("");

@@ -320,7 +320,9 @@ TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
 }
 
 TEST_F(ReceiveTest, ALineCompletedInTimeResetsTheSilenceCounter) {
-    // Nine silent half-seconds, a record, then ten more before the end.
+    // Nine silent half-seconds, a record, then ten more before the end. The record comes
+    // while eight of the nine "NAK"s may still wait in the terminal's input: it gets none of
+    // its own, and the silence after it is answered.
     rig->terminal([](std::size_t i, const Bytes&) {
         if (i == 0) return reply("ACK\r");
         if (i == 9) return reply(record(0, "A"));
@@ -328,7 +330,9 @@ TEST_F(ReceiveTest, ALineCompletedInTimeResetsTheSilenceCounter) {
     });
     auto r = receive();
     EXPECT_EQ(r.records, 1);
-    EXPECT_EQ(answers().size(), 9u + 1u + 10u);
+    EXPECT_EQ(r.outcome, link::ReceiveOutcome::TimedOut);
+    EXPECT_EQ(answers(), std::vector<std::string>(9 + 10, "NAK\r"));
+    EXPECT_EQ(fileContent(), "A\r\n");
 }
 
 TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {
@@ -376,7 +380,9 @@ TEST_F(ReceiveTest, AFileThatCannotBeCreatedEndsBeforeThePortIsOpened) {
     out = (dir / "missing" / "OUT.TXT").string();
     auto r = receive();
     EXPECT_EQ(r.outcome, link::ReceiveOutcome::FileFailed);
-    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"File open/create failed!"});
+    EXPECT_EQ(rig->prompter.texts(),
+              std::vector<std::string>{"File open/create failed!\n" + out +
+                                       ": No such file or directory"});
     EXPECT_EQ(rig->port.opens, 0);
 }
 

@@ -54,18 +54,24 @@ protected:
     const std::string design = dir.file("PLAN.ATX");
 };
 
-// As a spreadsheet program exports it: a byte order mark, quotes where needed, CR LF.
+// As a spreadsheet program exports it: a byte order mark, quotes where needed, CR LF; one
+// row of each thing that does not fit a fixed-length file.
 const std::string kItemsCsv =
     "\xEF\xBB\xBF"
-    "Code,Name,Price\r\n"
-    "A100,\"Bolt M6, zinc\",0.10\r\n"
-    "A101,Washer stainless,0.05\r\n"
-    "A100,Nut,0.20\r\n"
-    ",,\r\n";
+    "Code,Name,Price\r\n"              // 1: the header
+    "A100,\"Bolt M6, zinc\",0.10\r\n"  // 2: the name is cut
+    "A101,Washer,0.05\r\n"             // 3
+    "A100,Nut,0.20\r\n"                // 4: the key of line 2
+    ",Screw,0.30\r\n"                  // 5: no key
+    "A102,Caf\xE2\x82\xAC,1.00\r\n"    // 6: a euro sign
+    "A103,Pin\r\n"                     // 7: no price
+    "A104,Clip,0.01,spare\r\n"         // 8: a column too many
+    "A105,Pl\"ug,0.02\r\n"             // 9: a stray quote
+    ",,\r\n";                          // 10: an empty row
 
 }  // namespace
 
-TEST_F(LookupCommands, BuildsAFixedLengthFileAndReportsWhatItCut) {
+TEST_F(LookupCommands, BuildsAFixedLengthFileAndReportsEveryFinding) {
     const std::string csv = file("ITEMS.csv", kItemsCsv);
     const std::string out = dir.file("ITEMS.TXT");
     const CliRun run =
@@ -75,16 +81,78 @@ TEST_F(LookupCommands, BuildsAFixedLengthFileAndReportsWhatItCut) {
     EXPECT_EQ(run.err, (std::vector<std::string>{
                            csv + ":2:2: warning: the value \"Bolt M6, zinc\" is 13 characters "
                                  "long, but field 2 holds 10: cut to \"Bolt M6, z\"",
-                           csv + ":3:2: warning: the value \"Washer stainless\" is 16 characters "
-                                 "long, but field 2 holds 10: cut to \"Washer sta\"",
                            csv + ":4:1: warning: the key \"A100\" is already the key of line 2: "
                                  "the terminal finds only one of the two members",
-                           "kesta-cli: " + out + ": 3 members of lookup file 1",
+                           csv + ":5:1: warning: the key (field 1) is empty: the terminal cannot "
+                                 "find this member by it",
+                           csv + ":6:2: warning: the value \"Caf\xE2\x82\xAC\" holds "
+                                 "\"\xE2\x82\xAC\" (U+20AC), which the terminal cannot show (it "
+                                 "shows Latin-1); written as ?",
+                           csv + ":7:3: warning: the row has only 2 columns, so field 3 is left "
+                                 "empty",
+                           csv + ":8: warning: the row has 4 columns, but lookup file 1 has 3 "
+                                 "fields: the columns after column 3 are left out here and in "
+                                 "every such row (--columns picks columns)",
+                           csv + ":9:2: warning: a double quote inside a field that does not "
+                                 "start with one is kept as it is",
+                           "kesta-cli: " + out + ": 8 members of lookup file 1",
                        }));
     EXPECT_EQ(readText(out),
               "A100  Bolt M6, z0.10\r\n"
-              "A101  Washer sta0.05\r\n"
-              "A100  Nut       0.20\r\n");
+              "A101  Washer    0.05\r\n"
+              "A100  Nut       0.20\r\n"
+              "      Screw     0.30\r\n"
+              "A102  Caf?      1.00\r\n"
+              "A103  Pin           \r\n"
+              "A104  Clip      0.01\r\n"
+              "A105  Pl\"ug     0.02\r\n");
+}
+
+TEST_F(LookupCommands, BuildsADelimitedFileAndReportsEveryFinding) {
+    const std::string csv = file("ITEMS.csv",
+                                 "A100,Bolt M6,10\n"          // 1
+                                 "A101,Washer stainless,5\n"  // 2: the name is cut
+                                 ",Nut,20\n"                  // 3: no key
+                                 "A100,Screw,30\n"            // 4: the key of line 1
+                                 "A102,Caf\xE2\x82\xAC,1\n"   // 5: a euro sign
+                                 "A103,Pin\n"                 // 6: no quantity
+                                 "A104,\"Bolt, M8\",5\n"      // 7: the delimiter in a value
+                                 "A105,Clip,1000\n"           // 8: the quantity is cut
+                                 "A106,Clip,1,x\n");          // 9: a column too many
+    const std::string out = dir.file("ITEMS.TXT");
+    const CliRun run = runCli({"lookup-build", design, "--file", "2", "--from", csv, "-o", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, (std::vector<std::string>{
+                           csv + ":2:2: warning: the value \"Washer stainless\" is 16 characters "
+                                 "long, but field 2 holds 12: cut to \"Washer stain\"",
+                           csv + ":3:1: warning: the key (field 1) is empty: the terminal cannot "
+                                 "find this member by it",
+                           csv + ":4:1: warning: the key \"A100\" is already the key of line 1: "
+                                 "the terminal finds only one of the two members",
+                           csv + ":5:2: warning: the value \"Caf\xE2\x82\xAC\" holds "
+                                 "\"\xE2\x82\xAC\" (U+20AC), which the terminal cannot show (it "
+                                 "shows Latin-1); written as ?",
+                           csv + ":6:3: warning: the row has only 2 columns, so field 3 is left "
+                                 "empty",
+                           csv + ":7:2: warning: the value \"Bolt, M8\" holds the delimiter "
+                                 "\",\", which would split it into two fields; written as ?",
+                           csv + ":8:3: warning: the value \"1000\" is 4 characters long, but "
+                                 "field 3 holds 3: cut to \"100\"",
+                           csv + ":9: warning: the row has 4 columns, but lookup file 2 has 3 "
+                                 "fields: the columns after column 3 are left out here and in "
+                                 "every such row (--columns picks columns)",
+                           "kesta-cli: " + out + ": 9 members of lookup file 2",
+                       }));
+    EXPECT_EQ(readText(out),
+              "A100,Bolt M6,10\r\n"
+              "A101,Washer stain,5\r\n"
+              ",Nut,20\r\n"
+              "A100,Screw,30\r\n"
+              "A102,Caf?,1\r\n"
+              "A103,Pin,\r\n"
+              "A104,Bolt? M8,5\r\n"
+              "A105,Clip,100\r\n"
+              "A106,Clip,1\r\n");
 }
 
 TEST_F(LookupCommands, BuildsADelimitedFileFromPickedColumns) {
@@ -130,18 +198,23 @@ TEST_F(LookupCommands, BuildRefusals) {
         {{"--from", csv, "-o", out}, 2, ""},
         {{"--file", "1", "--from", csv}, 2, ""},
         {{"--file", "1", "--from", csv, "-o", out, "--encoding", "ascii"}, 2, ""},
-        {{"--file", "1", "--from", csv, "-o", csv}, 2,
+        {{"--file", "1", "--from", csv, "-o", csv},
+         2,
          "kesta-cli: " + csv + " is an input file; choose another output file"},
-        {{"--file", "1", "--from", dir.file("NONE.csv"), "-o", out}, 2,
+        {{"--file", "1", "--from", dir.file("NONE.csv"), "-o", out},
+         2,
          "kesta-cli: cannot read " + dir.file("NONE.csv") + ": No such file or directory"},
-        {{"--file", "1", "--from", open, "-o", out}, 1,
+        {{"--file", "1", "--from", open, "-o", out},
+         1,
          "kesta-cli: " + open +
              ": the quoted field that starts on line 1, column 2 is never closed: a double quote "
              "is missing"},
-        {{"--file", "3", "--from", csv, "-o", out}, 1,
+        {{"--file", "3", "--from", csv, "-o", out},
+         1,
          "kesta-cli: cannot build lookup file 3 of " + design +
              ": lookup file 3 has no fields on the Lookup page"},
-        {{"--file", "1", "--from", csv, "--columns", "1,2", "-o", out}, 1,
+        {{"--file", "1", "--from", csv, "--columns", "1,2", "-o", out},
+         1,
          "kesta-cli: cannot build lookup file 1 of " + design +
              ": --columns names 2 columns, but lookup file 1 has 3 fields"},
     };
@@ -163,39 +236,62 @@ TEST_F(LookupCommands, CheckReportsEveryFindingOfBothFilesInTheDesignCheckForm) 
                                    "A100  Bolt M6   0.10\r\n"
                                    "A101  Nut       0.2\r\n"
                                    "A100  Screw     0.30\r\n"
-                                   "      Tab\there  1.00\n");
+                                   "      Tab\there  1.00\n" +
+                                       std::string(254, 'X') + "\n");
     const std::string delimited = file("DELIM.TXT",
                                        "A100,Bolt M6,10\r\n"
                                        "A101,Nut\r\n"
                                        "A102,Washer stainless,1000\r\n"
-                                       "A100,Caf\xC3\xA9,1\r\n");
+                                       "A100,Caf\xC3\xA9,1\r\n"
+                                       ",Nut,5\r\n"
+                                       "A103,\x01,5\r\n");
     const CliRun run =
         runCli({"check", design, "--lookup", "1=" + fixed, "--lookup", "2=" + delimited});
     EXPECT_EQ(run.status, 1);
     const std::string d = design + ": ";
     EXPECT_EQ(run.out,
               (std::vector<std::string>{
-                  d + fixed + ":2: error: the line is 19 characters long, but the members of "
-                              "lookup file 1 are 20",
-                  d + fixed + ":3: error: the key \"A100\" is already the key of line 1: the "
-                              "terminal finds only one of the two members",
-                  d + fixed + ":4: warning: the line ends with LF alone, the lines before it "
-                              "with CR LF: mixed line ends come from pieced-together files, so "
-                              "check that no member was split or joined; save the file with CR "
-                              "LF line ends",
-                  d + fixed + ":4: error: byte 0x09 (character 10) is not a character the "
-                              "terminal can show",
-                  d + fixed + ":4: error: the key (field 1) is empty: the terminal cannot find "
-                              "this member by it",
-                  d + delimited + ":2: error: the line has 2 fields separated by \",\", but "
-                                  "lookup file 2 has 3",
+                  d + fixed +
+                      ":2: error: the line is 19 characters long, but the members of "
+                      "lookup file 1 are 20",
+                  d + fixed +
+                      ":3: error: the key \"A100\" is already the key of line 1: the "
+                      "terminal finds only one of the two members",
+                  d + fixed +
+                      ":4: warning: the line ends with LF alone, the lines before it "
+                      "with CR LF: mixed line ends come from pieced-together files, so "
+                      "check that no member was split or joined; save the file with CR "
+                      "LF line ends",
+                  d + fixed +
+                      ":4: error: byte 0x09 (character 10) is not a character the "
+                      "terminal can show",
+                  d + fixed +
+                      ":4: error: the key (field 1) is empty: the terminal cannot find "
+                      "this member by it",
+                  d + fixed +
+                      ":5: error: the line is 254 bytes long, more than the 253 the "
+                      "terminal takes in one line",
+                  d + fixed +
+                      ":5: error: the line is 254 characters long, but the members of "
+                      "lookup file 1 are 20",
+                  d + delimited +
+                      ":2: error: the line has 2 fields separated by \",\", but "
+                      "lookup file 2 has 3",
                   d + delimited + ":3: error: field 2 is 16 characters long, but holds at most 12",
                   d + delimited + ":3: error: field 3 is 4 characters long, but holds at most 3",
-                  d + delimited + ":4: warning: the line holds text in UTF-8, which the terminal "
-                                  "shows as other characters (it takes one byte per character, "
-                                  "in Latin-1); kesta-cli lookup-build writes Latin-1",
-                  d + delimited + ":4: error: the key \"A100\" is already the key of line 1: the "
-                                  "terminal finds only one of the two members",
+                  d + delimited +
+                      ":4: warning: the line holds text in UTF-8, which the terminal "
+                      "shows as other characters (it takes one byte per character, "
+                      "in Latin-1); kesta-cli lookup-build writes Latin-1",
+                  d + delimited +
+                      ":4: error: the key \"A100\" is already the key of line 1: the "
+                      "terminal finds only one of the two members",
+                  d + delimited +
+                      ":5: error: the key (field 1) is empty: the terminal cannot "
+                      "find this member by it",
+                  d + delimited +
+                      ":6: error: byte 0x01 (character 6) is not a character the "
+                      "terminal can show",
               }));
 }
 

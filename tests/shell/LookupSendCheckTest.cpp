@@ -74,7 +74,8 @@ TEST_F(LookupSendCheckTest, YesSendsItAsItIs) {
     file(kFaulty);
     rig.prompter.answers = {ui::Answer::Yes};
     download();
-    EXPECT_EQ(rig.prompter.texts(), (std::vector<std::string>{kQuestion, "Downloaded completely!"}));
+    EXPECT_EQ(rig.prompter.texts(),
+              (std::vector<std::string>{kQuestion, "Downloaded completely!"}));
     ASSERT_EQ(rig.port.writes.size(), 4u);  // the command word, two lines, OVER
     EXPECT_EQ(rig.port.writes[2].size(), 19u + 3u);
 }
@@ -92,12 +93,14 @@ TEST_F(LookupSendCheckTest, WithTwoDefinitionsOnlyTheChecksThatNeedNone) {
     EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{"Downloaded completely!"});
 
     rig.prompter.calls.clear();
-    file("A\tB\r\n");
+    file(
+        "A\x01"
+        "B\r\n");
     download();
     ASSERT_FALSE(rig.prompter.calls.empty());
     EXPECT_EQ(rig.prompter.calls[1].text,
               "ITEMS.TXT has 1 error:\n"
-              "line 1: byte 0x09 (character 2) is not a character the terminal can show\n\n"
+              "line 1: byte 0x01 (character 2) is not a character the terminal can show\n\n"
               "Send it anyway?");
 }
 

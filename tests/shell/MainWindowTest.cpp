@@ -69,6 +69,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "&Download program [Via &RS-232 or IrDA...=3020; Via &IR Transceiver...=3021; ]",
         "Download &lookup file [Via &RS-232 or IrDA...=3040; Via &IR Transceiver...=3041; ]",
         "&Receive data [Via &RS-232 or IrDA...=3030; Via &IR Transceiver...=3031; ]",
+        "&View data file...=3050",
         "-",
         "&About...=9030",
         "&Exit\tAlt+F4=1090",
@@ -387,19 +388,10 @@ TEST_F(ShellTest, ComPortDialogCancelChangesNothing) {
     EXPECT_EQ(store.data.comSettings.speedIndex, 4);
 }
 
-TEST(ComSettingDlg, ShowsTheDeviceAComNameStandsFor) {
-    qputenv("KESTA_COM3", "/dev/ttyUSB0");
-    ComSettings pair{0, 0};
-    shell::ComSettingDlg dlg(pair);
-    EXPECT_EQ(dlg.deviceLabel()->text(), QStringLiteral("/dev/ttyS0"));
-    dlg.portList()->setCurrentIndex(2);
-    EXPECT_EQ(dlg.deviceLabel()->text(), QStringLiteral("/dev/ttyUSB0"));
-    qunsetenv("KESTA_COM3");
-}
-
 TEST(ComSettingDlg, DamagedIndexesAreKeptOnOk) {
     ComSettings pair{9, 7};
-    shell::ComSettingDlg dlg(pair);
+    ui::PortChoices choices;
+    shell::ComSettingDlg dlg(pair, choices, nullptr, {});
     EXPECT_EQ(dlg.portList()->currentIndex(), -1);
     dlg.accept();
     EXPECT_EQ(pair.portIndex, 9);

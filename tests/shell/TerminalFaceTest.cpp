@@ -4,8 +4,13 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPainter>
+#include <QtMath>
 
 #include "shell/FaceArt.h"
+#include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -169,6 +174,131 @@ TEST_F(MenuRequests, OtherKeysOpenNoMenu) {
     EXPECT_TRUE(requests.empty());
 }
 
+// ---- the PC keyboard ---------------------------------------------------------------
+
+void sendKey(QWidget* w, QEvent::Type type, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+    QKeyEvent event(type, key, modifiers, text, autoRepeat);
+    QApplication::sendEvent(w, &event);
+}
+
+void typeKey(QWidget* w, int key, const QString& text = {},
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendKey(w, QEvent::KeyPress, key, text, modifiers);
+    sendKey(w, QEvent::KeyRelease, key, text, modifiers);
+}
+
+TEST(FaceKeyboard, EachPcKeyPressesItsTerminalKey) {
+    const struct {
+        int qtKey;
+        const char* text;
+        bool alpha;
+        int key;      // 0: none
+        int presses;  // for a letter: its place in the key's group
+    } cases[] = {
+        {Qt::Key_7, "7", false, sim::kKey7, 1},
+        {Qt::Key_0, "0", true, sim::kKey0, 1},  // a digit is its key, Alpha or not
+        {Qt::Key_3, "3", false, sim::kKey3, 1},
+        {Qt::Key_Period, ".", false, sim::kKeyPoint, 1},
+        {Qt::Key_Return, "\r", false, sim::kKeyEnter, 1},
+        {Qt::Key_Enter, "\r", false, sim::kKeyEnter, 1},  // the number pad's
+        {Qt::Key_Backspace, "\b", false, sim::kKeyBs, 1},
+        {Qt::Key_Space, " ", false, sim::kKeySp, 1},
+        {Qt::Key_Up, "", false, sim::kKeyUp, 1},
+        {Qt::Key_Down, "", false, sim::kKeyDown, 1},
+        {Qt::Key_Escape, "\x1b", false, sim::kKeyEsc, 1},
+        {Qt::Key_Tab, "\t", false, sim::kKeyAlpha, 1},
+        {Qt::Key_F2, "", false, sim::kKeyFn, 1},
+        {Qt::Key_F10, "", false, sim::kKeyPower, 1},
+        {Qt::Key_Menu, "", false, sim::kKeyPower, 1},
+        {Qt::Key_B, "b", false, 0, 0},  // letters only with Alpha on
+        {Qt::Key_A, "a", true, sim::kKey7, 1},
+        {Qt::Key_B, "B", true, sim::kKey7, 2},
+        {Qt::Key_R, "r", true, sim::kKey6, 3},
+        {Qt::Key_Asterisk, "*", true, sim::kKey3, 3},  // "3 YZ*"
+        {Qt::Key_Dollar, "$", true, sim::kKey0, 2},
+        {Qt::Key_Colon, ":", true, sim::kKeyPoint, 3},
+        {Qt::Key_Left, "", true, 0, 0},
+        {Qt::Key_Exclam, "!", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const shell::FaceKeyPress p =
+            shell::faceKeyPress(c.qtKey, QString::fromLatin1(c.text), c.alpha);
+        EXPECT_EQ(p.key, c.key);
+        EXPECT_EQ(p.presses, c.presses);
+    }
+}
+
+TEST_F(ShellTest, KeyboardPressesTheKeyDrawnDownUntilItIsReleased) {
+    window.show();
+    EXPECT_EQ(face().focusPolicy(), Qt::StrongFocus);
+    const auto& key3 = sim::keyInfo(sim::kKey3);
+    const QRect r(key3.x, key3.y, key3.width, key3.height);
+    const QImage released = face().grab().toImage().copy(r);
+
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_TRUE(face().keyDown());
+    EXPECT_EQ(simulator().state(), SimState::UtilityMenu);  // as a click on 3 does
+    const QImage down = face().grab().toImage();
+    const QPoint mid(key3.width / 2, key3.height - 4);
+    EXPECT_EQ(down.pixelColor(r.topLeft() + mid),
+              face().art().picture(key3.pressedPicture).pixelColor(mid));
+    // Held down, the key repeats nothing.
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_3, QStringLiteral("3"), Qt::NoModifier, true);
+    sendKey(&face(), QEvent::KeyRelease, Qt::Key_3, QStringLiteral("3"));
+    EXPECT_FALSE(face().keyDown());
+    EXPECT_EQ(face().grab().toImage().copy(r), released);
+
+    typeKey(&face(), Qt::Key_Escape);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+    EXPECT_EQ(simulator().highlightRow(), 3);
+    typeKey(&face(), Qt::Key_Up);
+    EXPECT_EQ(simulator().highlightRow(), 2);
+}
+
+TEST_F(ShellTest, KeyboardShortcutsAndOtherKeysPressNothing) {
+    window.show();
+    typeKey(&face(), Qt::Key_3, QStringLiteral("3"), Qt::ControlModifier);
+    typeKey(&face(), Qt::Key_X, QStringLiteral("x"));
+    typeKey(&face(), Qt::Key_F5);
+    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
+    EXPECT_EQ(simulator().state(), SimState::MainMenu);
+}
+
+TEST_F(ShellTest, LettersTypedWithAlphaGoThroughTheMultiTapEntry) {
+    makeRunnableForm(store.data);
+    window.show();
+    typeKey(&face(), Qt::Key_1, QStringLiteral("1"));
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    typeKey(&face(), Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_TRUE(simulator().alpha());
+    EXPECT_TRUE(alphaIndicatorOn(face()));
+    // B and A share the key "7 ABC": the second letter starts after the first is entered.
+    for (const char* letter : {"b", "a", "d", "2"}) {
+        const QString text = QString::fromLatin1(letter);
+        typeKey(&face(), QKeySequence(text.toUpper())[0].key(), text);
+    }
+    for (int i = 0; i < 7; ++i) simulator().tick();  // the last letter is left alone
+    EXPECT_EQ(std::string(simulator().lineEntry(0).lineData), "BADV");
+}
+
+TEST_F(MenuRequests, F10IsThePowerKeyAndOpensTheMenuOnRelease) {
+    window.show();
+    sendKey(&face(), QEvent::KeyPress, Qt::Key_F10);
+    EXPECT_EQ(simulator().lastKey(), sim::kKeyPower);
+    EXPECT_TRUE(requests.empty());
+    sendKey(&face(), QEvent::KeyRelease, Qt::Key_F10);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], face().mapToGlobal(QPoint(126, 370)));
+}
+
+TEST_F(ShellTest, TheTooltipNamesTheKeysForAlphaFnAndPwr) {
+    const QString tip = face().toolTip();
+    for (const char* part : {"Tab for Alpha", "F2 for FN", "F10 or the Menu key for PWR"})
+        EXPECT_TRUE(tip.contains(QLatin1String(part))) << part;
+}
+
 TEST_F(ShellTest, MenuOpensWhereTheFaceAsks) {
     window.show();
     const QPoint at = face().mapToGlobal(QPoint(126, 370));
@@ -213,15 +343,6 @@ TEST_F(ShellTest, MovingTheMouseWithAKeyDownDoesNothing) {
     EXPECT_FALSE(face().dragging());
     sendMouse(&face(), QEvent::MouseButtonRelease, {40, 240});
     EXPECT_EQ(window.pos(), start);
-}
-
-TEST_F(ShellTest, KeyboardDoesNotReachTheSimulator) {
-    window.show();
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
-    QApplication::sendEvent(&face(), &press);
-    QApplication::sendEvent(&window, &press);
-    EXPECT_EQ(simulator().lastKey(), sim::kNoKey);
-    EXPECT_EQ(simulator().state(), SimState::MainMenu);
 }
 
 TEST_F(ShellTest, ClickingKeysNavigatesTheBuiltInScreens) {
@@ -338,6 +459,83 @@ TEST(FaceArt, PicturesHaveTheirSizes) {
     EXPECT_NE(body.pixelColor(23, 50), shell::palette::kLcd);
     EXPECT_NE(body.pixelColor(154, 133), shell::palette::kLcd);
     EXPECT_EQ(art.picture(542).pixelColor(60, 5), shell::palette::kHighlight);
+}
+
+
+// ---- the face at a screen's device pixel ratio ------------------------------------------
+
+const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};
+
+TEST(FaceArt, PicturesArePaintedAtTheDevicePixelRatio) {
+    for (const qreal ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        const shell::FaceArt art(ratio);
+        const QImage& body = art.picture(500);
+        EXPECT_EQ(body.deviceIndependentSize(), QSizeF(180, 400));
+        EXPECT_EQ(body.size(), QSize(qCeil(180 * ratio), qCeil(400 * ratio)));
+        const QImage& key1 = art.picture(501);
+        EXPECT_EQ(key1.size(), QSize(qCeil(32 * ratio), qCeil(20 * ratio)));
+        // The LCD window's corners, in device pixels.
+        EXPECT_EQ(body.pixelColor(qCeil(24 * ratio), qCeil(50 * ratio)), shell::palette::kLcd);
+        EXPECT_EQ(body.pixelColor(qFloor(154 * ratio) - 1, qFloor(134 * ratio) - 1),
+                  shell::palette::kLcd);
+    }
+}
+
+// Every LCD dot is a square of the same device pixels at every ratio, in two colours only
+// (no blur); strokes stay joined and a one-dot gap stays open, in every character.
+TEST(LcdFont, DotsAreEvenSharpSquaresAtEveryRatio) {
+    const QColor ink = shell::palette::kLcdText, ground = shell::palette::kLcd;
+    for (const qreal ratio : kRatios) {
+        SCOPED_TRACE(ratio);
+        const int size = shell::LcdFont::dotGrid(ratio).size;
+        EXPECT_GE(size, qFloor(ratio));
+        for (int c = 33; c <= 126; ++c) {
+            SCOPED_TRACE(char(c));
+            const QPoint cell(26 + 6 * (c % 20), 52);  // cells at many places on the row
+            QImage img(qCeil(200 * ratio), qCeil(80 * ratio), QImage::Format_RGB32);
+            img.setDevicePixelRatio(ratio);
+            img.fill(ground);
+            {
+                QPainter p(&img);
+                shell::LcdFont::draw(p, cell, std::string(1, char(c)), ink);
+            }
+            int inked = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor px = img.pixelColor(x, y);
+                    ASSERT_TRUE(px == ink || px == ground) << x << "," << y;
+                    inked += px == ink;
+                }
+            int expected = 0;  // the union of the dots' squares
+            QImage want(img.size(), QImage::Format_RGB32);
+            want.fill(ground);
+            for (int row = 1; row <= 9; ++row)
+                for (int x = 0; x < 5; ++x) {
+                    const QPoint at = shell::LcdFont::dotCorner(cell, x, row, ratio);
+                    if (shell::LcdFont::dot(c, x, row)) {
+                        for (int dy = 0; dy < size; ++dy)
+                            for (int dx = 0; dx < size; ++dx)
+                                want.setPixelColor(at.x() + dx, at.y() + dy, ink);
+                    } else if (x > 0 && x < 4 && shell::LcdFont::dot(c, x - 1, row) &&
+                               shell::LcdFont::dot(c, x + 1, row)) {
+                        // A one-dot gap: open between its neighbours' squares.
+                        const int left = shell::LcdFont::dotCorner(cell, x - 1, row, ratio).x();
+                        const int right = shell::LcdFont::dotCorner(cell, x + 1, row, ratio).x();
+                        EXPECT_GT(right - (left + size), 0) << "gap at " << x << "," << row;
+                    }
+                }
+            for (int y = 0; y < want.height(); ++y)
+                for (int x = 0; x < want.width(); ++x) expected += want.pixelColor(x, y) == ink;
+            EXPECT_EQ(inked, expected);
+            want.setDevicePixelRatio(ratio);
+            EXPECT_EQ(img, want);
+        }
+    }
+    // Where the ratio allows, dots keep its pitch; at 1.25 a whole pixel.
+    EXPECT_EQ(shell::LcdFont::dotGrid(1.5).size, 2);
+    EXPECT_EQ(shell::LcdFont::dotGrid(1.25).size, 1);
+    EXPECT_EQ(shell::LcdFont::dotGrid(2).size, 2);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST_F(BuiltInScreens, MainMenuAtStartUp) {
     start();
     EXPECT_EQ(sim->state(), SimState::MainMenu);
     EXPECT_EQ(screen(), (Rows{"1.Collect data ", "2.Upload data  ", "3.Utilities    ", k15, "", "",
-                              "", "MAR  3,  9:5   00000"}));
+                              "", "MAR  3,  9:05  00000"}));
     EXPECT_EQ(sim->highlightRow(), 1);
     EXPECT_EQ(sim->currentTarget(), 0);
     EXPECT_FALSE(sim->cursorShown());
@@ -34,21 +34,41 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
     EXPECT_EQ(sim->recordCounter(), 12u);
     const int phase = sim->blinkPhase();
     ticks((10 - phase) % 10);  // back to phase 0: first half of the second
+    // Each tick builds the line; only a tick that changed it asks for the changed cells of
+    // row 8 to be drawn: the colon (column 10) goes at phase 5 and comes back at phase 0.
+    for (int p = 1; p <= 10; ++p) {
+        SCOPED_TRACE(p);
+        listener.events.clear();
+        ticks(1);
+        const bool colon = p % 10 < 5;
+        EXPECT_EQ(row(8), colon ? "MAR  3,  9:05  00012" : "MAR  3,  9 05  00012");
+        const bool changed = p == 5 || p == 10;
+        EXPECT_EQ(listener.events, changed ? std::vector<std::string>{"cells 8:10-10"}
+                                           : std::vector<std::string>{});
+    }
+    // A new minute is drawn at the next tick, colon or not.
+    clock.setLocalTime({2026, 12, 25, 14, 59, 0});
     listener.events.clear();
     ticks(1);
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"rows 8-8"}));
-    for (int p = 1; p <= 4; ++p) {
-        EXPECT_EQ(row(8), "MAR  3,  9:5   00012") << "phase " << sim->blinkPhase();
-        ticks(1);
-    }
-    for (int p = 5; p <= 9; ++p) {
-        EXPECT_EQ(row(8), "MAR  3,  9 5   00012") << "phase " << sim->blinkPhase();
-        ticks(1);
-    }
-    EXPECT_EQ(row(8), "MAR  3,  9:5   00012");
-    clock.setLocalTime({2026, 12, 25, 14, 59, 0});
-    ticks(1);
     EXPECT_EQ(row(8), "DEC 25, 14:59  00012");
+    EXPECT_EQ(listener.events, std::vector<std::string>{"cells 8:0-12"});
+}
+
+TEST_F(BuiltInScreens, ClockLinePadsTheMinuteAndTheHour) {
+    const struct {
+        int hour, minute;
+        const char* line;
+    } cases[] = {
+        {14, 5, "JUL  4, 14:05  00000"},
+        {0, 0, "JUL  4,  0:00  00000"},
+        {9, 59, "JUL  4,  9:59  00000"},
+        {23, 10, "JUL  4, 23:10  00000"},
+    };
+    for (const auto& c : cases) {
+        clock.setLocalTime({2026, 7, 4, c.hour, c.minute, 0});
+        start();
+        EXPECT_EQ(row(8), c.line);
+    }
 }
 
 TEST_F(BuiltInScreens, MainMenuCursorWrapsAndRepaintsRowsOneToFive) {

@@ -23,6 +23,10 @@ struct RecordingListener : SimListener {
     void repaintRows(int first, int last) override {
         events.push_back("rows " + std::to_string(first) + "-" + std::to_string(last));
     }
+    void repaintCells(int row, int first, int last) override {
+        events.push_back("cells " + std::to_string(row) + ":" + std::to_string(first) + "-" +
+                         std::to_string(last));
+    }
     void alphaChanged() override { events.push_back("alpha"); }
     void warning(std::string_view text, std::string_view title) override {
         events.push_back("warning " + std::string(title) + ": " + std::string(text));

@@ -63,7 +63,7 @@ TEST_F(SimulateCommand, NewTemplateShowsTheMainMenu) {
               "|                    |\n"
               "|                    |\n"
               "|                    |\n"
-              "|MAR  3,  9:5   00000|\n"
+              "|MAR  3,  9:05  00000|\n"
               "state=MainMenu\n"
               "highlight=1\n"
               "cursor=0,0\n"
@@ -78,7 +78,7 @@ TEST_F(SimulateCommand, KeysWaitsAndMessages) {
     RunResult r =
         runCli({"simulate", empty, "--at", "2026-12-31 23:59:59", "1", "WAIT:1450", "WAIT:50"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("|JAN  1,  0 0   00000|\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("|JAN  1,  0 00  00000|\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("records=0\nmessage=Please define your program!\n"), std::string::npos)
         << r.out;
 

@@ -37,9 +37,11 @@ inline std::string scratchFile() {
     return path;
 }
 
-// Starts argv[0] with `argv`; its output goes through private scratch files.
+// Starts argv[0] with `argv`; its output goes through private scratch files, or its stdout
+// to `stdoutTo` when given (e.g. /dev/full), leaving `out` empty.
 inline ProgramRun runProgram(std::vector<std::string> argv,
-                             std::chrono::seconds limit = std::chrono::seconds(60)) {
+                             std::chrono::seconds limit = std::chrono::seconds(60),
+                             const std::string& stdoutTo = {}) {
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -48,8 +50,11 @@ inline ProgramRun runProgram(std::vector<std::string> argv,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    if (stdoutTo.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutTo.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     ProgramRun run;

@@ -29,14 +29,15 @@ QStringList labels(const QWidget& dialog) {
 
 TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {
     TablinkSettings settings{{3, 2}, true};
-    ComPropertiesDlg dialog(settings);
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
     EXPECT_EQ(dialog.objectName(), "ComPropertiesDlg");
     EXPECT_EQ(dialog.windowTitle(), "Comm Properties (Download Lookup 1.1)");
     EXPECT_EQ(entries(dialog.portList()),
               (QStringList{"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"}));
     EXPECT_EQ(entries(dialog.speedList()),
               (QStringList{"115200", "57600", "38400", "19200", "9600"}));
-    EXPECT_EQ(labels(dialog), (QStringList{"&COM port :", "&Baud rate :"}));
+    EXPECT_EQ(labels(dialog), (QStringList{"&COM port :", "&Device :", "&Baud rate :"}));
     EXPECT_EQ(dialog.irCheck()->text(), " Via Serial IR Transceiver");
     EXPECT_EQ(dialog.portList()->currentText(), "COM4");
     EXPECT_EQ(dialog.speedList()->currentText(), "38400");
@@ -45,7 +46,8 @@ TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {
 
 TEST(ComPropertiesDlg, OkTakesTheListPositionsAndTheCheckBoxActsAtOnce) {
     TablinkSettings settings;
-    ComPropertiesDlg dialog(settings);
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
     dialog.portList()->setCurrentIndex(2);
     dialog.speedList()->setCurrentIndex(3);
     dialog.irCheck()->click();
@@ -58,7 +60,8 @@ TEST(ComPropertiesDlg, OkTakesTheListPositionsAndTheCheckBoxActsAtOnce) {
 
 TEST(ComPropertiesDlg, CancelKeepsTheLists) {
     TablinkSettings settings{{1, 1}, false};
-    ComPropertiesDlg dialog(settings);
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
     dialog.portList()->setCurrentIndex(5);
     dialog.speedList()->setCurrentIndex(4);
     dialog.reject();
@@ -67,11 +70,17 @@ TEST(ComPropertiesDlg, CancelKeepsTheLists) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
-TEST(ComPropertiesDlg, ShowsTheDeviceOfTheChosenPort) {
+TEST(ComPropertiesDlg, ShowsTheDeviceOfTheChosenPortAndKeepsAChoiceOnOk) {
     TablinkSettings settings;
-    ComPropertiesDlg dialog(settings);
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr,
+                            {{"/dev/serial/by-id/usb-FTDI-if00-port0", "/dev/ttyUSB0"}});
     dialog.portList()->setCurrentIndex(4);
-    EXPECT_EQ(dialog.deviceLabel()->text().toStdString(), link::comDevicePath(4));
+    EXPECT_EQ(dialog.deviceList()->currentText().toStdString(), link::comDevicePath(4));
+    dialog.deviceList()->setCurrentIndex(1);
+    dialog.accept();
+    EXPECT_EQ(devices[4], "/dev/serial/by-id/usb-FTDI-if00-port0");
+    EXPECT_EQ(settings.com.portIndex, 4);
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ TEST(CommandLine, OptionsBeforeTheForm) {
         {{"my", "--help"}, R::Transfer, {"my", "--help"}, ""},
         {{"--port=2"}, R::UsageError, {}, "unknown option '--port=2'"},
         {{"-x"}, R::UsageError, {}, "unknown option '-x'"},
+        {{"--trace", "t.txt", "plan.txt,2"}, R::Transfer, {"plan.txt,2"}, ""},
+        {{"--trace", "t.txt", "--", "-p.txt"}, R::Transfer, {"-p.txt"}, ""},
+        {{"--trace"}, R::UsageError, {}, "--trace needs a FILE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joinArguments(c.arguments));
@@ -80,6 +83,9 @@ TEST(CommandLine, OptionsBeforeTheForm) {
         EXPECT_EQ(r.kind, c.kind);
         EXPECT_EQ(r.form, c.form);
         EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.tracePath, c.arguments.size() > 1 && c.arguments[0] == "--trace"
+                                   ? c.arguments[1]
+                                   : std::string());
     }
 }
 
@@ -113,7 +119,8 @@ TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesBadUsage) {
 
 TEST(CommandLine, HelpNamesTheFormAndEveryOption) {
     const std::string help = helpText();
-    for (const char* part : {"Usage: tablink [FILE[,PORT,SPEED,IR]]\n", "  -h, --help ",
+    for (const char* part : {"Usage: tablink [--trace FILE] [FILE[,PORT,SPEED,IR]]\n",
+                             "      --trace FILE ", "  -h, --help ",
                              "      --version ", "KESTA_COM1"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }

@@ -1,12 +1,16 @@
 // "tablink.ini": where it lives, what it holds and how the dialog's start folder follows.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "tablink/TablinkIni.h"
+#include "tests/support/IsolatedRun.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::tablink {
@@ -84,15 +88,55 @@ TEST(TablinkIni, ALineEndAddedByAnEditorIsNotPartOfTheFolder) {
 
 TEST(TablinkIni, AFailedWriteKeepsTheOldContent) {
     TempDir dir;
-    const TablinkIni ini(dir.file("tablink.ini"));
+    const std::string mount = dir.file("small");
+    std::filesystem::create_directory(mount);
+    const test::IsolatedResult r = test::onSmallFilesystem(mount, 16, [&] {
+        const TablinkIni ini(mount + "/tablink.ini");
+        if (Status s = ini.write("/old"); !s) return "first write: " + s.reason();
+        // The disk fills up to its last byte.
+        std::vector<std::uint8_t> filler(8192, 'f');
+        for (int i = 0; i < 8; ++i) writeBytes(mount + "/filler" + std::to_string(i), filler);
+        const Status written = ini.write("/new/" + std::string(5000, 'x'));
+        return (written ? std::string("written") : written.reason()) + "|" +
+               ini.read().value_or("none");
+    });
+    if (r.skipped) GTEST_SKIP() << "no small filesystem to fill: " << *r.skipped;
+    EXPECT_EQ(r.output, mount + "/tablink.ini: No space left on device|/old");
+}
+
+TEST(TablinkIni, ReadOnlyFolderKeepsTheOldContent) {
+    TempDir dir;
+    const TablinkIni ini(dir.file("config/tablink.ini"));
     ASSERT_TRUE(ini.write("/old"));
-    // A folder in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(ini.path() + ".new");
-    std::filesystem::create_directory(ini.path() + ".new/x");
+    ::chmod(dir.file("config").c_str(), 0555);
+    if (::access(dir.file("config").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "folder permissions do not bind root; scripts/test.sh runs this "
+                        "test again as an unprivileged user";
     const Status failed = ini.write("/new");
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(failed.reason().rfind(ini.path() + ".new: ", 0), 0u) << failed.reason();
+    EXPECT_EQ(failed.reason(), ini.path() + ": Permission denied");
     EXPECT_EQ(ini.read(), "/old");
+    EXPECT_EQ(test::folderEntries(dir.file("config")), std::vector<std::string>{"tablink.ini"});
+}
+
+// A tablink.ini kept elsewhere and linked into place stays linked; a FIFO in its place is
+// neither waited on when read nor replaced when written.
+TEST(TablinkIni, ALinkIsFollowedAndAFifoIsLeftAlone) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("dotfiles"));
+    writeBytes(dir.file("dotfiles/tablink.ini"), {'/', 'a'});
+    std::filesystem::create_symlink("dotfiles/tablink.ini", dir.file("tablink.ini"));
+    const TablinkIni linked(dir.file("tablink.ini"));
+    EXPECT_EQ(linked.read(), "/a");
+    const Status s = linked.write("/b");
+    ASSERT_TRUE(s) << s.reason();
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("tablink.ini")));
+    EXPECT_EQ(text(readBytes(dir.file("dotfiles/tablink.ini"))), "/b");
+
+    const TablinkIni fifo(dir.file("fifo.ini"));
+    ASSERT_EQ(::mkfifo(fifo.path().c_str(), 0600), 0);
+    EXPECT_EQ(fifo.read(), std::nullopt);
+    EXPECT_EQ(fifo.write("/c").reason(), fifo.path() + ": not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo.path()));
 }
 
 TEST(TablinkIni, TheDialogStartsInTheProgramsFolderUntilAFolderIsHeld) {

@@ -21,13 +21,22 @@ protected:
     TablinkSendCheckTest() {
         rig.terminal([](std::size_t, const Bytes&) { return test::reply("ACK\r"); });
     }
-    int run(const std::string& content, bool console = false) {
+    // Command-line mode names the file; interactive mode picks it in the file dialog and
+    // takes the settings as they are.
+    int run(const std::string& content, bool console = false, bool interactive = false) {
         const std::string path = dir.file("PARTS.TXT");
         test::writeBytes(path, Bytes(content.begin(), content.end()));
-        TablinkEnvironment env{rig.port, rig.clock, rig.prompter, rig.progress, {},
-                               TablinkIni(dir.file("tablink.ini")), "/opt/kesta/bin/"};
+        TablinkEnvironment env{rig.port,
+                               rig.clock,
+                               rig.prompter,
+                               rig.progress,
+                               [](TablinkSettings&) { return true; },
+                               TablinkIni(dir.file("tablink.ini")),
+                               "/opt/kesta/bin/",
+                               {}};
         env.console = console;
-        return runTablink(parseCommandLine(path), env);
+        if (interactive) rig.prompter.files = {path};
+        return runTablink(parseCommandLine(interactive ? "" : path), env);
     }
 
     test::TempDir dir;
@@ -42,10 +51,18 @@ const std::string kQuestion =
 const std::string kFaulty("A1\r\nB\0C\r\n", 9);
 
 TEST_F(TablinkSendCheckTest, NoEndsTheRunWithoutOpeningThePort) {
+    // The calling program's file did not go.
     rig.prompter.answers = {Answer::No};
-    EXPECT_EQ(run(kFaulty), kExitDone);
+    EXPECT_EQ(run(kFaulty), kExitFailed);
     EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{kQuestion});
     EXPECT_EQ(rig.prompter.calls[0].caption, "Download Lookup File");
+    EXPECT_EQ(rig.port.opens, 0);
+}
+
+TEST_F(TablinkSendCheckTest, AUsersNoIsACancel) {
+    rig.prompter.answers = {Answer::No};
+    EXPECT_EQ(run(kFaulty, false, true), kExitDone);
+    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{kQuestion});
     EXPECT_EQ(rig.port.opens, 0);
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <random>
 #include <string>
@@ -206,6 +210,26 @@ TEST(DesignText, EveryOddFileComesBackByteForByte) {
     }
 }
 
+// Every design file kept in the repository: the guide's examples and the fuzz seeds (a short
+// file, an old template, one with bytes after the tail among them).
+TEST(DesignText, EveryDesignFileOfTheRepositoryComesBack) {
+    std::vector<std::filesystem::path> files;
+    for (const char* folder : {"/docs/examples", "/fuzz/corpus/fuzz_template_file"})
+        for (const auto& e : std::filesystem::directory_iterator(std::string(KESTA_SOURCE_DIR) + folder))
+            if (e.path().extension() == ".ATX") files.push_back(e.path());
+    ASSERT_NE(std::find(files.begin(), files.end(),
+                        std::filesystem::path(KESTA_SOURCE_DIR "/docs/examples/COUNT.ATX")),
+              files.end());
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        const Bytes file{std::istreambuf_iterator<char>(in), {}};
+        auto f = text::designFromFile(file);
+        ASSERT_TRUE(f) << path;
+        EXPECT_EQ(built(text::designText(*f)), f->upgraded ? f->bytes : file) << path;
+        EXPECT_EQ(built(text::designText(*f, {true})), f->bytes) << path;
+    }
+}
+
 TEST(DesignText, AnOldTemplateIsTheDesignOpenUpgradesItTo) {
     Bytes file = fileOf(countDesign());
     std::memcpy(file.data(), "T2x-3.10", 8);
@@ -350,6 +374,8 @@ TEST(DesignText, BadInputIsRefusedWithItsPlaceAndNothingIsBuilt) {
         {"[residue]\n20 = \"0G\"\n", "2:6: error: 20: expected bytes in hexadecimal, such as \"00 4A FF\""},
         {"[residue]\nsize = 100\n200 = \"01\"\n",
          "3:7: error: residue byte 200 lies beyond the file's size of 100 bytes"},
+        {"[residue]\n4 = \"35\"\n",
+         "2:5: error: residue: the file would start with neither \"T2x-4.00\" nor \"T2x-3.10\", and Open would refuse it"},
         {"[wedge]\ncapital_lock = \"\"\n",
          "2:16: error: capital_lock: \"\" is not one of \"Ignore case\", \"Always locked\", \"Auto-detection\""},
     };

@@ -144,15 +144,27 @@ TEST(TemplateFile, FilesTooShortForASignatureAreRefused) {
     }
 }
 
-TEST(TemplateFile, MissingFileAndFolderCannotBeOpened) {
+// A FIFO without a writer would hang the open; /dev/zero would read as a design of zeros
+// after a valid signature was never there; none of them is a design file.
+TEST(TemplateFile, OnlyARegularFileOpens) {
     TempDir dir;
-    ApplicationTemplate t = startUpTemplate();
-    const Status missing = readTemplateFile(dir.file("none.ATX"), t);
-    EXPECT_EQ(missing.kind<ReadResult>(), ReadResult::CannotOpen);
-    EXPECT_EQ(missing.reason(), "No such file or directory");
-    const Status folder = readTemplateFile(dir.path(), t);
-    EXPECT_EQ(folder.kind<ReadResult>(), ReadResult::CannotOpen);
-    EXPECT_EQ(folder.reason(), "Is a directory");
+    ASSERT_EQ(::mkfifo(dir.file("fifo.ATX").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("fifo.ATX", dir.file("link.ATX").c_str()), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.file("none.ATX"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {dir.file("fifo.ATX"), "not a regular file"},
+        {dir.file("link.ATX"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        ApplicationTemplate t = startUpTemplate();
+        const Status read = readTemplateFile(path, t);
+        EXPECT_EQ(read.kind<ReadResult>(), ReadResult::CannotOpen);
+        EXPECT_EQ(read.reason(), expected);
+    }
 }
 
 struct UpgradeCase {

@@ -1,0 +1,280 @@
+#include "link/RecordExchange.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "link/DataReceive.h"
+#include "link/Wire.h"
+
+namespace kesta::link {
+namespace {
+
+using wire::kCr;
+constexpr std::string_view kErrorCaption = "Error";
+constexpr std::string_view kAck = "ACK\r";
+constexpr std::string_view kNak = "NAK\r";
+constexpr std::uint32_t kLineWaitMs = 500;
+constexpr std::size_t kLineLimit = 255;  // including the CR
+constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fourth ends it)
+constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
+constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
+
+// Whether line[start..] is a record: a sequence byte, data and its two sum bytes.
+bool wholeRecord(std::span<const std::uint8_t> line, std::size_t start, std::size_t& dataEnd) {
+    if (line.size() < start + 3) return false;
+    dataEnd = line.size() - 2;
+    const auto sum = recordChecksum(line.subspan(start, dataEnd - start));
+    return line[dataEnd] == sum[0] && line[dataEnd + 1] == sum[1];
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 2> recordChecksum(std::span<const std::uint8_t> sequenceAndData) {
+    std::uint16_t sum = 0;
+    for (std::uint8_t b : sequenceAndData) sum = static_cast<std::uint16_t>(sum + b);
+    return {wire::avoidCr(static_cast<std::uint8_t>(sum & 0xFF)),
+            wire::avoidCr(static_cast<std::uint8_t>(sum >> 8))};
+}
+
+RecordExchange::RecordExchange(LinkContext& ctx, RecordExchangeHooks hooks)
+    : ctx_(ctx), hooks_(std::move(hooks)) {}
+
+ExchangeEnd RecordExchange::run() {
+    ExchangeEnd connected = connect();
+    if (connected != ExchangeEnd::Over) return connected;
+    ExchangeEnd end = records();
+    // The counter box goes before a message is shown over the place it took.
+    ctx_.progress.hideCount();
+    if (end == ExchangeEnd::TimedOut) message(kTimeOut);
+    return end;
+}
+
+// Waits until a byte is there, at most until `deadline`, without taking it. An empty buffer
+// is waited on first and then read in one go: on a slow line a read that finds nothing
+// would only cost a system call per byte.
+RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
+    while (next_ == buffered_) {
+        if (hooks_.stopRequested && hooks_.stopRequested()) return Got::Stopped;
+        const std::uint64_t now = ctx_.clock.tickMs();
+        if (now >= deadline) return Got::TimedOut;
+        const auto left = static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, 1u << 30));
+        const WaitResult waited = ctx_.port.waitReadable(std::min(left, wire::kIdleSliceMs));
+        if (waited == WaitResult::Vanished) return Got::Vanished;
+        if (waited == WaitResult::TimedOut) {
+            ctx_.progress.idle();
+            continue;
+        }
+        IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
+        next_ = 0;
+        buffered_ = r.count;
+        if (r.count == 0 && r.vanished) return Got::Vanished;
+    }
+    return Got::Byte;
+}
+
+// The next byte that has arrived, waiting until `deadline` at most. Bytes are taken from
+// the port in blocks, but handed out one at a time as they were sent.
+RecordExchange::Got RecordExchange::nextByte(std::uint8_t& byte, std::uint64_t deadline) {
+    const Got got = awaitMore(deadline);
+    if (got == Got::Byte) byte = buffer_[next_++];
+    return got;
+}
+
+bool RecordExchange::send(std::string_view text) {
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return !ctx_.port.write(bytes).vanished;
+}
+
+void RecordExchange::message(std::string_view text) {
+    ctx_.prompter.message(text, kErrorCaption, ui::Icon::None);
+}
+
+ExchangeEnd RecordExchange::connect() {
+    for (int tries = 0;; ++tries) {
+        if (!send("READ\r")) return ExchangeEnd::Vanished;
+        const std::uint64_t deadline = ctx_.clock.tickMs() + wire::kAnswerWaitMs;
+        std::string answer;
+        Got got;
+        std::uint8_t byte = 0;
+        while ((got = nextByte(byte, deadline)) == Got::Byte) {
+            // Bytes after the tenth are not looked at, a CR among them neither.
+            if (answer.size() >= wire::kAnswerLimit) continue;
+            answer += static_cast<char>(byte);
+            if (byte == kCr) break;
+        }
+        if (got == Got::Vanished) return ExchangeEnd::Vanished;
+        if (got == Got::Stopped) return ExchangeEnd::Stopped;
+        if (got == Got::TimedOut && tries >= kSilentRequests) {
+            message(kTimeOut);
+            return ExchangeEnd::NoConnection;
+        }
+        if (answer == "ACK\r") return ExchangeEnd::Over;
+        if (tries >= kWrongAnswers) {
+            message(kFailedToConnect);
+            return ExchangeEnd::NoConnection;
+        }
+    }
+}
+
+// One line without its CR: Line when the CR came, Partial when bytes came but no CR within
+// 500 ms of the first, Silent when nothing came for 500 ms. A line keeps its first 254
+// bytes; its CR still ends it.
+RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line) {
+    line.clear();
+    std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
+    bool started = false;
+    for (;;) {
+        std::uint8_t byte = 0;
+        const Got got = nextByte(byte, deadline);
+        if (got == Got::Vanished) return LineEnd::Vanished;
+        if (got == Got::Stopped) return LineEnd::Stopped;
+        if (got == Got::TimedOut) return started ? LineEnd::Partial : LineEnd::Silent;
+        if (!started) {
+            firstByteAt_ = ctx_.clock.tickMs();
+            // The 500 ms of a line run from its first byte: a record that starts late in a
+            // wait is not cut in two by it.
+            started = true;
+            deadline = ctx_.clock.tickMs() + kLineWaitMs;
+        }
+        if (byte == kCr) return LineEnd::Line;
+        if (line.size() < kLineLimit - 1) line.push_back(byte);
+    }
+}
+
+// The terminal reads exactly one answer for each send and then sends again: the next
+// record after "ACK", the same one after anything else. It may stop before a send (a
+// stopped terminal, a blocked IR link) while the silent half-seconds here are answered
+// "NAK"; those answers wait in its input and are read, one per send, once it goes on. So
+// every answer sent stays owed until a line shows that the terminal has read it, and a line
+// that comes while answers are still owed is taken but not answered: the terminal reads an
+// owed answer for it. Answering it as well would leave the terminal reading each later
+// answer for the send after the one it belongs to, and a refused record would pass as
+// taken. What may stay owed beyond a line is only ever "NAK", which costs one more send,
+// never a record.
+ExchangeEnd RecordExchange::records() {
+    struct Owed {
+        int acknowledges;  // the sequence an "ACK" was for; -1 for "NAK"
+        bool afterNak;     // the line it answers was sent after the terminal read a "NAK"
+    };
+    int expected = 0;
+    int silent = 0;
+    std::deque<Owed> owed;  // oldest first
+    bool first = true;
+    bool lastUnanswered = false;
+    // When the "NAK" of a silence after an unanswered line went out, and how often in a row
+    // a line came at once after it and found answers still owed.
+    std::optional<std::uint64_t> silenceNakAt;
+    int promptAfterSilence = 0;
+    std::vector<std::uint8_t> line;
+    line.reserve(kLineLimit + 1);
+    for (;;) {
+        const LineEnd end = readLine(line);
+        if (end == LineEnd::Vanished) return ExchangeEnd::Vanished;
+        if (end == LineEnd::Stopped) return ExchangeEnd::Stopped;
+        if (end == LineEnd::Line) {
+            silent = 0;
+        } else {
+            if (silent == kSilentLines) return ExchangeEnd::TimedOut;
+            ++silent;
+        }
+        if (end == LineEnd::Silent) {
+            if (!send(kNak)) return ExchangeEnd::Vanished;
+            owed.push_back({-1, true});
+            if (lastUnanswered) silenceNakAt = ctx_.clock.tickMs();
+            lastUnanswered = false;
+            continue;
+        }
+        static constexpr std::uint8_t kOver[] = {'O', 'V', 'E', 'R'};
+        if (end == LineEnd::Line && std::ranges::equal(line, kOver)) return ExchangeEnd::Over;
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 warns that the optional's value may be read uninitialized; it is read only when set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+        const bool promptAfterNak = silenceNakAt && firstByteAt_ <= *silenceNakAt + wire::kSettleMs;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+        silenceNakAt.reset();
+
+        // A send that lost its CR runs into the next one when the terminal had an answer to
+        // read at once: two sends, the record at the end.
+        std::size_t start = 0;
+        std::size_t dataEnd = 0;
+        int sends = 1;
+        bool whole = end == LineEnd::Line && wholeRecord(line, 0, dataEnd);
+        for (std::size_t k = 1; end == LineEnd::Line && !whole && !owed.empty() && k + 3 <= line.size(); ++k) {
+            if (line[k] <= 9 && wholeRecord(line, k, dataEnd)) {
+                start = k;
+                whole = true;
+                sends = 2;
+            }
+        }
+        const int sequence = whole ? line[start] : -1;
+        const bool taken = whole && sequence == expected;
+        // Any answer but the "ACK" of a new record waits until the line is quiet. With no
+        // answer owed, what comes at once after a damaged line is the rest of the same send:
+        // a byte garbled into CR cut it in two. Otherwise more at once means that the terminal
+        // sent again without waiting: it read an answer for this line already.
+        bool sentAgain = false;
+        if (end == LineEnd::Line && !taken) {
+            const Got more = awaitMore(ctx_.clock.tickMs() + wire::kSettleMs);
+            if (more == Got::Vanished) return ExchangeEnd::Vanished;
+            if (more == Got::Stopped) return ExchangeEnd::Stopped;
+            if (more == Got::Byte && !whole && owed.empty()) continue;
+            sentAgain = more == Got::Byte;
+        }
+        // A line of the record after one whose "ACK" is owed shows that the terminal read it.
+        if (whole) {
+            const int before = (sequence + 9) % 10;
+            auto read = std::ranges::find_if(owed, [&](const Owed& o) { return o.acknowledges == before; });
+            if (read != owed.end()) owed.erase(owed.begin(), read);
+        }
+        // This line was sent after the terminal read the oldest owed answer.
+        bool afterNak = !first;
+        bool readOurAckAfterNak = false;
+        for (int i = 0; i < sends && !owed.empty(); ++i) {
+            afterNak = owed.front().acknowledges < 0;
+            readOurAckAfterNak = !afterNak && owed.front().afterNak;
+            owed.pop_front();
+        }
+        first = false;
+        // A terminal that waits answers the "NAK" of a silence at once. When a line comes at
+        // once after it twice in a row and still finds answers owed, they are owed no more:
+        // the terminal read them on sends that never arrived whole. Only "NAK" is let go so.
+        if (promptAfterNak && !owed.empty() && ++promptAfterSilence >= 2) {
+            while (!owed.empty() && owed.front().acknowledges < 0) owed.pop_front();
+        }
+
+        std::string_view answer = kNak;
+        if (taken) {
+            line[dataEnd] = kCr;
+            line[dataEnd + 1] = wire::kLf;
+            if (!hooks_.take(std::span(line.data() + start + 1, dataEnd - start + 1))) {
+                return ExchangeEnd::WriteFailed;
+            }
+            ++count_;
+            expected = (expected + 1) % 10;
+            ctx_.progress.showCount(count_);
+            answer = kAck;
+        } else if (whole && sequence == (expected + 9) % 10 && !readOurAckAfterNak) {
+            // A repeat: our "ACK" of it did not get through. Its sum is checked too, or a
+            // record whose sequence byte was garbled into the one before would be answered
+            // "ACK" without being taken, and lost. When the "ACK" it follows answered a send
+            // made after a "NAK", that "NAK" may have come in two pieces, the second read for
+            // this send, with our "ACK" still waiting behind it: "NAK" is then the safe answer.
+            answer = kAck;
+        }
+        if (sentAgain || !owed.empty()) {
+            lastUnanswered = true;
+            continue;
+        }
+        if (!send(answer)) return ExchangeEnd::Vanished;
+        owed.push_back({answer == kAck ? sequence : -1, afterNak});
+        lastUnanswered = false;
+        promptAfterSilence = 0;
+    }
+}
+
+}  // namespace kesta::link

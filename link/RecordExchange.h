@@ -1,0 +1,58 @@
+#pragma once
+// The exchange of a receive: "READ", the terminal's "ACK", then its sequenced records, each
+// answered "ACK" or "NAK", until "OVER". Where the records go is the caller's: the exchange
+// hands each new record to `take` and answers "ACK" only once that has returned true.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "link/SerialLink.h"
+
+namespace kesta::link {
+
+struct RecordExchangeHooks {
+    // Stores one record, its data and CR LF, durably; false ends the exchange and the record
+    // is not answered.
+    std::function<bool(std::span<const std::uint8_t> line)> take;
+    // Asked while the exchange waits; true ends it as a time-out would, without a message.
+    std::function<bool()> stopRequested;
+};
+
+enum class ExchangeEnd { Over, TimedOut, NoConnection, Vanished, WriteFailed, Stopped };
+
+class RecordExchange {
+public:
+    RecordExchange(LinkContext& ctx, RecordExchangeHooks hooks);
+    ExchangeEnd run();
+    int count() const { return count_; }
+
+private:
+    enum class Got { Byte, TimedOut, Vanished, Stopped };
+    enum class LineEnd { Line, Partial, Silent, Vanished, Stopped };
+
+    Got nextByte(std::uint8_t& byte, std::uint64_t deadline);
+    Got awaitMore(std::uint64_t deadline);
+    LineEnd readLine(std::vector<std::uint8_t>& line);
+    bool send(std::string_view text);
+    ExchangeEnd connect();
+    ExchangeEnd records();
+    void message(std::string_view text);
+
+    LinkContext& ctx_;
+    RecordExchangeHooks hooks_;
+    int count_ = 0;
+    std::uint64_t firstByteAt_ = 0;  // of the last line read
+    std::uint8_t buffer_[256];
+    std::size_t buffered_ = 0;
+    std::size_t next_ = 0;
+};
+
+// The record checksum: the sum of the sequence byte and the data, low byte first, each
+// byte 0x0E where it would be 0x0D.
+std::array<std::uint8_t, 2> recordChecksum(std::span<const std::uint8_t> sequenceAndData);
+
+}  // namespace kesta::link

@@ -1,0 +1,183 @@
+// kesta-cli receive over a pseudo-terminal against t20-peer when the terminal stops for a
+// while, and when the receive itself is stopped by a signal or killed: every record the peer
+// was told is taken is in the data file, or in the .partial file a kill leaves, which then
+// refuses the next receive to that name until it is moved.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/ChildProcess.h"
+
+namespace kesta::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartMs = 10000;
+constexpr int kRunMs = 120000;
+
+bool contains(const std::string& s, const std::string& part) {
+    return s.find(part) != std::string::npos;
+}
+
+// "upload: ..., 12 of 200 records taken, ..." -> 12
+int recordsTaken(const std::string& peerSummary) {
+    std::smatch m;
+    if (!std::regex_search(peerSummary, m, std::regex("(\\d+) of \\d+ records taken"))) return -1;
+    return std::stoi(m[1]);
+}
+
+class ReceiveStopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("kesta-e2e-stop-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        cli_.reset();
+        peer_.reset();
+        fs::remove_all(dir_);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Writes `count` records and starts the peer uploading them; returns its device.
+    std::string startUpload(int count, std::vector<std::string> extra) {
+        records_.clear();
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            records_.push_back("record " + std::to_string(i) + " of the day");
+            text += records_.back() + "\n";
+        }
+        writeFileBytes(path("records.txt"), text);
+        std::vector<std::string> args = {KESTA_T20_PEER, "upload", "--records",
+                                         path("records.txt")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        auto device = peer_->readLine(kStartMs);
+        EXPECT_TRUE(device) << "the peer printed no device";
+        return device.value_or("");
+    }
+    void startReceive(const std::string& device, const std::string& out) {
+        cli_ = std::make_unique<ChildProcess>(ChildSetup{
+            {KESTA_CLI, "receive", out, "--port", device}, {}, "/dev/null", "", path("cli.err")});
+        ASSERT_TRUE(cli_->running()) << cli_->error();
+    }
+    std::string peerSummary() {
+        if (!peer_->wait(15000)) peer_->signal(SIGKILL);
+        peer_->wait(15000);
+        return readFileBytes(path("peer.err")).value_or("");
+    }
+    std::string cliErr() const { return readFileBytes(path("cli.err")).value_or(""); }
+    std::string firstRecords(std::size_t n) const {
+        std::string text;
+        for (std::size_t i = 0; i < n && i < records_.size(); ++i) text += records_[i] + "\r\n";
+        return text;
+    }
+    // Waits (bounded) until `file` holds at least `lines` lines.
+    bool waitForLines(const std::string& file, std::size_t lines) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string text = readFileBytes(file).value_or("");
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> records_;
+    std::unique_ptr<ChildProcess> peer_;
+    std::unique_ptr<ChildProcess> cli_;
+};
+
+TEST_F(ReceiveStopTest, ATerminalThatStopsAndGoesOnLosesNothingAndTheReceiveCompletes) {
+    struct Case {
+        const char* at;
+        const char* ms;
+    };
+    // In the middle, before the last record, and before "OVER".
+    for (const Case& c : {Case{"3", "2500"}, Case{"7", "4000"}, Case{"8", "1500"}}) {
+        SCOPED_TRACE(std::string("pause before ") + c.at + " for " + c.ms + " ms");
+        const std::string device = startUpload(8, {"--pause-at", c.at, "--pause-ms", c.ms});
+        startReceive(device, path("OUT.TXT"));
+        EXPECT_EQ(cli_->wait(kRunMs), 0) << cliErr();
+        EXPECT_TRUE(contains(cliErr(), "Done : 8 records received.")) << cliErr();
+        const std::string summary = peerSummary();
+        EXPECT_EQ(peer_->wait(0), 0) << summary;
+        EXPECT_EQ(recordsTaken(summary), 8) << summary;
+        EXPECT_TRUE(contains(summary, "1 pause")) << summary;
+        EXPECT_EQ(readFileBytes(path("OUT.TXT")), firstRecords(8));
+        fs::remove(path("OUT.TXT"));
+    }
+}
+
+TEST_F(ReceiveStopTest, ASignalEndsTheReceiveWithItsRecordsInTheDataFile) {
+    struct Case {
+        int signal;
+        const char* name;
+    };
+    for (const Case& c : {Case{SIGINT, "Interrupt"}, Case{SIGTERM, "Terminated"},
+                          Case{SIGHUP, "Hangup"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string out = path("OUT.TXT");
+        // At 4800 bit/s the 300 records take about 20 s: the signal comes in the middle.
+        startReceive(startUpload(300, {"--pace", "4800"}), out);
+        ASSERT_TRUE(waitForLines(out + ".partial", 5));
+        cli_->signal(c.signal);
+        EXPECT_EQ(cli_->wait(kRunMs), 128 + c.signal) << cliErr();
+        std::smatch m;
+        const std::string err = cliErr();
+        ASSERT_TRUE(std::regex_search(
+            err, m,
+            std::regex(std::string("receive stopped \\(") + c.name +
+                       "\\): (\\d+) records received, in " + out)))
+            << err;
+        const auto received = static_cast<std::size_t>(std::stoi(m[1]));
+        const int taken = recordsTaken(peerSummary());
+        EXPECT_GE(static_cast<int>(received), taken);
+        EXPECT_GE(taken, 5);
+        EXPECT_EQ(readFileBytes(out), firstRecords(received));
+        EXPECT_FALSE(fs::exists(out + ".partial"));
+        fs::remove(out);
+    }
+}
+
+TEST_F(ReceiveStopTest, AKilledReceiveLeavesItsRecordsInThePartialFileWhichRefusesTheNextOne) {
+    const std::string out = path("OUT.TXT");
+    startReceive(startUpload(300, {"--pace", "4800"}), out);
+    ASSERT_TRUE(waitForLines(out + ".partial", 5));
+    cli_->signal(SIGKILL);
+    EXPECT_EQ(cli_->wait(kRunMs), 128 + SIGKILL);
+    const int taken = recordsTaken(peerSummary());
+    const std::string partial = readFileBytes(out + ".partial").value_or("");
+    const auto lines = static_cast<std::size_t>(std::count(partial.begin(), partial.end(), '\n'));
+    EXPECT_GE(static_cast<int>(lines), taken) << "every record the peer saw taken is kept";
+    EXPECT_EQ(partial, firstRecords(lines));
+    EXPECT_FALSE(fs::exists(out));
+
+    // The next receive to that name stops before it opens any port.
+    startReceive("/dev/null", out);
+    EXPECT_EQ(cli_->wait(kRunMs), 1);
+    EXPECT_TRUE(contains(cliErr(), "File open/create failed!\n" + out +
+                                       ".partial is left from a receive that did not end"))
+        << cliErr();
+    EXPECT_EQ(readFileBytes(out + ".partial"), partial);
+}
+
+}  // namespace
+}  // namespace kesta::test

@@ -1,0 +1,16 @@
+// The main of the viewer tests: the offscreen platform unless the caller chose one, private
+// settings, and one QApplication.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "tests/support/ConfigHome.h"
+
+int main(int argc, char** argv) {
+    const kesta::test::PrivateConfigHome configHome;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -123,7 +123,7 @@ void QtProgress::show(const QString& caption, const QString& text) {
     dlg.setTexts(caption, text);
     dlg.setPosition(0);
     if (!dlg.isVisible()) dlg.show();
-    repaintNow();
+    pumpEvents();
 }
 
 void QtProgress::begin(std::string_view caption, std::string_view port) {
@@ -138,7 +138,7 @@ void QtProgress::end() {
     transferActive_ = false;
     if (dialog_) dialog_->hide();
     counter_.reset();
-    repaintNow();
+    pumpEvents();
 }
 
 bool QtProgress::cancelRequested() {
@@ -154,32 +154,30 @@ void QtProgress::open(std::string_view caption, std::string_view text) {
 void QtProgress::setPosition(int percent) {
     if (!dialog_) return;
     dialog_->setPosition(percent);
-    repaintNow();
+    idle();
 }
 
 void QtProgress::close() {
-    // Gone before the result message is shown; made again only by the next transfer.
+    // Gone before the result message is shown; shown again by the next wait or transfer.
     if (dialog_) dialog_->hide();
-    repaintNow();
+    pumpEvents();
 }
 
 void QtProgress::showCount(int records) {
-    if (!counter_) counter_ = std::make_unique<CounterBox>();
+    const bool first = !counter_;
+    if (first) counter_ = std::make_unique<CounterBox>();
     counter_->setCount(records);
-    if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested() &&
-        dialog_->text() == qText(kWaitingText))
+    if (!first) return;
+    if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested())
         dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Receiving..."));
-    repaintNow();
+    pumpEvents();
 }
 
 void QtProgress::hideCount() {
+    // The final count is painted before the box goes.
+    if (counter_) counter_->repaint();
     counter_.reset();
-    repaintNow();
-}
-
-void QtProgress::repaintNow() {
-    // Input waits: a click on the Cancel button is taken in idle().
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    pumpEvents();
 }
 
 void QtProgress::idle() {
@@ -189,11 +187,17 @@ void QtProgress::idle() {
                                                                : qText(kWaitingText));
         dialog_->setPosition(0);
         dialog_->show();
+        lastPump_.invalidate();
     }
+    if (lastPump_.isValid() && lastPump_.elapsed() < kIdleIntervalMs) return;
     // While the modal window is up, the user's input reaches only it: its Cancel button.
     const bool windowUp = dialog_ && dialog_->isVisible();
-    QCoreApplication::processEvents(windowUp ? QEventLoop::AllEvents
-                                             : QEventLoop::ExcludeUserInputEvents);
+    pumpEvents(windowUp ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtProgress::pumpEvents(QEventLoop::ProcessEventsFlags flags) {
+    QCoreApplication::processEvents(flags);
+    lastPump_.start();
 }
 
 }  // namespace kesta::ui

@@ -6,6 +6,8 @@
 // The window is made once and shown again for every transfer.
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRect>
 #include <QSize>
 #include <memory>
@@ -72,7 +74,10 @@ public:
     void close() override;
     void showCount(int records) override;
     void hideCount() override;
+    // Lets the windows repaint, at most every kIdleIntervalMs: the waits of a fast receive
+    // come after every record, and painting each count would cost more than the record.
     void idle() override;
+    static constexpr int kIdleIntervalMs = 50;
 
     // For tests: the windows while they are shown, null otherwise.
     ProgressDlg* dialog() const;
@@ -81,9 +86,12 @@ public:
 private:
     ProgressDlg& window();
     void show(const QString& caption, const QString& text);
-    void repaintNow();
+    // Repaints now: a window that opens, closes or shows its final count. Input waits (a
+    // click on Cancel is taken in idle()).
+    void pumpEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
 
     QWidget* owner_;
+    QElapsedTimer lastPump_;
     std::unique_ptr<ProgressDlg> dialog_;
     std::unique_ptr<CounterBox> counter_;
     bool transferActive_ = false;  // between begin() and end()

@@ -72,6 +72,10 @@ std::string withPortLine(std::string_view message, const TransferTarget& target)
     const std::string port = target.label();
     // The line the link adds when the port vanished under the transfer.
     const bool vanished = rest.find("the port went away") != std::string_view::npos;
+    // A message that says more than the link's device line keeps what it says, and the
+    // port is named after it.
+    if (!rest.empty() && !vanished && known->trouble != Trouble::CannotOpen)
+        return std::string(message) + "\nPort: " + port;
     std::string line;
     switch (known->trouble) {
         case Trouble::CannotOpen:

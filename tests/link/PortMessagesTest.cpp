@@ -59,6 +59,12 @@ TEST(PortMessages, EachFailureKeepsItsFirstLineAndNamesPortDeviceAndWhatToCheck)
         {"Connection lost!\n/dev/ttyS0: the port went away (adapter unplugged?)", com1,
          "Connection lost!\nCOM1 (/dev/ttyS0) went away (adapter unplugged?); the records taken "
          "are kept."},
+        // A message that says more keeps it; the port follows.
+        {"Error on downloading!\nThe terminal answered late and may hold a line twice; the "
+         "file must be sent again.",
+         com1,
+         "Error on downloading!\nThe terminal answered late and may hold a line twice; the "
+         "file must be sent again.\nPort: COM1 (/dev/ttyS0)"},
         // Success messages and the others keep their texts.
         {"Downloaded completely!", com1, "Downloaded completely!"},
         {"No data received!", com1, "No data received!"},

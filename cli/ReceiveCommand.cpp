@@ -13,6 +13,7 @@
 
 #include "cli/Command.h"
 #include "cli/TransferOptions.h"
+#include "data/ReceiveArchive.h"
 #include "link/DataReceive.h"
 
 extern char** environ;
@@ -50,15 +51,44 @@ void catchStopSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-int run(const TransferOptions& options) {
+struct ReceiveOptions {
+    TransferOptions transfer;
+    std::string archive = data::defaultArchiveFolder();
+    bool append = false;
+};
+
+// Every receive that took records keeps its own copy in the archive, named by the time it
+// ended and the port. The data file is safe already: a copy that fails is a warning.
+void keepInArchive(const std::string& folder, const link::ReceiveResult& result,
+                   const link::TransferTarget& target, link::Clock& clock) {
+    if (result.records == 0) return;
+    const link::LocalTime t = clock.localTime();
+    const std::tm ended = data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    const auto kept =
+        data::keepFileInArchive(folder, result.dataFile, ended,
+                                target.portName.empty() ? target.device : target.portName,
+                                result.previousBytes);
+    if (kept)
+        std::fprintf(stderr, "kesta-cli: a copy is kept in %s\n", kept->c_str());
+    else
+        std::fprintf(stderr, "kesta-cli: warning: no copy in the archive: %s\n",
+                     kept.reason().c_str());
+}
+
+int run(const ReceiveOptions& receive) {
+    const TransferOptions& options = receive.transfer;
     link::ReceiveRequest request;
     request.target = link::transferTargetFor({0, 0}, options.viaIr);
     options.applyTo(request.target);
     request.outputPath = options.file;
+    request.append = receive.append;
     request.viewFile = viewFile;
     request.stopRequested = [] { return stopSignal != 0; };
 
     ConsoleLink console;
+    request.ended = [&](const link::ReceiveResult& result) {
+        keepInArchive(receive.archive, result, request.target, console.ctx.clock);
+    };
     if (!console.traceTo(options.tracePath)) return kExitFailure;
     catchStopSignals();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
@@ -85,13 +115,22 @@ int run(const TransferOptions& options) {
 }
 
 Runner setup(CLI::App& app) {
-    auto options = std::make_shared<TransferOptions>();
-    addTransferOptions(app, *options, "the data file the records go to", false);
+    auto options = std::make_shared<ReceiveOptions>();
+    addTransferOptions(app, options->transfer, "the data file the records go to", false);
+    app.add_flag("--append", options->append,
+                 "add the records after the lines of an existing OUT.TXT instead of replacing it");
+    app.add_option("--archive", options->archive,
+                   "the folder that keeps a copy of every receive (default: "
+                   "$XDG_DATA_HOME/kesta/received)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) { return v.empty() ? "empty folder name" : ""; });
     return [options] { return run(*options); };
 }
 
 const Command kCommand{
-    "receive", "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--trace FILE]",
+    "receive",
+    "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--trace FILE] [--append] "
+    "[--archive DIR]",
     "receive the terminal's records into a text file (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 

@@ -63,6 +63,17 @@ std::string defaultArchiveFolder() {
     return base + "/kesta/received";
 }
 
+std::tm archiveTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
 std::string archiveFileName(const std::tm& ended, std::string_view port) {
     const auto slash = port.rfind('/');
     if (slash != std::string_view::npos) port.remove_prefix(slash + 1);
@@ -100,9 +111,11 @@ Result<std::string> keepInArchive(const std::string& folder, std::span<const std
 }
 
 Result<std::string> keepFileInArchive(const std::string& folder, const std::string& recordsPath,
-                                      const std::tm& ended, std::string_view port) {
+                                      const std::tm& ended, std::string_view port,
+                                      std::uint64_t from) {
     std::ifstream in(recordsPath, std::ios::binary);
     if (!in) return Status::failure(recordsPath + ": " + std::strerror(errno));
+    in.seekg(static_cast<std::streamoff>(from));
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                           std::istreambuf_iterator<char>()};
     if (in.bad()) return Status::failure(recordsPath + ": " + std::strerror(EIO));

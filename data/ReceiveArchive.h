@@ -19,9 +19,12 @@ namespace kesta::data {
 // an absolute path).
 std::string defaultArchiveFolder();
 
-// The archive name for a receive that ended at `ended` (local time) on `port`. The port's
-// name is reduced to a file name: the last part of a device path ("/dev/ttyUSB0" gives
-// "ttyUSB0"), characters other than letters, digits, '-' and '.' replaced by '_'.
+// A local date and time (month 1-12) as the archive names take it.
+std::tm archiveTime(int year, int month, int day, int hour, int minute, int second);
+
+// The archive name for a receive that ended at `ended` (local time) on `port` ("COM1" or a
+// device). A device path is named by its last part ("/dev/ttyUSB0" gives "ttyUSB0",
+// "/dev/pts/3" gives "3"); characters other than letters, digits, '-' and '.' become '_'.
 std::string archiveFileName(const std::tm& ended, std::string_view port);
 
 // Writes `records` into `folder` (made when missing, private to the user) under the archive
@@ -30,9 +33,11 @@ std::string archiveFileName(const std::tm& ended, std::string_view port);
 Result<std::string> keepInArchive(const std::string& folder, std::span<const std::uint8_t> records,
                                   const std::tm& ended, std::string_view port);
 
-// The same for the records held in the file `recordsPath`.
+// The same for the records held in the file `recordsPath` from byte `from` on (an append
+// keeps older lines in front of them).
 Result<std::string> keepFileInArchive(const std::string& folder, const std::string& recordsPath,
-                                      const std::tm& ended, std::string_view port);
+                                      const std::tm& ended, std::string_view port,
+                                      std::uint64_t from = 0);
 
 // The archive copies in `folder`, newest first (names sort by time); empty when it is missing.
 std::vector<std::string> archiveEntries(const std::string& folder);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "editor/BarcodePage.h"
+#include "editor/FieldLabels.h"
 #include "editor/FormPage.h"
 #include "editor/LookupPage.h"
 #include "editor/MenuPage.h"
@@ -48,6 +49,7 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
         holderLayout->setContentsMargins(0, 0, 0, 0);
         tabs_->addTab(holder, QString::fromLatin1(e.title));
     }
+    keepOneSize();
     tabs_->setCurrentIndex(0);
     ensurePage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ensurePage(index); });
@@ -59,6 +61,23 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
     layout->addWidget(buttons);
 }
 
+void EditorSheet::keepOneSize() {
+    // Pages are made when first shown; each tab gets the room of the largest one from the
+    // start, so the sheet does not grow when Menu or Lookup is first opened. A page is made
+    // here only to be measured and is thrown away (it holds copies, and nothing is applied).
+    QSize room;
+    for (const SheetPageEntry& e : entries_) {
+        if (!e.make) continue;
+        QWidget scratch;
+        auto* layout = new QVBoxLayout(&scratch);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(e.make(context_, &scratch));
+        labelFields(&scratch, QStringLiteral("OC"));  // the letters marked widen some labels
+        room = room.expandedTo(scratch.sizeHint());
+    }
+    for (int i = 0; i < tabs_->count(); ++i) tabs_->widget(i)->setMinimumSize(room);
+}
+
 void EditorSheet::ensurePage(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size()) return;
     const auto i = static_cast<std::size_t>(index);
@@ -66,6 +85,8 @@ void EditorSheet::ensurePage(int index) {
     QWidget* holder = tabs_->widget(index);
     pages_[i] = entries_[i].make(context_, holder);
     holder->layout()->addWidget(pages_[i]);
+    // The page's labels reach their controls with Alt; OK and Cancel keep their letters.
+    labelFields(pages_[i], QStringLiteral("OC"));
 }
 
 EditorPage* EditorSheet::page(int index) const {

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editor/EditText.h"
+#include "editor/FieldLabels.h"
 #include "template/CodeLists.h"
 
 namespace kesta::editor {
@@ -67,8 +68,10 @@ inline QButtonGroup* makeRadioGroup(QWidget* owner, QLayout* into, const char* t
     return group;
 }
 
-// "OK" and "Cancel" for a dialog, named so that tests find them.
+// "OK" and "Cancel" for a dialog, named so that tests find them. The dialog opens with its
+// labels tied to their controls and the focus on its first field (editor/FieldLabels.h).
 inline QDialogButtonBox* makeOkCancel(QDialog* dialog) {
+    openOnFirstField(dialog);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     box->button(QDialogButtonBox::Ok)->setObjectName("okButton");
     box->button(QDialogButtonBox::Cancel)->setObjectName("cancelButton");

@@ -73,7 +73,11 @@ StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(co
         updateEnables();
     });
 
+    // The lists are as wide as their longest entry, not as the page.
+    for (QComboBox* list : {startFrom_, delimiters_})
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* settings = new QFormLayout;
+    settings->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     settings->addRow(QStringLiteral("Program start from :"), startFrom_);
     settings->addRow(QStringLiteral("Data field delimiter :"), delimiters_);
     settings->addRow(QStringLiteral("Value :"), values);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "template/AtomicFile.h"
 
@@ -43,6 +45,30 @@ std::size_t longestName(const std::string& folder) {
 bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// An append starts the records file with the bytes of the old data file, and a line end
+// when they lack one, so that the first record starts a line of its own. No file: nothing.
+Status carryOver(const std::string& path, AtomicWriter& writer, std::uint64_t& carried) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return errno == ENOENT ? Status() : Status::fromErrno(errno);
+    std::uint8_t buffer[65536];
+    std::uint8_t last = '\n';
+    Status s;
+    std::size_t n = 0;
+    while (s && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        s = writer.write({buffer, n});
+        carried += n;
+        last = buffer[n - 1];
+    }
+    if (s && std::ferror(in)) s = Status::fromErrno(EIO);
+    std::fclose(in);
+    if (s && last != '\n') {
+        const std::uint8_t lineEnd[] = {'\r', '\n'};
+        s = writer.write(lineEnd);
+        carried += 2;
+    }
+    return s;
 }
 
 ReceiveOutcome outcomeOf(ExchangeEnd end) {
@@ -111,6 +137,11 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         result.outcome = ReceiveOutcome::FileFailed;
         return result;
     }
+    if (request.append && exists(target) && ::access(target.c_str(), R_OK) != 0) {
+        error(std::string(kFileCreateFailed) + "\n" + target + ": " + std::strerror(errno));
+        result.outcome = ReceiveOutcome::FileFailed;
+        return result;
+    }
     SerialPort& port = ctx.port;
     const TransferTarget& line = request.target;
     OpenResult opened = openSerialLink(port, line.device, TransferKind::Receive);
@@ -139,7 +170,11 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     AtomicWriter writer;
     Status writeFailure;
     auto take = [&](std::span<const std::uint8_t> record) {
-        if (!writer.isOpen()) writeFailure = writer.open(target, partial);
+        if (!writer.isOpen()) {
+            writeFailure = writer.open(target, partial);
+            if (writeFailure && request.append)
+                writeFailure = carryOver(target, writer, result.previousBytes);
+        }
         if (writeFailure) writeFailure = writer.write(record);
         if (writeFailure) writeFailure = writer.sync();
         return writeFailure.ok();
@@ -170,6 +205,7 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         }
     } else {
         writer.discard();
+        result.previousBytes = 0;
     }
     if (request.ended) request.ended(result);
     if (result.outcome == ReceiveOutcome::Stopped) return result;

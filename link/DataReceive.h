@@ -4,6 +4,7 @@
 // its "ACK" goes out, in `OUT.TXT.partial` beside the data file, which takes the place of the
 // data file when the receive ends with records taken, however it ends.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,11 +45,18 @@ struct ReceiveResult {
     // Where the records are: the data file, or its .partial file when it could not be put in
     // place (the message says so); empty when none were taken.
     std::string dataFile;
+    // The bytes in front of this receive's records in `dataFile`: the old file an append kept
+    // (with CR LF added when it did not end a line); 0 otherwise.
+    std::uint64_t previousBytes = 0;
 };
 
 struct ReceiveRequest {
     TransferTarget target;
     std::string outputPath;
+    // Adds the records after the data file's lines instead of replacing the file. The old
+    // lines go into the .partial file first, so the data file is still replaced whole, and
+    // left as it was when no records come.
+    bool append = false;
     // Shows the received file when the user answers Yes to "View the received data?".
     std::function<void(const std::string& path)> viewFile;
     // Asked while the receive waits; true ends it as a time-out would, without a message or

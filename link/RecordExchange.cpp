@@ -187,7 +187,15 @@ ExchangeEnd RecordExchange::records() {
         }
         static constexpr std::uint8_t kOver[] = {'O', 'V', 'E', 'R'};
         if (end == LineEnd::Line && std::ranges::equal(line, kOver)) return ExchangeEnd::Over;
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 warns that the optional's value may be read uninitialized; it is read only when set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         const bool promptAfterNak = silenceNakAt && firstByteAt_ <= *silenceNakAt + wire::kSettleMs;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         silenceNakAt.reset();
 
         // A send that lost its CR runs into the next one when the terminal had an answer to

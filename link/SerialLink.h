@@ -33,7 +33,7 @@ struct TransferTarget {
     std::string device;
     int speedIndex = 0;
     bool viaIr = false;
-    std::string portName;  // "COM1" when the device stands for a COM name, else empty
+    std::string portName{};  // "COM1" when the device stands for a COM name, else empty
 
     // "COM1 (/dev/ttyS0)" or the device alone, for messages.
     std::string label() const { return portLabel(portName, device); }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the normal tree in build/.
+# Configures and builds the normal tree in build/ (the "default" preset). Any arguments go to
+# the configure step, e.g. -DKESTA_WERROR=ON.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${KESTA_JOBS:-$(nproc)}"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs"
+cd "$root"
+cmake --preset default "$@" >/dev/null
+cmake --build --preset default -j "$jobs"

@@ -11,8 +11,7 @@ seconds="${KESTA_FUZZ_SECONDS:-20}"
 build="$root/build-fuzz"
 "$root/scripts/setup.sh"
 
-CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTA_FUZZ=ON \
-    -DKESTA_CORE_ONLY=ON -DBUILD_TESTING=OFF >/dev/null
+(cd "$root" && cmake --preset fuzz >/dev/null)
 mapfile -t targets < <(grep -v '^$' "$build/fuzz/fuzzers.txt")
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "data/LookupSendCheck.h"
+#include "data/ReceiveArchive.h"
 #include "link/ByteTrace.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
@@ -18,7 +19,8 @@ LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link:
       clock_(clock),
       prompter_(prompter),
       progress_(progress),
-      opener_(opener) {}
+      opener_(opener),
+      archiveFolder_(data::defaultArchiveFolder()) {}
 
 void LinkTransfers::withLink(
     const std::function<void(link::LinkContext&, const link::ComDeviceChoices&)>& transfer) {
@@ -87,6 +89,20 @@ void LinkTransfers::receiveData(bool viaIr) {
                                   link::kUploadCaption, ui::Icon::Exclamation);
         };
         request.stopRequested = stopRequested_;
+        // The archive keeps this receive's records, named by the time it ended and the port.
+        request.ended = [&](const link::ReceiveResult& result) {
+            if (result.records == 0) return;
+            const link::LocalTime t = ctx.clock.localTime();
+            const auto& line = request.target;
+            const auto kept = data::keepFileInArchive(
+                archiveFolder_, result.dataFile,
+                data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
+                line.portName.empty() ? line.device : line.portName, result.previousBytes);
+            if (!kept)
+                prompter_.message("No copy of the received data was kept in the archive\n" +
+                                      kept.reason(),
+                                  link::kUploadCaption, ui::Icon::Exclamation);
+        };
         link::receiveFromTerminal(ctx, request);
     });
 }

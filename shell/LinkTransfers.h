@@ -33,6 +33,9 @@ public:
     // The lookup file chosen last in this run; the next lookup download starts there.
     const std::string& lastLookupFile() const { return lastLookupFile_; }
 
+    // The folder that keeps a copy of every receive that took records.
+    void setArchiveFolder(std::string folder) { archiveFolder_ = std::move(folder); }
+
     // Where each transfer reads the devices of the COM names and the trace file from.
     void setPortChoices(std::function<ui::PortChoices()> choices) {
         portChoices_ = std::move(choices);
@@ -55,6 +58,7 @@ private:
     std::string lastLookupFile_;
     std::function<bool()> stopRequested_;
     std::function<ui::PortChoices()> portChoices_;
+    std::string archiveFolder_;
 };
 
 }  // namespace kesta::shell

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWindow>
 
 #include "shell/DragOutline.h"
 #include "shell/FaceKeyboard.h"
@@ -159,6 +160,10 @@ void TerminalFace::mousePressEvent(QMouseEvent* event) {
         pressKey(hit.code, 1);
         return;
     }
+    // Where the platform moves windows itself (Wayland, which lets no program place its
+    // window; X11 with a window manager), the drag is handed to it. Elsewhere the face
+    // moves the window, with its outline following the pointer.
+    if (QWindow* handle = window()->windowHandle(); handle && handle->startSystemMove()) return;
     dragging_ = true;
     windowRect_ = QRect(mapToGlobal(QPoint(0, 0)), size());
     pressPoint_ = event->globalPosition().toPoint();
@@ -229,8 +234,7 @@ bool TerminalFace::focusNextPrevChild(bool) {
 void TerminalFace::finishDrag() {
     dragging_ = false;
     if (outline_) outline_->hide();
-    // The window is moved by the program itself: a move handed to the window manager does
-    // nothing where none runs.
+    // No window manager took the drag: the program moves the window itself.
     QWidget* top = window();
     top->move(top->pos() + (dragFrame_.topLeft() - windowRect_.topLeft()));
     top->show();

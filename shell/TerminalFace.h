@@ -2,7 +2,7 @@
 // The picture of the hand-held terminal that fills the main window: the body, the 8-line
 // LCD and the 20 keys. A left press on a key presses it in the simulator; a press on the
 // body drags the window; a right click or the release of the power key asks for the context
-// menu. While it has the focus, the PC keyboard presses the terminal's keys too
+// menu (the platform moves the window where it offers to). While it has the focus, the PC keyboard presses the terminal's keys too
 // (shell/FaceKeyboard). The face paints from the simulator's display state and hit-tests
 // with its key table.
 

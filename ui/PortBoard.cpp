@@ -61,7 +61,7 @@ PortBoard::PortBoard(std::vector<std::string> labels, std::FILE* out, bool inter
     : out_(out), interactive_(interactive) {
     for (auto& label : labels) {
         labelWidth_ = std::max(labelWidth_, label.size());
-        lines_.push_back({std::move(label)});
+        lines_.emplace_back().label = std::move(label);
     }
     for (std::size_t i = 0; i < lines_.size(); ++i)
         progress_.push_back(std::make_unique<PortProgress>(*this, i));

@@ -13,14 +13,7 @@ namespace kesta::data {
 namespace {
 
 std::tm at(int year, int month, int day, int hour, int minute, int second) {
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    t.tm_sec = second;
-    return t;
+    return archiveTime(year, month, day, hour, minute, second);
 }
 
 TEST(ArchiveFileName, TimeTheReceiveEndedAndThePort) {
@@ -29,6 +22,7 @@ TEST(ArchiveFileName, TimeTheReceiveEndedAndThePort) {
         {at(2027, 1, 2, 3, 4, 5), "COM6", "2027-01-02_030405_COM6.TXT"},
         {at(2026, 12, 22, 0, 0, 0), "/dev/ttyUSB0", "2026-12-22_000000_ttyUSB0.TXT"},
         {at(2026, 12, 22, 23, 59, 59), "/dev/pts/7", "2026-12-22_235959_7.TXT"},
+        {at(2026, 12, 22, 23, 59, 59), "/tmp/ports/left", "2026-12-22_235959_left.TXT"},
         {at(2026, 12, 22, 9, 8, 7), "my port*", "2026-12-22_090807_my_port_.TXT"},
         {at(2026, 12, 22, 9, 8, 7), "..", "2026-12-22_090807_port.TXT"},
         {at(2026, 12, 22, 9, 8, 7), "", "2026-12-22_090807_port.TXT"},
@@ -75,6 +69,12 @@ TEST(KeepInArchive, CopiesAFileAndNamesWhatFailed) {
     auto kept = keepFileInArchive(dir.path(), dir.file("DATA.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2");
     ASSERT_TRUE(kept.ok()) << kept.reason();
     EXPECT_EQ(test::readBytes(*kept), (std::vector<std::uint8_t>{'x', '\r', '\n'}));
+    // An appended receive keeps only its own records: those after the old lines.
+    test::writeBytes(dir.file("MORE.TXT"), {'o', 'l', 'd', '\r', '\n', 'n', 'e', 'w', '\r', '\n'});
+    auto own = keepFileInArchive(dir.path(), dir.file("MORE.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2", 5);
+    ASSERT_TRUE(own.ok()) << own.reason();
+    EXPECT_EQ(*own, dir.file("2026-05-01_080000_COM2_2.TXT"));
+    EXPECT_EQ(test::readBytes(*own), (std::vector<std::uint8_t>{'n', 'e', 'w', '\r', '\n'}));
 
     test::writeBytes(dir.file("plain"), {});
     auto blocked = keepInArchive(dir.file("plain/received"), {}, at(2026, 5, 1, 8, 0, 0), "COM2");

@@ -14,10 +14,10 @@ namespace kesta::test {
 
 struct ChildSetup {
     std::vector<std::string> argv;                         // argv[0] is the program's path
-    std::vector<std::pair<std::string, std::string>> env;  // added to this process's own
+    std::vector<std::pair<std::string, std::string>> env{};  // added to this process's own
     std::string stdinPath = "/dev/null";
-    std::string stdoutPath;  // empty: a pipe read with readLine()
-    std::string stderrPath;  // empty: /dev/null
+    std::string stdoutPath{};  // empty: a pipe read with readLine()
+    std::string stderrPath{};  // empty: /dev/null
 };
 
 class ChildProcess {

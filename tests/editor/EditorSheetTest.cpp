@@ -74,13 +74,19 @@ TEST_F(SheetTest, PagesAreMadeOnFirstShowAndApplyFormFirst) {
         {"Other", &makePage<RecordingPage>},
     };
     EditorSheet sheet(context, nullptr, pages);
-    EXPECT_EQ(made, 0);
+    // The sheet measures every page once to size its tabs; those pages are thrown away.
+    const int measured = made;
+    EXPECT_EQ(sheet.page(2), nullptr);
+    EXPECT_EQ(sheet.page(3), nullptr);
     sheet.tabs()->setCurrentIndex(1);  // a slot without a page shows nothing
     EXPECT_EQ(sheet.page(1), nullptr);
     sheet.tabs()->setCurrentIndex(2);
+    EditorPage* lookup = sheet.page(2);
+    ASSERT_NE(lookup, nullptr);
     sheet.tabs()->setCurrentIndex(0);
     sheet.tabs()->setCurrentIndex(2);
-    EXPECT_EQ(made, 1);  // once only
+    EXPECT_EQ(sheet.page(2), lookup);  // once only
+    EXPECT_EQ(made, measured + 1);
     sheet.accept();
     // "Other" was never shown, so it did not apply.
     EXPECT_EQ(applied, (std::vector<std::string>{"form", "recording"}));

@@ -48,7 +48,7 @@ protected:
                                    return true;
                                },
                                TablinkIni(dir.file("config/tablink.ini")),
-                               kProgramFolder};
+                               kProgramFolder, {}};
         return runTablink(parseCommandLine(line), env);
     }
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* file = codes + scripted;
     const std::size_t fileSize = size - 2 - scripted;
 
-    // The lines the file must go out as.
+    // The lines the file must go out as: CR, LF and CR LF each end one.
     std::vector<Bytes> frames;
     bool tooLong = false;
     {

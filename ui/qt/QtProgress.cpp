@@ -72,7 +72,7 @@ void QtProgress::open(std::string_view caption, std::string_view text) {
                       QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
     dialog_->setPosition(0);
     dialog_->show();
-    idle();
+    pumpEvents();
 }
 
 void QtProgress::setPosition(int percent) {
@@ -84,22 +84,31 @@ void QtProgress::setPosition(int percent) {
 void QtProgress::close() {
     // Gone before the result message is shown.
     dialog_.reset();
-    idle();
+    pumpEvents();
 }
 
 void QtProgress::showCount(int records) {
-    if (!counter_) counter_ = std::make_unique<CounterBox>();
+    const bool first = !counter_;
+    if (first) counter_ = std::make_unique<CounterBox>();
     counter_->setCount(records);
-    idle();
+    if (first) pumpEvents();
 }
 
 void QtProgress::hideCount() {
+    // The final count is painted before the box goes.
+    if (counter_) counter_->repaint();
     counter_.reset();
-    idle();
+    pumpEvents();
 }
 
 void QtProgress::idle() {
+    if (lastPump_.isValid() && lastPump_.elapsed() < kIdleIntervalMs) return;
+    pumpEvents();
+}
+
+void QtProgress::pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lastPump_.start();
 }
 
 }  // namespace kesta::ui

@@ -4,6 +4,7 @@
 // repaint while the user's input waits (and InputBlocker later throws it away).
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QRect>
 #include <QSize>
 #include <memory>
@@ -53,14 +54,21 @@ public:
     void close() override;
     void showCount(int records) override;
     void hideCount() override;
+    // Lets the windows repaint, at most every kIdleIntervalMs: the waits of a fast receive
+    // come after every record, and painting each count would cost more than the record.
     void idle() override;
+    static constexpr int kIdleIntervalMs = 50;
 
     // For tests: the windows while they are shown, null otherwise.
     ProgressDlg* dialog() const { return dialog_.get(); }
     CounterBox* counter() const { return counter_.get(); }
 
 private:
+    // Repaints now: a window that opens, closes or shows its final count.
+    void pumpEvents();
+
     QWidget* owner_;
+    QElapsedTimer lastPump_;
     std::unique_ptr<ProgressDlg> dialog_;
     std::unique_ptr<CounterBox> counter_;
 };

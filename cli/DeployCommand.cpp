@@ -72,9 +72,8 @@ int run(const DeployOptions& o) {
     fleet.retries = o.line.retries;
     fleet.trace = trace.get();
     fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
+    fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };
     auto work = [&](std::size_t i, link::LinkContext& ctx, int attempt) {
-        auto* prompter = static_cast<link::PortPrompter*>(&ctx.prompter);
-        prompter->onMessage = [&board, i](const std::string& text) { board.setText(i, text); };
         const std::string again = attempt > 1 ? " (attempt " + std::to_string(attempt) + ")" : "";
         link::DownloadRequest request;
         request.kind = link::DownloadKind::Program;

@@ -230,6 +230,28 @@ TEST(DesignText, EveryDesignFileOfTheRepositoryComesBack) {
     }
 }
 
+// The guide shows the text of its example design: it must be what `text` writes for it.
+TEST(DesignText, TheGuideShowsTheTextOfItsExample) {
+    std::ifstream guide(KESTA_SOURCE_DIR "/docs/guide.md");
+    const std::string doc{std::istreambuf_iterator<char>(guide), {}};
+    const std::string command = "    build/cli/kesta-cli text docs/examples/COUNT.ATX -o count.toml\n\n";
+    const std::size_t at = doc.find(command);
+    ASSERT_NE(at, std::string::npos);
+    std::string shown;  // the indented block after the command, indent taken off
+    for (std::size_t p = at + command.size(); p < doc.size();) {
+        const std::size_t end = doc.find('\n', p);
+        const std::string line = doc.substr(p, end - p);
+        if (!line.empty() && line.rfind("    ", 0) != 0) break;
+        shown += (line.empty() ? "" : line.substr(4)) + "\n";
+        p = end + 1;
+    }
+    while (shown.size() > 1 && shown.substr(shown.size() - 2) == "\n\n") shown.pop_back();
+    std::ifstream in(KESTA_SOURCE_DIR "/docs/examples/COUNT.ATX", std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(shown, textOf(file));
+    EXPECT_EQ(file, fileOf(countDesign()));
+}
+
 TEST(DesignText, AnOldTemplateIsTheDesignOpenUpgradesItTo) {
     Bytes file = fileOf(countDesign());
     std::memcpy(file.data(), "T2x-3.10", 8);

@@ -17,7 +17,7 @@
 #include "shell/LinkTransfers.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/link/LinkRig.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"

@@ -37,15 +37,13 @@ void requestStop(int) {
     stopRequested = true;
 }
 
-// The first Ctrl+C lets the receives in flight end and starts no other; a second one ends
-// the program at once.
+// Ctrl+C (a kill, a closed terminal window) ends the receives in flight as a time-out
+// would, their records kept, and starts no other. No SA_RESTART: a wait is cut short.
 void catchStop() {
     struct sigaction action {};
     action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 struct CollectOptions {
@@ -105,12 +103,21 @@ int run(const CollectOptions& o) {
         if (o.line.speedIndex) target.speedIndex = *o.line.speedIndex;
         labels.push_back(target.label());
         targets.push_back(target);
-        // Records a killed run took but did not archive yet come first.
-        const std::string staged = stagingPath(o.archive, target.portName.empty() ? target.device : target.portName);
-        if (std::filesystem::exists(staged, ec)) {
-            Result<std::string> kept = archiveStaged(o.archive, staged, target.portName.empty() ? target.device : target.portName);
-            std::fprintf(stderr, "kesta-cli: records left by an earlier run %s\n",
-                         kept ? ("kept in " + *kept).c_str() : ("stay in " + staged + ": " + kept.reason()).c_str());
+        // Records a run that was killed took but did not archive come first: a receive
+        // would not start beside its .partial file.
+        const std::string port = target.portName.empty() ? target.device : target.portName;
+        const std::string staged = stagingPath(o.archive, port);
+        for (const std::string& left : {staged, link::partialPathFor(staged)}) {
+            if (!std::filesystem::exists(left, ec)) continue;
+            Result<std::string> kept = archiveStaged(o.archive, left, port);
+            if (kept) {
+                std::fprintf(stderr, "kesta-cli: records left by an earlier run kept in %s\n",
+                             kept->c_str());
+            } else {
+                std::fprintf(stderr, "kesta-cli: records left by an earlier run stay in %s: %s\n",
+                             left.c_str(), kept.reason().c_str());
+                return kExitFailure;
+            }
         }
     }
     bool traceOk = true;
@@ -122,10 +129,9 @@ int run(const CollectOptions& o) {
     link::FleetOptions fleet;
     fleet.trace = trace.get();
     fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
+    fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };
     std::vector<int> receives(targets.size(), 0);
     auto work = [&](std::size_t i, link::LinkContext& ctx, int) {
-        auto* prompter = static_cast<link::PortPrompter*>(&ctx.prompter);
-        prompter->onMessage = [&board, i](const std::string& text) { board.setText(i, text); };
         const link::TransferTarget& target = targets[i];
         const std::string port = target.portName.empty() ? target.device : target.portName;
         const std::string staged = stagingPath(o.archive, port);
@@ -135,20 +141,22 @@ int run(const CollectOptions& o) {
             link::ReceiveRequest request;
             request.target = target;
             request.outputPath = staged;
+            request.stopRequested = [] { return stopRequested.load(); };
             const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
             if (ctx.port.isOpen()) ctx.port.close();
-            ok = result.outcome == link::ReceiveOutcome::Completed;
-            if (std::filesystem::exists(staged, ec)) {
+            ok = result.outcome == link::ReceiveOutcome::Completed ||
+                 result.outcome == link::ReceiveOutcome::Stopped;
+            if (!result.dataFile.empty()) {
                 ++receives[i];
-                Result<std::string> kept = archiveStaged(o.archive, staged, port);
+                Result<std::string> kept = archiveStaged(o.archive, result.dataFile, port);
                 const std::string text =
                     kept ? std::to_string(result.records) + " records kept in " +
                                std::filesystem::path(*kept).filename().string()
                          : "the records stay in " + staged + ": " + kept.reason();
-                prompter->message(text, "", ui::Icon::None);
+                ctx.prompter.message(text, "", ui::Icon::None);
                 ok = ok && kept.ok();
             }
-            if (!o.watch) break;
+            if (!o.watch || stopRequested) break;
             board.setStep(i, "waiting");
             if (!sleepUnlessStopped(kPollMs)) break;
         }

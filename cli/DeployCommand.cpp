@@ -15,6 +15,7 @@
 #include "cli/TransferOptions.h"
 #include "link/DownloadProtocol.h"
 #include "link/PortFleet.h"
+#include "template/InputFile.h"
 #include "ui/PortBoard.h"
 
 namespace kesta::cli {
@@ -40,10 +41,10 @@ int run(const DeployOptions& o) {
     // Every lookup file is opened before anything is sent, so a wrong name costs no terminal
     // a half deployment.
     for (const std::string& lookup : o.lookups) {
-        if (std::FILE* f = std::fopen(lookup.c_str(), "rb")) {
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "kesta-cli: %s: %s\n", lookup.c_str(), link::kCantOpenFile.data());
+        InputFile file;  // never waits on a FIFO; refuses anything but a regular file
+        if (Status opened = file.open(lookup); !opened) {
+            std::fprintf(stderr, "kesta-cli: %s: %s\n%s: %s\n", lookup.c_str(),
+                         link::kCantOpenFile.data(), lookup.c_str(), opened.reason().c_str());
             return kExitFailure;
         }
     }
@@ -71,9 +72,8 @@ int run(const DeployOptions& o) {
     fleet.retries = o.line.retries;
     fleet.trace = trace.get();
     fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
+    fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };
     auto work = [&](std::size_t i, link::LinkContext& ctx, int attempt) {
-        auto* prompter = static_cast<link::PortPrompter*>(&ctx.prompter);
-        prompter->onMessage = [&board, i](const std::string& text) { board.setText(i, text); };
         const std::string again = attempt > 1 ? " (attempt " + std::to_string(attempt) + ")" : "";
         link::DownloadRequest request;
         request.kind = link::DownloadKind::Program;

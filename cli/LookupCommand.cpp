@@ -16,7 +16,7 @@ int run(const TransferOptions& options) {
     options.applyTo(target);
 
     ConsoleLink console;
-    if (!console.traceTo(options.tracePath)) return kExitFailure;
+    if (!console.begin(target, options.tracePath)) return kExitFailure;
     console.prompter.answerYes(std::string(link::kRetryQuestion), options.retries);
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;

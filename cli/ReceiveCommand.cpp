@@ -89,7 +89,7 @@ int run(const ReceiveOptions& receive) {
     request.ended = [&](const link::ReceiveResult& result) {
         keepInArchive(receive.archive, result, request.target, console.ctx.clock);
     };
-    if (!console.traceTo(options.tracePath)) return kExitFailure;
+    if (!console.begin(request.target, options.tracePath)) return kExitFailure;
     catchStopSignals();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {

@@ -97,7 +97,8 @@ bool finishTrace(std::unique_ptr<link::ByteTrace>& trace, const std::string& pat
     return false;
 }
 
-bool ConsoleLink::traceTo(const std::string& path) {
+bool ConsoleLink::begin(const link::TransferTarget& target, const std::string& path) {
+    messages.setTarget(target);
     bool ok = true;
     trace_ = startTrace(path, ok);
     tracePath_ = path;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/ByteTrace.h"
+#include "link/PortMessages.h"
 #include "link/PosixSerialPort.h"
 #include "link/SerialLink.h"
 #include "link/TracingPort.h"
@@ -58,17 +59,19 @@ struct ConsoleLink {
     link::TracingPort port{device};
     link::PortState state;
     ui::ConsolePrompter prompter;
+    link::PortMessagePrompter messages{prompter};
     ui::ConsoleProgress progress;
-    link::LinkContext ctx{port, state, link::systemClock(), prompter, progress};
+    link::LinkContext ctx{port, state, link::systemClock(), messages, progress};
 
     ConsoleLink() { prompter.setProgress(&progress); }
-    // Ends and puts in place the trace begun by traceTo().
+    // Ends and puts in place the trace begun by begin().
     ~ConsoleLink();
     ConsoleLink(const ConsoleLink&) = delete;
     ConsoleLink& operator=(const ConsoleLink&) = delete;
 
-    // Traces the port into `path` (nothing for an empty one); false after saying why not.
-    bool traceTo(const std::string& path);
+    // The transfer to `target` begins: its messages name it, and with a trace path the
+    // port is traced into it. False after saying why the trace cannot be written.
+    bool begin(const link::TransferTarget& target, const std::string& tracePath);
 
 private:
     std::unique_ptr<link::ByteTrace> trace_;

@@ -48,16 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* file = codes + scripted;
     const std::size_t fileSize = size - 2 - scripted;
 
-    // The lines the file must go out as.
+    // The lines the file must go out as: CR, LF and CR LF each end one.
     std::vector<Bytes> frames;
     bool tooLong = false;
     {
         Bytes line;
         for (std::size_t i = 0; i < fileSize; ++i) {
-            if (file[i] == 0x0D) {
+            if (file[i] == 0x0D || file[i] == 0x0A) {
                 frames.push_back(expectedFrame(line));
                 line.clear();
-            } else if (file[i] != 0x0A) {
+                if (file[i] == 0x0D && i + 1 < fileSize && file[i + 1] == 0x0A) ++i;
+            } else {
                 line.push_back(file[i]);
                 if (line.size() > 253) tooLong = true;
             }

@@ -19,6 +19,10 @@ constexpr std::size_t kReplyLimit = wire::kAnswerLimit;
 constexpr int kCommandTries = 3;
 constexpr int kSendTries = 4;
 constexpr std::size_t kLookupBlock = 128;
+// How long a lookup download listens for a late answer once a send went unanswered: a
+// terminal that stopped for longer than the reply wait may stop once more before the answer
+// that gives it away, so twice that wait.
+constexpr std::uint32_t kLateAnswerListenMs = 2 * kReplyWaitMs;
 
 constexpr DownloadDialect kGenerator{
     .commandWord = "DAVENT",
@@ -98,6 +102,10 @@ private:
     bool sendLookupFile();
     // Refuses a file with a line the terminal cannot take before anything is sent.
     bool checkLookupFile();
+    // True, after saying so, when an answer comes (within `waitMs`) that no send asked for.
+    bool answerCameUnasked(std::uint32_t waitMs);
+    // Says that the terminal may hold a line twice; false.
+    bool reportTakenTwice();
     void warn(std::string_view text, std::string_view caption) {
         ctx_.prompter.message(text, caption, ui::Icon::Exclamation);
     }
@@ -113,6 +121,7 @@ private:
     // The lookup file as read once at the start: every attempt sends these same bytes.
     std::string lookupContent_;
     std::vector<LookupLine> lookupLines_;
+    SendTally tally_;
 };
 
 bool Download::run() {
@@ -165,16 +174,26 @@ bool Download::attempt() {
     setTransferTimeouts(ctx_.port);
     std::string command(dialect_.commandWord);
     command += static_cast<char>(kCr);
+    // A lookup line carries no number: answers that come late are watched for (see SendTally).
+    const bool lookup = request_.kind == DownloadKind::LookupFile;
     bool ready = false;
+    bool commandUnanswered = false;
     for (int i = 0; i < kCommandTries && !ready; ++i) {
         ExchangeReply reply = exchangeOnce(ctx_, bytesOf(command));
         if (reply.vanished) break;
+        if (reply.text.empty()) {
+            ++tally_.unanswered;  // kept over the attempts: late answers may cross into a retry
+            commandUnanswered = true;
+        }
+        if (lookup && tally_.unanswered > 0 && reply.text.find('\r') != std::string::npos)
+            return reportTakenTwice();
         ready = reply.text == "ACK";
     }
     if (!ready) {
         warnWithPort(kTerminalNotReady);
         return false;
     }
+    if (lookup && commandUnanswered && answerCameUnasked(kLateAnswerListenMs)) return false;
     ctx_.progress.open(dialect_.progressCaption, kDownloadingText);
     ctx_.progress.setPosition(0);
     bool ok = request_.kind == DownloadKind::Program ? sendProgram() : sendLookupFile();
@@ -213,7 +232,12 @@ bool Download::sendLookupFile() {
     const std::size_t size = lookupContent_.size();
     auto line = lookupLines_.begin();
     auto send = [&](const LookupLine& l) {
-        return sendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_);
+        if (answerCameUnasked(0)) return false;
+        if (!sendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_, &tally_))
+            return tally_.lateAnswer ? reportTakenTwice() : false;
+        // The answer after a send given up may be the late one to the first send: then the
+        // answer to the resend follows it closely, unless the terminal stops again.
+        return !(tally_.lastHadOne && answerCameUnasked(kLateAnswerListenMs));
     };
     for (std::size_t read = 0; read < size;) {
         read = std::min(read + kLookupBlock, size);
@@ -225,7 +249,40 @@ bool Download::sendLookupFile() {
     for (; line != lookupLines_.end(); ++line)
         if (!send(*line)) return false;
     ctx_.progress.setPosition(100);
-    return sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_);
+    if (answerCameUnasked(0)) return false;
+    if (!sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_, &tally_))
+        return tally_.lateAnswer ? reportTakenTwice() : false;
+    // The answer to the end marker is the last one owed: one more means that every answer
+    // since a send given up belonged to the send before it.
+    return !answerCameUnasked(kLateAnswerListenMs);
+}
+
+bool Download::answerCameUnasked(std::uint32_t waitMs) {
+    // A line carries no number: only a send that went unanswered lets an answer come late.
+    if (tally_.unanswered == 0) return false;
+    const std::uint64_t end = ctx_.clock.tickMs() + waitMs;
+    for (;;) {
+        std::uint8_t byte;
+        const IoResult r = ctx_.port.read(&byte, 1);
+        if (r.vanished) return false;  // the next send reports the port
+        if (r.count > 0) break;
+        const std::uint64_t now = ctx_.clock.tickMs();
+        if (now >= end) return false;
+        const auto left = static_cast<std::uint32_t>(end - now);
+        if (ctx_.port.waitReadable(std::min(left, kIdleSliceMs)) == WaitResult::Vanished)
+            return false;
+        ctx_.progress.idle();
+    }
+    reportTakenTwice();
+    return true;
+}
+
+bool Download::reportTakenTwice() {
+    // The rest of the late answers go by before a retry starts.
+    settle(ctx_);
+    tally_.lateAnswer = false;
+    warn(std::string(kErrorOnDownloading) + "\n" + std::string(kLineTakenTwice), dialect_.caption);
+    return false;
 }
 
 }  // namespace
@@ -286,10 +343,19 @@ ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes) {
 }
 
 bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
-                   const DownloadDialect& dialect) {
+                   const DownloadDialect& dialect, SendTally* tally) {
+    if (tally) tally->lastHadOne = false;
     for (int i = 0; i < kSendTries; ++i) {
         ExchangeReply reply = exchangeOnce(ctx, bytes);
         if (reply.vanished) break;
+        if (tally && reply.text.empty()) {
+            ++tally->unanswered;
+            tally->lastHadOne = true;
+        }
+        if (tally && tally->unanswered > 0 && reply.text.find('\r') != std::string::npos) {
+            tally->lateAnswer = true;
+            return false;
+        }
         if (reply.text == "ACK") return true;
         if (reply.text == "FULL" && dialect.fullEndsDownload) {
             ctx.prompter.message(kMemoryFull, dialect.caption, ui::Icon::Exclamation);

@@ -45,6 +45,10 @@ inline constexpr std::string_view kErrorOnDownloading = "Error on downloading!";
 inline constexpr std::string_view kRetryQuestion = "Failed to download, would you like to retry?";
 inline constexpr std::string_view kDownloadedCompletely = "Downloaded completely!";
 inline constexpr std::string_view kDownloadingText = "Downloading...";
+// The second line of "Error on downloading!" when the answers show that the terminal took a
+// lookup line more than once (an answer came to a send that had been given up and resent).
+inline constexpr std::string_view kLineTakenTwice =
+    "The terminal answered late and may hold a line twice; the file must be sent again.";
 
 enum class DownloadKind { Program, LookupFile };
 
@@ -78,8 +82,18 @@ ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 // Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
 // than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
 // so that the rest of a damaged answer is not read as the answer to the next send.
+// Sends that drew no answer within the wait. A terminal that was only slow still answers
+// them later, so each answer that follows belongs to the send before it.
+struct SendTally {
+    int unanswered = 0;
+    bool lastHadOne = false;  // the last send went unanswered before it got its answer
+    // After a send went unanswered, one reply held two answers: the late one and the next.
+    // sendWithRetry then fails without a message of its own.
+    bool lateAnswer = false;
+};
+
 bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
-                   const DownloadDialect& dialect);
+                   const DownloadDialect& dialect, SendTally* tally = nullptr);
 
 // Wire framing, shared with the terminal peer.
 inline constexpr int kProgramPacketCount = 105;

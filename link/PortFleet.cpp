@@ -58,8 +58,13 @@ std::vector<PortOutcome> runOnEveryPort(const std::vector<TransferTarget>& targe
             QuietProgress quiet;
             ui::Progress& progress = options.progressFor ? options.progressFor(i) : quiet;
             PortPrompter prompter;
+            if (options.onMessage)
+                prompter.onMessage = [&](const std::string& text) { options.onMessage(i, text); };
+            // Its failure messages name the port, the device and what to check.
+            PortMessagePrompter messages(prompter);
+            messages.setTarget(target);
             PortState state;
-            LinkContext ctx{*port, state, clock, prompter, progress};
+            LinkContext ctx{*port, state, clock, messages, progress};
             const std::uint64_t start = clock.tickMs();
             for (int attempt = 1; attempt <= 1 + std::max(0, options.retries); ++attempt) {
                 if (attempt > 1 && options.stop && options.stop->load()) break;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "link/ByteTrace.h"
+#include "link/PortMessages.h"
 #include "link/SerialLink.h"
 #include "ui/Progress.h"
 #include "ui/Prompter.h"
@@ -54,6 +55,8 @@ struct FleetOptions {
     std::function<Clock&(std::size_t index)> clockFor;
     // Set (by a signal handler, say) to start no further attempt.
     const std::atomic<bool>* stop = nullptr;
+    // Called on port `index`'s thread with each message of its transfer, port line included.
+    std::function<void(std::size_t index, const std::string& text)> onMessage;
 };
 
 struct PortOutcome {

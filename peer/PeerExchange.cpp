@@ -1,10 +1,9 @@
 #include "peer/PeerExchange.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
 #include <thread>
+
+#include "template/AtomicFile.h"
 
 namespace kesta::peer {
 
@@ -71,11 +70,8 @@ std::string describeTrouble(const PeerLine& line, const PeerCounts& c) {
 }
 
 bool writeFile(const std::string& path, std::string_view bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    if (Status s = replaceFileAtomically(path, bytes.data(), bytes.size()); !s) {
+        error = "cannot write " + path + ": " + s.reason();
         return false;
     }
     return true;

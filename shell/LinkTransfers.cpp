@@ -7,10 +7,53 @@
 #include "link/ByteTrace.h"
 #include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
+#include "link/PortMessages.h"
 #include "link/SerialLink.h"
 #include "link/TracingPort.h"
+#include "template/DesignCheck.h"
 
 namespace kesta::shell {
+namespace {
+
+// The progress window goes before a message or a question of the transfer is shown, so
+// that nothing stands between the person and the answer; it comes back at the next wait.
+class ProgressAwarePrompter : public ui::Prompter {
+public:
+    ProgressAwarePrompter(ui::Prompter& inner, ui::Progress& progress)
+        : inner_(inner), progress_(progress) {}
+    void message(std::string_view text, std::string_view caption, ui::Icon icon) override {
+        progress_.close();
+        inner_.message(text, caption, icon);
+    }
+    ui::Answer ask(std::string_view text, std::string_view caption, ui::Icon icon,
+                   bool withCancel) override {
+        progress_.close();
+        return inner_.ask(text, caption, icon, withCancel);
+    }
+    std::optional<std::string> chooseOpenFile(const ui::FileRequest& r) override {
+        return inner_.chooseOpenFile(r);
+    }
+    std::optional<std::string> chooseSaveFile(const ui::FileRequest& r) override {
+        return inner_.chooseSaveFile(r);
+    }
+
+private:
+    ui::Prompter& inner_;
+    ui::Progress& progress_;
+};
+
+}  // namespace
+
+std::string designErrorsQuestion(const ApplicationTemplate& design) {
+    const std::vector<check::Finding> findings = check::checkDesign(design);
+    if (!check::hasErrors(findings)) return {};
+    std::string text(kDesignErrorsText);
+    for (const check::Finding& f : findings)
+        if (f.severity == check::Severity::Error) text += "\n" + f.place + ": " + f.text;
+    text += "\n";
+    text += kDownloadAnyway;
+    return text;
+}
 
 LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link::Clock& clock,
                              ui::Prompter& prompter, ui::Progress& progress, ui::FileOpener& opener)
@@ -23,8 +66,11 @@ LinkTransfers::LinkTransfers(TemplateStore& store, link::SerialPort& port, link:
       archiveFolder_(data::defaultArchiveFolder()) {}
 
 void LinkTransfers::withLink(
-    const std::function<void(link::LinkContext&, const link::ComDeviceChoices&)>& transfer) {
+    bool viaIr, std::string_view caption,
+    const std::function<void(link::LinkContext&, const link::TransferTarget&)>& transfer) {
     const ui::PortChoices choices = portChoices_ ? portChoices_() : ui::PortChoices{};
+    const link::TransferTarget target =
+        link::transferTargetFor(store_.data.comSettings, viaIr, choices.devices);
     std::unique_ptr<link::ByteTrace> trace;
     if (!choices.traceFile.empty()) {
         auto created = link::ByteTrace::create(choices.traceFile, clock_, "kesta");
@@ -34,28 +80,38 @@ void LinkTransfers::withLink(
             prompter_.message("No byte trace is written:\n" + created.reason(), "Error",
                               ui::Icon::Exclamation);
     }
-    if (!trace) {
-        link::LinkContext ctx{port_, portState_, clock_, prompter_, progress_};
-        transfer(ctx, choices.devices);
-        return;
-    }
-    link::TracingPort traced(port_, *trace);
-    link::LinkContext ctx{traced, portState_, clock_, prompter_, progress_};
-    transfer(ctx, choices.devices);
-    if (Status s = trace->finish(); !s)
-        prompter_.message("The byte trace could not be written:\n" + choices.traceFile + ": " +
-                              s.reason(),
-                          "Error", ui::Icon::Exclamation);
+    link::TracingPort port(port_);
+    port.setTrace(trace.get());
+    ProgressAwarePrompter shown(prompter_, progress_);
+    link::PortMessagePrompter messages(shown);
+    messages.setTarget(target);
+    link::LinkContext ctx{port, portState_, clock_, messages, progress_};
+    progress_.begin(caption, target.label());
+    transfer(ctx, target);
+    progress_.end();
+    port.setTrace(nullptr);
+    if (trace)
+        if (Status s = trace->finish(); !s)
+            prompter_.message("The byte trace could not be written:\n" + choices.traceFile +
+                                  ": " + s.reason(),
+                              "Error", ui::Icon::Exclamation);
 }
 
 void LinkTransfers::downloadProgram(bool viaIr) {
-    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
-        link::DownloadRequest request;
-        request.kind = link::DownloadKind::Program;
-        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
-        request.design = &store_.data;
-        link::downloadToTerminal(ctx, request);
-    });
+    // A design the terminal cannot run is sent only when the person says so.
+    const std::string question = designErrorsQuestion(store_.data);
+    if (!question.empty() &&
+        prompter_.ask(question, link::generatorDownload().successCaption, ui::Icon::Exclamation,
+                      false) != ui::Answer::Yes)
+        return;
+    withLink(viaIr, link::generatorDownload().progressCaption,
+             [&](link::LinkContext& ctx, const link::TransferTarget& target) {
+                 link::DownloadRequest request;
+                 request.kind = link::DownloadKind::Program;
+                 request.target = target;
+                 request.design = &store_.data;
+                 link::downloadToTerminal(ctx, request);
+             });
 }
 
 void LinkTransfers::downloadLookupFile(bool viaIr) {
@@ -67,44 +123,66 @@ void LinkTransfers::downloadLookupFile(bool viaIr) {
     if (!question.empty() && prompter_.ask(question, link::generatorDownload().caption,
                                            ui::Icon::Exclamation, false) != ui::Answer::Yes)
         return;
-    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
-        link::DownloadRequest request;
-        request.kind = link::DownloadKind::LookupFile;
-        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
-        request.lookupPath = *path;
-        link::downloadToTerminal(ctx, request);
-    });
+    withLink(viaIr, link::generatorDownload().progressCaption,
+             [&](link::LinkContext& ctx, const link::TransferTarget& target) {
+                 link::DownloadRequest request;
+                 request.kind = link::DownloadKind::LookupFile;
+                 request.target = target;
+                 request.lookupPath = *path;
+                 link::downloadToTerminal(ctx, request);
+             });
 }
 
 void LinkTransfers::receiveData(bool viaIr) {
     const auto path = link::chooseReceiveFile(prompter_);
     if (!path) return;
-    withLink([&](link::LinkContext& ctx, const link::ComDeviceChoices& devices) {
-        link::ReceiveRequest request;
-        request.target = link::transferTargetFor(store_.data.comSettings, viaIr, devices);
-        request.outputPath = *path;
-        request.viewFile = [this](const std::string& file) {
-            if (!opener_.openFile(file))
-                prompter_.message("No text viewer could be started for\n" + file,
-                                  link::kUploadCaption, ui::Icon::Exclamation);
-        };
-        request.stopRequested = stopRequested_;
-        // The archive keeps this receive's records, named by the time it ended and the port.
-        request.ended = [&](const link::ReceiveResult& result) {
-            if (result.records == 0) return;
-            const link::LocalTime t = ctx.clock.localTime();
-            const auto& line = request.target;
-            const auto kept = data::keepFileInArchive(
-                archiveFolder_, result.dataFile,
-                data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
-                line.portName.empty() ? line.device : line.portName, result.previousBytes);
-            if (!kept)
-                prompter_.message("No copy of the received data was kept in the archive\n" +
-                                      kept.reason(),
-                                  link::kUploadCaption, ui::Icon::Exclamation);
-        };
-        link::receiveFromTerminal(ctx, request);
-    });
+    withLink(viaIr, link::kUploadCaption,
+             [&](link::LinkContext& ctx, const link::TransferTarget& target) {
+                 link::ReceiveRequest request;
+                 request.target = target;
+                 request.outputPath = *path;
+                 request.viewFile = [this](const std::string& file) {
+                     if (!opener_.openFile(file))
+                         prompter_.message("No text viewer could be started for\n" + file,
+                                           link::kUploadCaption, ui::Icon::Exclamation);
+                 };
+                 const auto viewFile = request.viewFile;
+                 // The archive keeps this receive's records, named by the time it ended and
+                 // the port.
+                 request.ended = [&](const link::ReceiveResult& result) {
+                     if (result.records == 0) return;
+                     const link::LocalTime t = ctx.clock.localTime();
+                     const auto kept = data::keepFileInArchive(
+                         archiveFolder_, result.dataFile,
+                         data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
+                         target.portName.empty() ? target.device : target.portName,
+                         result.previousBytes);
+                     if (!kept)
+                         prompter_.message(
+                             "No copy of the received data was kept in the archive\n" +
+                                 kept.reason(),
+                             link::kUploadCaption, ui::Icon::Exclamation);
+                 };
+                 // Cancel ends the receive as a time-out would: the records taken are kept.
+                 request.stopRequested = [this] {
+                     return progress_.cancelRequested() || (stopRequested_ && stopRequested_());
+                 };
+                 const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
+                 if (result.outcome != link::ReceiveOutcome::Stopped ||
+                     !progress_.cancelRequested())
+                     return;
+                 // Cancelled: the person hears what was kept, as after a time-out.
+                 if (result.records == 0) {
+                     ctx.prompter.message(link::kNoDataReceived, link::kUploadCaption,
+                                          ui::Icon::None);
+                     return;
+                 }
+                 std::string done(link::kDoneQuestion);
+                 done.replace(done.find("%d"), 2, std::to_string(result.records));
+                 if (ctx.prompter.ask(done, link::kUploadCaption, ui::Icon::None, false) ==
+                     ui::Answer::Yes)
+                     viewFile(result.dataFile);
+             });
 }
 
 }  // namespace kesta::shell

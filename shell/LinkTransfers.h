@@ -17,6 +17,15 @@
 
 namespace kesta::shell {
 
+inline constexpr std::string_view kDesignErrorsText =
+    "The design has errors the terminal cannot run:";
+inline constexpr std::string_view kDownloadAnyway = "Download anyway?";
+
+// The question asked before a design with errors is downloaded: kDesignErrorsText, each
+// error of `kesta-cli check` on its own line ("place: text"), kDownloadAnyway. Empty for a
+// design without errors.
+std::string designErrorsQuestion(const ApplicationTemplate& design);
+
 class LinkTransfers : public TransferCommands {
 public:
     LinkTransfers(TemplateStore& store, link::SerialPort& port, link::Clock& clock,
@@ -42,9 +51,12 @@ public:
     }
 
 private:
-    // Runs `transfer` with the context of this run, through a byte trace when one is set.
-    void withLink(const std::function<void(link::LinkContext&, const link::ComDeviceChoices&)>&
-                      transfer);
+    // Runs `transfer` to the port of the design's COM settings with the context of this run:
+    // the progress window up from the start, messages that name the port, and a byte trace
+    // when one is set.
+    void withLink(
+        bool viaIr, std::string_view caption,
+        const std::function<void(link::LinkContext&, const link::TransferTarget&)>& transfer);
 
     TemplateStore& store_;
     link::SerialPort& port_;

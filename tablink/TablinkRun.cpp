@@ -4,6 +4,7 @@
 
 #include "data/LookupSendCheck.h"
 #include "link/DownloadProtocol.h"
+#include "link/PortMessages.h"
 #include "link/SerialLink.h"
 #include "template/InputFile.h"
 
@@ -48,12 +49,15 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     file.close();
 
     link::PortState portState;
-    link::LinkContext ctx{env.port, portState, env.clock, env.prompter, env.progress};
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
     request.target = link::transferTargetFor(settings.com, settings.viaIr,
                                              env.comDevices ? env.comDevices()
                                                             : link::ComDeviceChoices{});
+    // Its failure messages name the port, the device and what to check.
+    link::PortMessagePrompter messages(env.prompter);
+    messages.setTarget(request.target);
+    link::LinkContext ctx{env.port, portState, env.clock, messages, env.progress};
     request.lookupPath = path;
     request.dialect = &dialect;
     return link::downloadToTerminal(ctx, request) ? kExitDone : kExitFailed;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/CsvWriter.h"
+#include "data/ReceiveArchive.h"
 #include "data/XlsxWriter.h"
 
 namespace kesta::viewer {
@@ -46,10 +47,11 @@ protected:
 
 }  // namespace
 
-ui::FileRequest dataFileRequest(const std::string& startFolder, const std::string& title) {
+ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title) {
     ui::FileRequest request;
     request.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
-    request.startFolder = startFolder;
+    const auto copies = data::archiveEntries(archiveFolder);
+    request.startFolder = copies.empty() ? archiveFolder : archiveFolder + "/" + copies.front();
     request.mustExist = true;
     request.title = title;
     return request;
@@ -144,7 +146,7 @@ void DataViewer::showCount() {
 }
 
 void DataViewer::chooseAndOpen() {
-    const auto chosen = prompter_.chooseOpenFile(dataFileRequest(archiveFolder_, "Open a data file"));
+    const auto chosen = prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "Open a data file"));
     if (chosen) openPath(*chosen, delimiters_);
 }
 

@@ -20,8 +20,9 @@ namespace kesta::viewer {
 
 inline constexpr const char* kViewerName = "DATAVIEWER";
 
-// The open dialog for a data file, as the receive names one, starting in `startFolder`.
-ui::FileRequest dataFileRequest(const std::string& startFolder, const std::string& title);
+// The open dialog for a data file, as the receive names one, listing the receive archive
+// with its newest copy chosen.
+ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title);
 
 class DataViewer : public QWidget {
 public:

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,50 @@ TEST(Cli, OutputThatCannotBeWrittenFailsTheCommand) {
         const std::string said = "kesta-cli: cannot write the output: No space left on device\n";
         EXPECT_TRUE(full.err.ends_with(said)) << full.err;
     }
+}
+
+// A FIFO or a device given as an input would hang the command in open(); as an output it
+// would be replaced by a plain file (as root even /dev/null). Each is refused at once, with a
+// message that names it.
+TEST(Cli, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(runCli({"new", dir.file("a.ATX")}).status, 0);
+    const std::string design = dir.file("a.ATX");
+    const std::string fifo = dir.file("fifo.ATX");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // a line of stderr
+    };
+    const std::vector<Case> cases = {
+        {{"dump", fifo}, 1, "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"simulate", fifo, "ENTER"}, 1, "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"image", "/dev/zero", "-o", dir.file("a.bin")},
+         1,
+         "kesta-cli: cannot open /dev/zero: not a regular file"},
+        {{"lookup", fifo, "--port", "/dev/kesta-none"}, 1, fifo + ": not a regular file"},
+        {{"deploy", design, "--lookup", fifo, "--port", "/dev/kesta-none"},
+         1,
+         fifo + ": not a regular file"},
+        {{"image", design, "-o", fifo}, 1, "kesta-cli: cannot write " + fifo + ": not a regular file"},
+        {{"image", design, "-o", "/dev/null"},
+         1,
+         "kesta-cli: cannot write /dev/null: not a regular file"},
+        {{"new", fifo}, 1, "kesta-cli: cannot save " + fifo + ": not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(("\n" + run.err).find("\n" + c.said), std::string::npos) << run.err;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("a.bin")));
 }
 
 TEST(Cli, ImageToStdoutIsTheImageFile) {

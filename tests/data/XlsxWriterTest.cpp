@@ -101,6 +101,15 @@ TEST(WriteXlsx, FailuresNameTheFileAndLeaveNothing) {
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.reason(), missing + ": No such file or directory");
 
+    // One record more than a sheet holds (the header takes a row).
+    std::string rows;
+    for (std::size_t i = 0; i <= kXlsxMaxRecords; ++i) rows += "\r\n";
+    const auto huge = DataFile::fromBytes(std::move(rows), {',', 0});
+    const auto tooMany = writeXlsx(dir.file("huge.xlsx"), huge, columnsOf(huge, {}));
+    ASSERT_FALSE(tooMany.ok());
+    EXPECT_EQ(tooMany.reason(), dir.file("huge.xlsx") +
+                                    ": too many records for one sheet (1048576, at most 1048575)");
+
     const auto folder = writeXlsx(dir.path(), file, columnsOf(file, {}));
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.reason(), dir.path() + ": Is a directory");

@@ -17,6 +17,7 @@
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
+#include "template/TextSlot.h"
 #include "tests/e2e/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -67,7 +68,9 @@ protected:
     std::string design() {
         ApplicationTemplate t{};
         newTemplate(t);
-        t.startFrom = 11;  // menu 1: a design that runs
+        // Form 1 takes an item: a design that runs, so nothing is said before the download.
+        t.forms[0].dataType[0] = kTypeText;
+        setSlotText(t.forms[0].prompt[0], "Item:");
         const std::string file = dir.file("design.atx");
         EXPECT_TRUE(writeTemplateFile(t, file));
         return file;
@@ -193,6 +196,77 @@ TEST_F(FleetTest, CollectWatchReceivesAgainUntilStoppedAndOverwritesNothing) {
     EXPECT_EQ(cli.wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
     for (const auto& e : fs::directory_iterator(archive))
         EXPECT_EQ(readFileBytes(e.path()), "W;1\r\n") << e.path();
+    stopTerminals();
+}
+
+}  // namespace
+}  // namespace kesta::test
+
+namespace kesta::test {
+namespace {
+
+// The records of the first receive as they stand, read from its .partial file.
+std::string partialOf(const std::string& archive) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(archive, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (it->path().extension() == ".partial") return readFileBytes(it->path()).value_or("");
+    return {};
+}
+
+// A terminal that stops before its fourth record: Ctrl+C then ends collect's receive as a
+// time-out would, and the three records taken are in the archive; a collect killed at the
+// same place leaves them to the next one, which archives them before it receives.
+TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
+    writeFileBytes(dir.file("r.txt"), "R;1\nR;2\nR;3\nR;4\nR;5\n");
+    Terminal& one = startTerminal(
+        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "2000"});
+    const std::string archive = dir.file("archive");
+    const std::string taken = "R;1\r\nR;2\r\nR;3\r\n";
+    auto startCollect = [&] {
+        return std::make_unique<ChildProcess>(
+            ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive},
+                       {},
+                       "/dev/null",
+                       dir.file("cli.out"),
+                       dir.file("cli.err")});
+    };
+    auto waitForThree = [&] {
+        for (int i = 0; i < 100 && partialOf(archive) != taken; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return partialOf(archive) == taken;
+    };
+    auto archived = [&] {
+        std::vector<std::string> contents;
+        for (const auto& e : fs::directory_iterator(archive))
+            if (e.path().extension() == ".TXT") contents.push_back(readFileBytes(e.path()).value_or(""));
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    };
+
+    auto stopped = startCollect();
+    ASSERT_TRUE(waitForThree());
+    stopped->signal(SIGINT);
+    EXPECT_EQ(stopped->wait(3000), 0) << readFileBytes(dir.file("cli.err")).value_or("");
+    EXPECT_EQ(archived(), std::vector<std::string>{taken});
+
+    // The terminal's first upload ends (after its pause) before the next collect asks.
+    for (int i = 0; i < 200 && readFileBytes(one.folder + "/peer.err").value_or("").find("[1] ") ==
+                                   std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fs::remove_all(archive);
+    auto killed = startCollect();
+    ASSERT_TRUE(waitForThree());
+    killed->signal(SIGKILL);
+    killed->wait(3000);
+    auto next = startCollect();
+    EXPECT_EQ(next->wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
+    EXPECT_NE(readFileBytes(dir.file("cli.err"))
+                  .value_or("")
+                  .find("kesta-cli: records left by an earlier run kept in " + archive + "/"),
+              std::string::npos);
+    EXPECT_EQ(archived(), (std::vector<std::string>{taken, "R;1\r\nR;2\r\nR;3\r\nR;4\r\nR;5\r\n"}));
     stopTerminals();
 }
 

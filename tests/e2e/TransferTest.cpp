@@ -326,7 +326,10 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
     Outcome o = finishCli(*cli, "cli.err", 10000);
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_TRUE(contains(o.err, "Error on downloading!")) << o.err;
-    EXPECT_TRUE(contains(o.err, device + ": the port went away")) << o.err;
+    EXPECT_TRUE(contains(o.err, "Error on downloading!\n" + device +
+                                    " went away (adapter unplugged?); plug it in and download "
+                                    "again.\n"))
+        << o.err;
     EXPECT_FALSE(contains(o.err, "Downloaded completely!")) << o.err;
 }
 

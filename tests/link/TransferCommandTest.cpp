@@ -68,8 +68,11 @@ TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReas
     ::setenv("KESTA_COM2", "/dev/kesta-no-such-port", 1);
     CliRun r = runCli({"lookup", lookup, "--port", "COM2"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Can't open the COM port!\n/dev/kesta-no-such-port: no such device\n"),
-              std::string::npos)
+    // The port line names the COM name, the device, the reason and what to check.
+    const std::string portLine =
+        "COM2 (/dev/kesta-no-such-port) cannot be opened: no such device; is the adapter "
+        "plugged in? Its device is chosen in the COM port settings.\n";
+    EXPECT_NE(r.err.find("Can't open the COM port!\n" + portLine), std::string::npos)
         << r.err;
 
     const std::string out = (dir / "OUT.TXT").string();
@@ -77,8 +80,7 @@ TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReas
     r = runCli({"receive", out, "--port", "com2"});
     ::unsetenv("KESTA_COM2");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Fail to open COM port\n/dev/kesta-no-such-port: no such device\n"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("Fail to open COM port\n" + portLine), std::string::npos)
         << r.err;
     std::ifstream in(out);
     std::string content((std::istreambuf_iterator<char>(in)), {});
@@ -137,7 +139,9 @@ TEST_F(TransferCommandTest, RetriesAnswerTheRetryQuestionYes) {
         LookupTerminal terminal(4);  // the first line fails its four sends
         CliRun r = runCli({"lookup", lookup, "--port", terminal.slave, "--retries", "1"});
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.err.find("Error on downloading!\n"
+        EXPECT_NE(r.err.find("Error on downloading!\n" + terminal.slave +
+                             ": the terminal stopped answering or its answers came damaged; "
+                             "check the cable and download again.\n"
                              "Failed to download, would you like to retry?\n-> Yes\n"),
                   std::string::npos)
             << r.err;

@@ -18,6 +18,7 @@
 #include "shell/MainWindow.h"
 #include "tests/e2e/ChildProcess.h"
 #include "tests/support/ScriptedPrompter.h"
+#include "template/TextSlot.h"
 #include "tests/support/TempDir.h"
 #include "ui/qt/QtProgress.h"
 
@@ -51,6 +52,13 @@ protected:
         ASSERT_TRUE(device) << "the peer printed no device";
         setenv("KESTA_COM1", device->c_str(), 1);
         store.data.comSettings = {0, 0};
+        runnableDesign();
+    }
+    // A design the terminal can run (form 1 takes an item), so that no question comes
+    // before the download.
+    void runnableDesign() {
+        store.data.forms[0].dataType[0] = kTypeText;
+        setSlotText(store.data.forms[0].prompt[0], "Item:");
     }
     int peerStatus() {
         const auto status = peer->wait(30000);
@@ -137,6 +145,7 @@ TEST_F(TransferE2e, DownloadGoesToThePortChosenInTheComDialog) {
 TEST_F(TransferE2e, DownloadWithNoTerminalOnThePortSaysSo) {
     // A port that cannot be opened: the command reports it and the window goes on.
     setenv("KESTA_COM1", dir.file("no-such-tty").c_str(), 1);
+    runnableDesign();
     window.runCommand(shell::CommandId::DownloadProgram);
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].text.substr(0, 24), "Can't open the COM port!");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -147,6 +148,40 @@ TEST(QtProgress, CounterBoxIsLightYellowWithABlackBorderInTheMiddle) {
     EXPECT_EQ(img.pixelColor(2, 2), QColor(255, 255, 100));
     progress.hideCount();
     EXPECT_EQ(progress.counter(), nullptr);
+}
+
+// A count is painted in a later wait, at most every 50 ms, never on the way to the record's
+// answer; the last count is painted before the box goes.
+TEST(QtProgress, CountsArePaintedInTheWaitsAndTheLastOneAlways) {
+    struct PaintLog : QObject {
+        std::vector<QString> painted;
+        CounterBox* box = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted.push_back(box->text());
+            return false;
+        }
+    } log;
+    QtProgress progress;
+    progress.showCount(1);
+    log.box = progress.counter();
+    log.box->installEventFilter(&log);
+    log.painted.clear();
+    for (int n = 2; n <= 500; ++n) progress.showCount(n);
+    EXPECT_TRUE(log.painted.empty()) << "a count was painted before its answer";
+
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() <= QtProgress::kIdleIntervalMs) progress.idle();
+    ASSERT_FALSE(log.painted.empty());
+    EXPECT_EQ(log.painted.back(), QStringLiteral("Data received : 500"));
+
+    const std::size_t paints = log.painted.size();
+    for (int i = 0; i < 100; ++i) progress.idle();  // within the interval: no more pumping
+    EXPECT_EQ(log.painted.size(), paints);
+
+    progress.showCount(501);
+    progress.hideCount();
+    EXPECT_EQ(log.painted.back(), QStringLiteral("Data received : 501"));
 }
 
 TEST(FileDialogRules, FilterKeepsItsTextAndGainsItsPatternWhenMissing) {

@@ -106,10 +106,13 @@ TEST_F(TablinkRunTest, AFullTerminalGetsTheLineFourTimesAndTheRunFails) {
     std::vector<Bytes> both = attempt;
     both.insert(both.end(), attempt.begin(), attempt.end());
     EXPECT_EQ(rig->port.writes, both);
+    const std::string failed =
+        "Error on downloading!\nCOM1 (" + link::comDevicePath(0) +
+        "): the terminal stopped answering or its answers came damaged; check the cable and "
+        "download again.";
     EXPECT_EQ(rig->prompter.texts(),
-              (std::vector<std::string>{
-                  "Error on downloading!", "Failed to download, would you like to retry?",
-                  "Error on downloading!", "Failed to download, would you like to retry?"}));
+              (std::vector<std::string>{failed, "Failed to download, would you like to retry?",
+                                        failed, "Failed to download, would you like to retry?"}));
     EXPECT_EQ(captions(), std::vector<std::string>(4, kCaption));
     EXPECT_EQ(rig->port.discards, 2);  // before the retry, and at the end
     EXPECT_EQ(rig->port.closes, 1);

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "data/CsvWriter.h"
+#include "data/ReceiveArchive.h"
 #include "template/TemplateRules.h"
 #include "tests/data/XlsxSheet.h"
 #include "tests/shell/ShellFixture.h"
@@ -214,17 +215,28 @@ TEST_F(DataViewerTest, OpenInTextEditorHandsTheFileToTheDesktop) {
               std::vector<std::string>{"No text viewer could be started for\n" + dir.file("DATA.TXT")});
 }
 
-TEST_F(DataViewerTest, OpenStartsInTheArchive) {
+TEST_F(DataViewerTest, OpenListsTheArchiveWithItsNewestCopyChosen) {
     ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {';', 0}));
     writeText(dir.file("OTHER.TXT"), "a;b\r\n");
-    prompter.files = {dir.file("OTHER.TXT")};
+    prompter.files = {dir.file("OTHER.TXT"), std::nullopt};
     viewer.chooseAndOpen();
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].kind, "open");
-    EXPECT_EQ(prompter.calls[0].request.startFolder, dir.file("archive"));
+    EXPECT_EQ(prompter.calls[0].request.startFolder, dir.file("archive"));  // none kept yet
     EXPECT_EQ(prompter.calls[0].request.filters.at(0).pattern, "*.TXT");
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("OTHER.TXT - Data viewer"));
     EXPECT_EQ(viewer.model().columnCount(), 2);  // the delimiters it was opened with
+
+    const std::vector<std::uint8_t> record = {'x', '\r', '\n'};
+    ASSERT_TRUE(data::keepInArchive(dir.file("archive"), record,
+                                    data::archiveTime(2026, 12, 21, 9, 0, 0), "COM1"));
+    ASSERT_TRUE(data::keepInArchive(dir.file("archive"), record,
+                                    data::archiveTime(2026, 12, 22, 14, 30, 5), "COM1"));
+    viewer.chooseAndOpen();  // cancelled
+    ASSERT_EQ(prompter.calls.size(), 2u);
+    EXPECT_EQ(prompter.calls[1].request.startFolder,
+              dir.file("archive/2026-12-22_143005_COM1.TXT"));
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("OTHER.TXT - Data viewer"));
 }
 
 TEST(DataViewers, OpenAWindowWithTheDesignsDelimiters) {

@@ -31,7 +31,8 @@ CounterBox::CounterBox()
 void CounterBox::setCount(int records) {
     records_ = records;
     if (!isVisible()) show();
-    repaint();
+    // Painted in the next wait of the transfer: a record's answer never waits for painting.
+    update();
 }
 
 void CounterBox::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 
@@ -13,8 +14,12 @@
 namespace kesta::ui {
 
 namespace {
-constexpr QSize kProgressClient(260, 80);
+constexpr QSize kProgressClient(320, 120);
+
+QString qText(std::string_view s) {
+    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
 }
+}  // namespace
 
 QRect progressBarGeometry(QSize client) {
     return {14, client.height() / 2, client.width() - 28, 20};
@@ -22,13 +27,23 @@ QRect progressBarGeometry(QSize client) {
 
 ProgressDlg::ProgressDlg(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
+      port_(new QLabel(this)),
       label_(new QLabel(this)),
-      bar_(new QProgressBar(this)) {
+      bar_(new QProgressBar(this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
     setObjectName(QStringLiteral("ProgressDlg"));
     setWindowModality(Qt::ApplicationModal);
+    port_->setObjectName(QStringLiteral("port"));
     bar_->setRange(0, 100);
     bar_->setValue(0);
     bar_->setTextVisible(false);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    // A key typed while the transfer runs must not cancel it by chance: only a click or
+    // Escape does.
+    cancel_->setAutoDefault(false);
+    cancel_->setDefault(false);
+    cancel_->setFocusPolicy(Qt::NoFocus);
+    connect(cancel_, &QPushButton::clicked, this, [this] { requestCancel(); });
     setFixedSize(kProgressClient);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(0, 0), kProgressClient);
@@ -42,6 +57,10 @@ void ProgressDlg::setTexts(const QString& caption, const QString& text) {
     label_->setText(text);
 }
 
+void ProgressDlg::setPort(const QString& port) {
+    port_->setText(port);
+}
+
 void ProgressDlg::setPosition(int percent) {
     bar_->setValue(std::clamp(percent, 0, 100));
 }
@@ -50,6 +69,21 @@ int ProgressDlg::position() const {
 }
 QString ProgressDlg::text() const {
     return label_->text();
+}
+QString ProgressDlg::port() const {
+    return port_->text();
+}
+
+void ProgressDlg::requestCancel() {
+    if (cancelRequested_) return;
+    cancelRequested_ = true;
+    cancel_->setEnabled(false);
+    label_->setText(QStringLiteral("Cancelling..."));
+}
+
+void ProgressDlg::resetCancel() {
+    cancelRequested_ = false;
+    cancel_->setEnabled(true);
 }
 
 void ProgressDlg::closeEvent(QCloseEvent* event) {
@@ -60,19 +94,61 @@ void ProgressDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const QRect barRect = progressBarGeometry(size());
     bar_->setGeometry(barRect);
-    label_->setGeometry(14, 0, barRect.width(), barRect.top());
+    port_->setGeometry(14, 6, barRect.width(), 20);
+    label_->setGeometry(14, 26, barRect.width(), barRect.top() - 26);
+    const QSize button = cancel_->sizeHint();
+    cancel_->setGeometry(width() - 14 - button.width(), barRect.bottom() + 10, button.width(),
+                         button.height());
 }
 
 QtProgress::QtProgress(QWidget* owner) : owner_(owner) {}
 QtProgress::~QtProgress() = default;
 
-void QtProgress::open(std::string_view caption, std::string_view text) {
+void QtProgress::setOwner(QWidget* owner) {
+    owner_ = owner;
+    if (dialog_) dialog_->setParent(owner, dialog_->windowFlags());
+}
+
+ProgressDlg& QtProgress::window() {
     if (!dialog_) dialog_ = std::make_unique<ProgressDlg>(owner_);
-    dialog_->setTexts(QString::fromLocal8Bit(caption.data(), qsizetype(caption.size())),
-                      QString::fromLocal8Bit(text.data(), qsizetype(text.size())));
-    dialog_->setPosition(0);
-    dialog_->show();
-    idle();
+    return *dialog_;
+}
+
+ProgressDlg* QtProgress::dialog() const {
+    return dialog_ && dialog_->isVisible() ? dialog_.get() : nullptr;
+}
+
+void QtProgress::show(const QString& caption, const QString& text) {
+    ProgressDlg& dlg = window();
+    dlg.setTexts(caption, text);
+    dlg.setPosition(0);
+    if (!dlg.isVisible()) dlg.show();
+    pumpEvents();
+}
+
+void QtProgress::begin(std::string_view caption, std::string_view port) {
+    transferActive_ = true;
+    caption_ = qText(caption);
+    window().resetCancel();
+    window().setPort(qText(port));
+    show(caption_, qText(kWaitingText));
+}
+
+void QtProgress::end() {
+    transferActive_ = false;
+    if (dialog_) dialog_->hide();
+    counter_.reset();
+    pumpEvents();
+}
+
+bool QtProgress::cancelRequested() {
+    return dialog_ && dialog_->cancelRequested();
+}
+
+void QtProgress::open(std::string_view caption, std::string_view text) {
+    const bool cancelling = cancelRequested();
+    show(qText(caption), qText(text));
+    if (cancelling) dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Cancelling..."));
 }
 
 void QtProgress::setPosition(int percent) {
@@ -82,24 +158,46 @@ void QtProgress::setPosition(int percent) {
 }
 
 void QtProgress::close() {
-    // Gone before the result message is shown.
-    dialog_.reset();
-    idle();
+    // Gone before the result message is shown; shown again by the next wait or transfer.
+    if (dialog_) dialog_->hide();
+    pumpEvents();
 }
 
 void QtProgress::showCount(int records) {
-    if (!counter_) counter_ = std::make_unique<CounterBox>();
+    const bool first = !counter_;
+    if (first) counter_ = std::make_unique<CounterBox>();
     counter_->setCount(records);
-    idle();
+    if (!first) return;
+    if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested())
+        dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Receiving..."));
+    pumpEvents();
 }
 
 void QtProgress::hideCount() {
+    // The final count is painted before the box goes.
+    if (counter_) counter_->repaint();
     counter_.reset();
-    idle();
+    pumpEvents();
 }
 
 void QtProgress::idle() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A transfer that waits again after a message (a retried attempt) shows its window again.
+    if (transferActive_ && dialog_ && !dialog_->isVisible()) {
+        dialog_->setTexts(caption_, dialog_->cancelRequested() ? QStringLiteral("Cancelling...")
+                                                               : qText(kWaitingText));
+        dialog_->setPosition(0);
+        dialog_->show();
+        lastPump_.invalidate();
+    }
+    if (lastPump_.isValid() && lastPump_.elapsed() < kIdleIntervalMs) return;
+    // While the modal window is up, the user's input reaches only it: its Cancel button.
+    const bool windowUp = dialog_ && dialog_->isVisible();
+    pumpEvents(windowUp ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtProgress::pumpEvents(QEventLoop::ProcessEventsFlags flags) {
+    QCoreApplication::processEvents(flags);
+    lastPump_.start();
 }
 
 }  // namespace kesta::ui

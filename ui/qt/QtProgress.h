@@ -1,9 +1,13 @@
 #pragma once
-// The Progress of the desktop programs: the `ProgressDlg` window of the downloads and the
+// The Progress of the desktop programs: the `ProgressDlg` window of the transfers and the
 // counter box of the receive. Transfers run on the one thread; idle() lets the windows
-// repaint while the user's input waits (and InputBlocker later throws it away).
+// repaint and the Cancel button be clicked, while the window's modality keeps every other
+// window from the user's input (and InputBlocker later throws away what piled up there).
+// The window is made once and shown again for every transfer.
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRect>
 #include <QSize>
 #include <memory>
@@ -12,6 +16,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace kesta::ui {
 
@@ -25,20 +30,33 @@ class ProgressDlg : public QDialog {
 public:
     explicit ProgressDlg(QWidget* owner);
     void setTexts(const QString& caption, const QString& text);
+    // The port and device the transfer uses, on the window's first line.
+    void setPort(const QString& port);
     void setPosition(int percent);
     int position() const;
     QString text() const;
+    QString port() const;
     QProgressBar* bar() const { return bar_; }
+    QPushButton* cancelButton() const { return cancel_; }
+
+    // Cancel was clicked (or Escape pressed) since the last reset.
+    bool cancelRequested() const { return cancelRequested_; }
+    void resetCancel();
 
 protected:
-    // The window closes with its transfer, not by the user.
-    void reject() override {}
+    // The window closes with its transfer; Escape asks the transfer to stop.
+    void reject() override { requestCancel(); }
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void requestCancel();
+
+    QLabel* port_;
     QLabel* label_;
     QProgressBar* bar_;
+    QPushButton* cancel_;
+    bool cancelRequested_ = false;
 };
 
 class QtProgress : public Progress {
@@ -46,23 +64,38 @@ public:
     explicit QtProgress(QWidget* owner = nullptr);
     ~QtProgress() override;
     // The window the progress window belongs to (it is still centred on the screen).
-    void setOwner(QWidget* owner) { owner_ = owner; }
+    void setOwner(QWidget* owner);
 
+    void begin(std::string_view caption, std::string_view port) override;
+    void end() override;
+    bool cancelRequested() override;
     void open(std::string_view caption, std::string_view text) override;
     void setPosition(int percent) override;
     void close() override;
     void showCount(int records) override;
     void hideCount() override;
+    // Lets the windows repaint, at most every kIdleIntervalMs: the waits of a fast receive
+    // come after every record, and painting each count would cost more than the record.
     void idle() override;
+    static constexpr int kIdleIntervalMs = 50;
 
     // For tests: the windows while they are shown, null otherwise.
-    ProgressDlg* dialog() const { return dialog_.get(); }
+    ProgressDlg* dialog() const;
     CounterBox* counter() const { return counter_.get(); }
 
 private:
+    ProgressDlg& window();
+    void show(const QString& caption, const QString& text);
+    // Repaints now: a window that opens, closes or shows its final count. Input waits (a
+    // click on Cancel is taken in idle()).
+    void pumpEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
+
     QWidget* owner_;
+    QElapsedTimer lastPump_;
     std::unique_ptr<ProgressDlg> dialog_;
     std::unique_ptr<CounterBox> counter_;
+    bool transferActive_ = false;  // between begin() and end()
+    QString caption_;
 };
 
 }  // namespace kesta::ui

@@ -7,7 +7,7 @@
 
 #include "link/ProgramImage.h"
 #include "template/TemplateFile.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace kesta::soak {
 

@@ -22,7 +22,7 @@
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

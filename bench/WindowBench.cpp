@@ -33,7 +33,7 @@
 #include "shell/MainWindow.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/QtProgress.h"

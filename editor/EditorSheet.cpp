@@ -1,7 +1,9 @@
 #include "editor/EditorSheet.h"
 
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -53,6 +55,24 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
     tabs_->setCurrentIndex(0);
     ensurePage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ensurePage(index); });
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any field: a list that has the focus
+    // would otherwise take them as a letter to search for.
+    const struct {
+        QKeySequence keys;
+        int step;
+    } turns[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& turn : turns) {
+        const int step = turn.step;
+        connect(new QShortcut(turn.keys, this), &QShortcut::activated, this, [this, step] {
+            const int n = tabs_->count();
+            tabs_->setCurrentIndex((tabs_->currentIndex() + step + n) % n);
+        });
+    }
 
     auto* buttons = makeOkCancel(this);
 

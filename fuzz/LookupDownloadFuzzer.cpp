@@ -2,8 +2,8 @@
 // Input: a flags byte (bit 0: tablink's dialect), the number of scripted answers, one code
 // per answer (the answers after them are "ACK"), then the file.
 //
-// What is checked, from the documented framing rather than the code's own: every line goes
-// out as its bytes without CR or LF, the two sum bytes (0x0E for 0x0D) and CR; a frame is
+// What is checked, from the documented framing rather than the code's own: every line (CR,
+// LF and CR LF each end one) goes out as its bytes, the two sum bytes (0x0E for 0x0D) and CR; a frame is
 // sent again only when its answer was not "ACK"; an attempt starts with the command word;
 // a download reported done sent every line and "OVER"; a refused file sends nothing; and
 // a port that vanishes ends the download within a second.
@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Bytes> frames;
     bool tooLong = false;
     {
+        // CR, LF and CR LF each end a line; a last line needs no end.
         Bytes line;
         for (std::size_t i = 0; i < fileSize; ++i) {
             if (file[i] == 0x0D || file[i] == 0x0A) {

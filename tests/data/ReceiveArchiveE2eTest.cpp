@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/ReceiveArchive.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::test {

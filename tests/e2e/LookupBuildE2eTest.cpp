@@ -12,7 +12,7 @@
 #include "data/LookupFormat.h"
 #include "template/TemplateFile.h"
 #include "tests/data/LookupFixture.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace kesta::test {
 namespace {

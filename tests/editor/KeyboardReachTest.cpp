@@ -91,6 +91,17 @@ TEST(KeyboardReach, EveryPageOfTheSheet) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_EQ(focus->objectName(), QStringLiteral("formName"));
+    // Ctrl+Tab and Ctrl+Shift+Tab still turn the pages from there (a list takes the key
+    // for itself otherwise).
+    QTest::keyClick(focus, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(sheet.tabs()->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet.tabs()->currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(sheet.tabs()->currentIndex(), 5);  // round to the last
+    sheet.tabs()->setCurrentIndex(0);
     EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr);
     const QSize size = sheet.size();
     for (int i = 0; i < sheet.tabs()->count(); ++i) {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
-#include "tests/e2e/TestPort.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestPort.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::test {

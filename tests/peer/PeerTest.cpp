@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/ChildProcess.h"
-#include "tests/e2e/TestPort.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TestPort.h"
 
 namespace kesta::test {
 namespace {
@@ -364,6 +364,15 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         argv.insert(argv.end(), args.begin(), args.end());
         ChildProcess p(ChildSetup{argv, {}, "/dev/null", path("out"), path("err")});
         EXPECT_EQ(p.wait(15000), 2) << argv.size();
+    }
+    // A word that is no role, or no option, is named.
+    for (const auto& [word, said] : std::vector<std::pair<std::string, std::string>>{
+             {"dance", "t20-peer: unknown role \"dance\"\n"},
+             {"--dance", "t20-peer: unknown option \"--dance\"\n"}}) {
+        ChildProcess p(
+            ChildSetup{{KESTA_T20_PEER, word}, {}, "/dev/null", path("out"), path("err")});
+        EXPECT_EQ(p.wait(15000), 2) << word;
+        EXPECT_TRUE(readFileBytes(path("err")).value_or("").starts_with(said)) << word;
     }
     // A records file that cannot be sent ends the run before a device is offered.
     writeFileBytes(path("long.txt"), "ok\n" + std::string(252, 'x') + "\n");

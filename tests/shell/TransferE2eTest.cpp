@@ -18,7 +18,7 @@
 #include "shell/ComSettingDlg.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "template/TextSlot.h"
 #include "tests/support/TempDir.h"

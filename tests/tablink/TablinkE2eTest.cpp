@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::test {

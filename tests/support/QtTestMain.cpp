@@ -1,6 +1,6 @@
 // The main of the Qt tests: the offscreen platform unless the caller chose one (test
-// discovery runs this binary without the tests' environment), and one QApplication.
-
+// discovery runs the binary without the tests' environment), private settings, and one
+// QApplication.
 #include <gtest/gtest.h>
 
 #include <QApplication>

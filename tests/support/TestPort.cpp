@@ -1,4 +1,4 @@
-#include "tests/e2e/TestPort.h"
+#include "tests/support/TestPort.h"
 
 #include <fcntl.h>
 #include <poll.h>

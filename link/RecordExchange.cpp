@@ -19,6 +19,7 @@ constexpr std::size_t kLineLimit = 255;  // including the CR
 constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fourth ends it)
 constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
+constexpr int kPromptRunToLetGo = 3;
 
 // Whether line[start..] is a record: a sequence byte, data and its two sum bytes.
 bool wholeRecord(std::span<const std::uint8_t> line, std::size_t start, std::size_t& dataEnd) {
@@ -196,7 +197,10 @@ ExchangeEnd RecordExchange::records() {
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+        const bool afterSilenceNak = silenceNakAt.has_value();
         silenceNakAt.reset();
+        // A line that came late after that "NAK" breaks the run.
+        if (afterSilenceNak && !promptAfterNak) promptAfterSilence = 0;
 
         // A send that lost its CR runs into the next one when the terminal had an answer to
         // read at once: two sends, the record at the end.
@@ -241,10 +245,13 @@ ExchangeEnd RecordExchange::records() {
         }
         first = false;
         // A terminal that waits answers the "NAK" of a silence at once. When a line comes at
-        // once after it twice in a row and still finds answers owed, they are owed no more:
-        // the terminal read them on sends that never arrived whole. Only "NAK" is let go so.
-        if (promptAfterNak && !owed.empty() && ++promptAfterSilence >= 2) {
+        // once after it three times running and still finds answers owed, they are owed no
+        // more: the terminal read them on sends that never arrived whole. (A terminal that
+        // merely goes on after a stop meets our "NAK" so closely by chance, not three times
+        // running.) Only "NAK" is let go so.
+        if (promptAfterNak && !owed.empty() && ++promptAfterSilence >= kPromptRunToLetGo) {
             while (!owed.empty() && owed.front().acknowledges < 0) owed.pop_front();
+            promptAfterSilence = 0;
         }
 
         std::string_view answer = kNak;

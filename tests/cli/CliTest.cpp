@@ -265,6 +265,13 @@ TEST(Cli, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
          1,
          "kesta-cli: cannot write /dev/null: not a regular file"},
         {{"new", fifo}, 1, "kesta-cli: cannot save " + fifo + ": not a regular file"},
+        {{"text", fifo}, 2, "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"build", fifo, "-o", dir.file("b.ATX")},
+         2,
+         "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"export", fifo, "--delimiter", ",", "-o", "-"},
+         1,
+         "kesta-cli: cannot read " + fifo + ": not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -10,14 +10,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 #include "link/DownloadProtocol.h"
 #include "link/PosixSerialPort.h"
 #include "shell/LinkTransfers.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/link/LinkRig.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
@@ -105,9 +104,9 @@ TEST(FollowTransfer, CancelEndsAReceiveAsATimeOutWouldAndKeepsTheRecords) {
             rig.port.arrive(std::string("\x01" "B2\x75\x00\r", 6), 1);
         } else if (text == "ACK\r") {
             // The second record taken: the person clicks Cancel while the terminal is silent.
-            QTimer::singleShot(0, [&] {
-                if (ui::ProgressDlg* dlg = rig.progress.dialog()) dlg->cancelButton()->click();
-            });
+            // Clicked here rather than through the event loop: the waits pump events at most
+            // every 50 ms, longer than this scripted receive takes.
+            if (ui::ProgressDlg* dlg = rig.progress.dialog()) dlg->cancelButton()->click();
         }
     };
     rig.transfers.receiveData(false);

@@ -15,7 +15,7 @@
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
-#include "tests/e2e/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::test {

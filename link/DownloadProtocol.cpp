@@ -141,7 +141,7 @@ bool Download::run() {
     }
     SerialPort& port = ctx_.port;
     const TransferTarget& target = request_.target;
-    OpenResult opened = openSerialLink(port, target.device, TransferKind::Download);
+    Status opened = openSerialLink(port, target.device, TransferKind::Download);
     if (!opened.ok()) {
         warn(portOpenMessage(kCantOpenComPort, target.device, opened), dialect_.caption);
         return false;

@@ -270,8 +270,9 @@ bool Download::sendLookupFile() {
     if (!sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_, &tally_))
         return tally_.lateAnswer ? reportTakenTwice() : false;
     // The answer to the end marker is the last one owed: one more means that every answer
-    // since a send given up belonged to the send before it.
-    return !answerCameUnasked(kLateAnswerListenMs);
+    // since a send given up belonged to the send before it. Cancelled while listening, the
+    // download is not called complete either.
+    return !answerCameUnasked(kLateAnswerListenMs) && !cancelled_;
 }
 
 bool Download::answerCameUnasked(std::uint32_t waitMs) {
@@ -284,7 +285,7 @@ bool Download::answerCameUnasked(std::uint32_t waitMs) {
         if (r.vanished) return false;  // the next send reports the port
         if (r.count > 0) break;
         const std::uint64_t now = ctx_.clock.tickMs();
-        if (now >= end) return false;
+        if (now >= end || cancelNow()) return false;
         const auto left = static_cast<std::uint32_t>(end - now);
         if (ctx_.port.waitReadable(std::min(left, kIdleSliceMs)) == WaitResult::Vanished)
             return false;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -68,8 +69,12 @@ int run(const DeployOptions& o) {
     if (!traceOk) return kExitFailure;
 
     ui::PortBoard board(labels, stderr, ::isatty(STDERR_FILENO) == 1);
+    // Ctrl+C ends every port's download after its exchange in flight, with its message.
+    catchCancelSignals();
+    board.setCancelRequested([] { return cancelledBySignal() != 0; });
     link::FleetOptions fleet;
     fleet.retries = o.line.retries;
+    fleet.stopRequested = [] { return cancelledBySignal() != 0; };
     fleet.trace = trace.get();
     fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
     fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };

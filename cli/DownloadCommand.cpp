@@ -15,6 +15,7 @@ namespace {
 int run(const TransferOptions& options) {
     ApplicationTemplate design{};
     if (!loadTemplate(options.file, design)) return kExitFailure;
+    if (!checkBeforeDownload(options.file, design, options.strict)) return kExitFailure;
 
     // The design names its port and speed; the command line may override either.
     link::TransferTarget target = link::transferTargetFor(design.comSettings, options.viaIr);
@@ -33,11 +34,12 @@ int run(const TransferOptions& options) {
 Runner setup(CLI::App& app) {
     auto options = std::make_shared<TransferOptions>();
     addTransferOptions(app, *options, "the design (.ATX)", true);
+    app.add_flag("--strict", options->strict, "send nothing when the design has errors");
     return [options] { return run(*options); };
 }
 
 const Command kCommand{"download",
-                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--trace FILE]",
+                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--strict] [--trace FILE]",
                        "send a design's program to the terminal", setup};
 const Registration kRegistration{kCommand};
 

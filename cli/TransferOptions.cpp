@@ -1,6 +1,8 @@
 // Not a command: the options the transfer commands share.
 #include "cli/TransferOptions.h"
 
+#include <signal.h>
+
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -97,8 +99,38 @@ bool finishTrace(std::unique_ptr<link::ByteTrace>& trace, const std::string& pat
     return false;
 }
 
+namespace {
+
+volatile std::sig_atomic_t cancelSignal = 0;
+
+extern "C" void onCancelSignal(int signal) {
+    cancelSignal = signal;
+}
+
+}  // namespace
+
+void catchCancelSignals() {
+    struct sigaction action {};
+    action.sa_handler = onCancelSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+int cancelledBySignal() {
+    return cancelSignal;
+}
+
+const volatile std::sig_atomic_t* cancelFlag() {
+    return &cancelSignal;
+}
+
 bool ConsoleLink::begin(const link::TransferTarget& target, const std::string& path) {
     messages.setTarget(target);
+    // Ctrl+C (a kill, a closed terminal window) ends the transfer after the exchange in
+    // flight, through its own message, instead of killing it mid-packet.
+    catchCancelSignals();
+    progress.setCancelFlag(cancelFlag());
+    progress.begin("", target.label());
     bool ok = true;
     trace_ = startTrace(path, ok);
     tracePath_ = path;

@@ -2,6 +2,7 @@
 // The options the transfer commands share: --port COMn|DEVICE, --speed BPS, --ir,
 // --retries N and --trace FILE, and the console prompter, progress and port they run with.
 
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct TransferOptions {
     bool viaIr = false;
     int retries = 0;
     std::string tracePath;  // --trace: empty for none
+    bool strict = false;    // download: refuse a design with errors
 
     // The command line's port and speed over the target's own (from the design or COM1).
     void applyTo(link::TransferTarget& target) const;
@@ -45,6 +47,12 @@ void addTraceOption(CLI::App& app, std::string& tracePath);
 // The check of `kesta-cli check` before a design is downloaded: its errors go to stderr and
 // the download goes on, as scripts expect; with `strict` an error refuses it (false).
 bool checkBeforeDownload(const std::string& path, const ApplicationTemplate& design, bool strict);
+
+// Ctrl+C, SIGTERM and SIGHUP set a flag instead of ending the program (no SA_RESTART, so a
+// wait is cut short); the signal that came, or 0.
+void catchCancelSignals();
+int cancelledBySignal();
+const volatile std::sig_atomic_t* cancelFlag();
 
 // Starts the byte trace of --trace; nothing for an empty path. Prints why and gives nothing
 // when the file cannot be made.

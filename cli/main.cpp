@@ -59,9 +59,30 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     const std::string first = argv[1];
-    if ((first == "help" && argc == 2) || first == "--help" || first == "-h") {
+    if ((first == "help" && (argc == 2 || argv[2] == std::string("help"))) || first == "--help" ||
+        first == "-h") {
         printHelp(stdout);
         return finishOutput(kExitOk);
+    }
+    // A word that names no command, as itself or after "help", is named in the message
+    // (CLI11 would only say that a command is required, or print its own help for "help X").
+    const bool asksHelp = first == "help";
+    if (asksHelp && argc > 3) {
+        std::fprintf(stderr, "kesta-cli: help takes one command\n\n");
+        printHelp(stderr);
+        return kExitUsage;
+    }
+    const std::string word = asksHelp ? argv[2] : first;
+    const auto& all = commands();
+    const bool option = !asksHelp && word.starts_with("-");
+    const bool known = option ? word == "--version"
+                              : std::any_of(all.begin(), all.end(),
+                                            [&](const Command& c) { return c.name == word; });
+    if (!known) {
+        std::fprintf(stderr, "kesta-cli: unknown %s \"%s\"\n\n", option ? "option" : "command",
+                     word.c_str());
+        printHelp(stderr);
+        return kExitUsage;
     }
 
     CLI::App app{"design, check, simulate and transfer T20 terminal applications", "kesta-cli"};

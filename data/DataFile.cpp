@@ -1,12 +1,8 @@
 #include "data/DataFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "template/InputFile.h"
 
 namespace kesta::data {
 
@@ -52,29 +48,10 @@ DataFile DataFile::fromBytes(std::string bytes, FieldDelimiters delimiters) {
 }
 
 Result<DataFile> DataFile::read(const std::string& path, FieldDelimiters delimiters) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::failure(path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return Status::failure(path + ": " + std::strerror(EISDIR));
-    }
-    std::string bytes;
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return Status::failure(path + ": " + std::strerror(error));
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return fromBytes(std::move(bytes), delimiters);
+    // Opened without waiting (a FIFO would hang the open); only a regular file is read.
+    Result<std::string> bytes = readInputFile(path);
+    if (!bytes) return Status::failure(path + ": " + bytes.reason());
+    return fromBytes(std::move(*bytes), delimiters);
 }
 
 std::string_view DataFile::record(std::size_t row) const {

@@ -18,7 +18,7 @@ std::string num(int v) {
 }
 
 std::string quote(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quotedValue(text);
 }
 
 std::string trimBlanks(std::string_view s) {

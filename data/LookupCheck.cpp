@@ -18,7 +18,7 @@ std::string num(std::size_t v) {
 }
 
 std::string quoted(std::string_view latin1) {
-    return "\"" + latin1ToUtf8(latin1) + "\"";
+    return quotedValue(latin1ToUtf8(latin1));
 }
 
 enum class LineEnd { None, Cr, Lf, CrLf };

@@ -1,7 +1,10 @@
 #include "data/LookupFormat.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
+#include "data/TerminalText.h"
 #include "link/LookupLines.h"
 
 namespace kesta::data {
@@ -83,6 +86,22 @@ Status usableFormat(const LookupFormat& f, bool building) {
         }
     }
     return {};
+}
+
+std::string quotedValue(std::string_view utf8) {
+    std::string out = "\"";
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> c = decodeUtf8(utf8, pos);
+        if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", static_cast<unsigned>(*c));
+            out += code;
+        } else {
+            out.append(utf8.substr(start, pos - start));
+        }
+    }
+    return out + "\"";
 }
 
 }  // namespace kesta::data

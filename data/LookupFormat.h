@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "template/ApplicationTemplate.h"
@@ -35,5 +36,10 @@ LookupFormat lookupFormat(const ApplicationTemplate& t, int number);
 // separate values: overlapping fields cannot); otherwise what stands in the way, in words for
 // the user (fields that run past the member, do not fit a line, a key that is not a field).
 Status usableFormat(const LookupFormat& format, bool building);
+
+// A value of a lookup file or a CSV (UTF-8) in double quotes for a finding: control
+// characters (U+0000-U+001F, U+007F-U+009F) are written as \xHH, so that a finding stays one
+// line and a value cannot move the cursor or recolour the user's terminal.
+std::string quotedValue(std::string_view utf8);
 
 }  // namespace kesta::data

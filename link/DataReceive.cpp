@@ -144,7 +144,7 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     }
     SerialPort& port = ctx.port;
     const TransferTarget& line = request.target;
-    OpenResult opened = openSerialLink(port, line.device, TransferKind::Receive);
+    Status opened = openSerialLink(port, line.device, TransferKind::Receive);
     if (!opened.ok()) {
         error(portOpenMessage(kFailToOpenComPort, line.device, opened));
         result.outcome = ReceiveOutcome::PortFailed;

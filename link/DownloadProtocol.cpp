@@ -106,6 +106,8 @@ private:
     bool answerCameUnasked(std::uint32_t waitMs);
     // Says that the terminal may hold a line twice; false.
     bool reportTakenTwice();
+    // True once the person asked to cancel: the download ends before its next exchange.
+    bool cancelNow();
     void warn(std::string_view text, std::string_view caption) {
         ctx_.prompter.message(text, caption, ui::Icon::Exclamation);
     }
@@ -122,6 +124,7 @@ private:
     std::string lookupContent_;
     std::vector<LookupLine> lookupLines_;
     SendTally tally_;
+    bool cancelled_ = false;
 };
 
 bool Download::run() {
@@ -138,7 +141,7 @@ bool Download::run() {
     }
     SerialPort& port = ctx_.port;
     const TransferTarget& target = request_.target;
-    OpenResult opened = openSerialLink(port, target.device, TransferKind::Download);
+    Status opened = openSerialLink(port, target.device, TransferKind::Download);
     if (!opened.ok()) {
         warn(portOpenMessage(kCantOpenComPort, target.device, opened), dialect_.caption);
         return false;
@@ -159,7 +162,7 @@ bool Download::run() {
     }
     bool done = attempt();
     // A port that went away will not come back by retrying: its message said so.
-    while (!done && !port.vanished() &&
+    while (!done && !cancelled_ && !port.vanished() &&
            ctx_.prompter.ask(kRetryQuestion, dialect_.caption, ui::Icon::Question, false) ==
                ui::Answer::Yes) {
         if (dialect_.discardBeforeRetry) port.discardInput();
@@ -167,7 +170,13 @@ bool Download::run() {
     }
     port.discardInput();
     port.close();
+    if (cancelled_) warn(kDownloadCancelled, dialect_.caption);
     return done;
+}
+
+bool Download::cancelNow() {
+    if (!cancelled_ && ctx_.progress.cancelRequested()) cancelled_ = true;
+    return cancelled_;
 }
 
 bool Download::attempt() {
@@ -179,6 +188,7 @@ bool Download::attempt() {
     bool ready = false;
     bool commandUnanswered = false;
     for (int i = 0; i < kCommandTries && !ready; ++i) {
+        if (cancelNow()) return false;
         ExchangeReply reply = exchangeOnce(ctx_, bytesOf(command));
         if (reply.vanished) break;
         if (reply.text.empty()) {
@@ -190,14 +200,17 @@ bool Download::attempt() {
         ready = reply.text == "ACK";
     }
     if (!ready) {
+        if (cancelNow()) return false;
         warnWithPort(kTerminalNotReady);
         return false;
     }
+    if (cancelNow()) return false;
     if (lookup && commandUnanswered && answerCameUnasked(kLateAnswerListenMs)) return false;
     ctx_.progress.open(dialect_.progressCaption, kDownloadingText);
     ctx_.progress.setPosition(0);
     bool ok = request_.kind == DownloadKind::Program ? sendProgram() : sendLookupFile();
     ctx_.progress.close();
+    if (!ok) cancelNow();
     if (ok) warn(kDownloadedCompletely, dialect_.successCaption);
     return ok;
 }
@@ -209,6 +222,7 @@ bool Download::sendProgram() {
         ProgramPacket packet = programPacket(image, i);
         if (!sendWithRetry(ctx_, packet, dialect_)) return false;
         ctx_.progress.setPosition(std::min(i + 5, 100));
+        if (i + 1 < kProgramPacketCount && cancelNow()) return false;
     }
     ctx_.progress.setPosition(100);
     return true;
@@ -233,6 +247,7 @@ bool Download::sendLookupFile() {
     auto line = lookupLines_.begin();
     auto send = [&](const LookupLine& l) {
         if (answerCameUnasked(0)) return false;
+        if (cancelNow()) return false;
         if (!sendWithRetry(ctx_, frameLookupLine(bytesOf(l.data)), dialect_, &tally_))
             return tally_.lateAnswer ? reportTakenTwice() : false;
         // The answer after a send given up may be the late one to the first send: then the
@@ -249,12 +264,13 @@ bool Download::sendLookupFile() {
     for (; line != lookupLines_.end(); ++line)
         if (!send(*line)) return false;
     ctx_.progress.setPosition(100);
-    if (answerCameUnasked(0)) return false;
+    if (cancelNow() || answerCameUnasked(0)) return false;
     if (!sendWithRetry(ctx_, bytesOf("OVER\r"), dialect_, &tally_))
         return tally_.lateAnswer ? reportTakenTwice() : false;
     // The answer to the end marker is the last one owed: one more means that every answer
-    // since a send given up belonged to the send before it.
-    return !answerCameUnasked(kLateAnswerListenMs);
+    // since a send given up belonged to the send before it. Cancelled while listening, the
+    // download is not called complete either.
+    return !answerCameUnasked(kLateAnswerListenMs) && !cancelled_;
 }
 
 bool Download::answerCameUnasked(std::uint32_t waitMs) {
@@ -267,7 +283,7 @@ bool Download::answerCameUnasked(std::uint32_t waitMs) {
         if (r.vanished) return false;  // the next send reports the port
         if (r.count > 0) break;
         const std::uint64_t now = ctx_.clock.tickMs();
-        if (now >= end) return false;
+        if (now >= end || cancelNow()) return false;
         const auto left = static_cast<std::uint32_t>(end - now);
         if (ctx_.port.waitReadable(std::min(left, kIdleSliceMs)) == WaitResult::Vanished)
             return false;
@@ -346,6 +362,8 @@ bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
                    const DownloadDialect& dialect, SendTally* tally) {
     if (tally) tally->lastHadOne = false;
     for (int i = 0; i < kSendTries; ++i) {
+        // Cancelled: no further try; the download says so.
+        if (i > 0 && ctx.progress.cancelRequested()) return false;
         ExchangeReply reply = exchangeOnce(ctx, bytes);
         if (reply.vanished) break;
         if (tally && reply.text.empty()) {

@@ -45,6 +45,9 @@ inline constexpr std::string_view kErrorOnDownloading = "Error on downloading!";
 inline constexpr std::string_view kRetryQuestion = "Failed to download, would you like to retry?";
 inline constexpr std::string_view kDownloadedCompletely = "Downloaded completely!";
 inline constexpr std::string_view kDownloadingText = "Downloading...";
+inline constexpr std::string_view kDownloadCancelled =
+    "Download cancelled: the terminal holds an incomplete program; download again before using "
+    "it.";
 // The second line of "Error on downloading!" when the answers show that the terminal took a
 // lookup line more than once (an answer came to a send that had been given up and resent).
 inline constexpr std::string_view kLineTakenTwice =
@@ -62,7 +65,8 @@ struct DownloadRequest {
 
 // The whole download command after the file choice: port, IR transceiver, attempts with
 // the retry question, every message through ctx.prompter and the progress through
-// ctx.progress. True when an attempt succeeded.
+// ctx.progress. True when an attempt succeeded. Once ctx.progress.cancelRequested() the
+// download ends after the exchange in flight, with kDownloadCancelled and no retry question.
 bool downloadToTerminal(LinkContext& ctx, const DownloadRequest& request);
 
 // The open-file dialog of the lookup download. It starts at `lastChosen` (the whole path,
@@ -78,7 +82,8 @@ struct ExchangeReply {
 };
 ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 
-// Sends `bytes` up to four times until the reply is "ACK"; shows "Memory full for
+// Sends `bytes` up to four times until the reply is "ACK" (no further time once
+// ctx.progress.cancelRequested(), and then without a message); shows "Memory full for
 // Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
 // than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
 // so that the rest of a damaged answer is not read as the answer to the next send.

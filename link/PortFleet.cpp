@@ -67,7 +67,7 @@ std::vector<PortOutcome> runOnEveryPort(const std::vector<TransferTarget>& targe
             LinkContext ctx{*port, state, clock, messages, progress};
             const std::uint64_t start = clock.tickMs();
             for (int attempt = 1; attempt <= 1 + std::max(0, options.retries); ++attempt) {
-                if (attempt > 1 && options.stop && options.stop->load()) break;
+                if (attempt > 1 && options.stopRequested && options.stopRequested()) break;
                 prompter.clear();
                 outcome.attempts = attempt;
                 outcome.ok = work(i, ctx, attempt);

@@ -53,8 +53,8 @@ struct FleetOptions {
     // The port and the clock of port `index`; by default a termios port and the system clock.
     std::function<std::unique_ptr<SerialPort>(std::size_t index)> makePort;
     std::function<Clock&(std::size_t index)> clockFor;
-    // Set (by a signal handler, say) to start no further attempt.
-    const std::atomic<bool>* stop = nullptr;
+    // True (after a signal, say) to start no further attempt.
+    std::function<bool()> stopRequested;
     // Called on port `index`'s thread with each message of its transfer, port line included.
     std::function<void(std::size_t index, const std::string& text)> onMessage;
 };

@@ -31,23 +31,23 @@ speed_t termiosSpeed(std::uint32_t baudRate) {
     }
 }
 
-OpenResult failureFor(int error) {
+Status failureFor(int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
         case ENXIO:
-            return {OpenFailure::NoSuchDevice, "no such device"};
+            return Status::failure(OpenFailure::NoSuchDevice, "no such device");
         case EACCES:
         case EPERM:
-            return {OpenFailure::PermissionDenied, "permission denied"};
+            return Status::failure(OpenFailure::PermissionDenied, "permission denied");
         case EWOULDBLOCK:
         case EBUSY:
-            return {OpenFailure::InUse, "in use by another program"};
+            return Status::failure(OpenFailure::InUse, "in use by another program");
         case ENOTTY:
         case EINVAL:
-            return {OpenFailure::NotASerialPort, "not a serial port"};
+            return Status::failure(OpenFailure::NotASerialPort, "not a serial port");
         default:
-            return {OpenFailure::Other, std::strerror(error)};
+            return Status::failure(OpenFailure::Other, std::strerror(error));
     }
 }
 
@@ -63,7 +63,7 @@ PosixSerialPort::~PosixSerialPort() {
     close();
 }
 
-OpenResult PosixSerialPort::open(const std::string& device) {
+Status PosixSerialPort::open(const std::string& device) {
     close();
     vanished_ = false;
     device_ = device;

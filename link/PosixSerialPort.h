@@ -12,7 +12,7 @@ public:
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-    OpenResult open(const std::string& device) override;
+    Status open(const std::string& device) override;
     bool isOpen() const override { return fd_ >= 0; }
     void requestQueueSizes(std::size_t receive, std::size_t transmit) override;
     bool apply(const PortState& state) override;

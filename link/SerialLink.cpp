@@ -48,8 +48,8 @@ TransferTarget transferTargetFor(const ComSettings& settings, bool viaIr,
             comPortName(settings.portIndex)};
 }
 
-OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferKind kind) {
-    OpenResult result = port.open(device);
+Status openSerialLink(SerialPort& port, const std::string& device, TransferKind kind) {
+    Status result = port.open(device);
     if (!result.ok()) return result;
     if (kind == TransferKind::Download)
         port.requestQueueSizes(kDownloadReceiveQueue, kDownloadTransmitQueue);
@@ -59,12 +59,12 @@ OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferK
 }
 
 std::string portOpenMessage(std::string_view text, const std::string& device,
-                            const OpenResult& result) {
+                            const Status& result) {
     std::string message(text);
     message += '\n';
     message += device.empty() ? std::string("(no device)") : device;
     message += ": ";
-    message += result.reason.empty() ? std::string("cannot be opened") : result.reason;
+    message += result.reason().empty() ? std::string("cannot be opened") : result.reason();
     return message;
 }
 

@@ -52,12 +52,12 @@ inline constexpr std::size_t kReceiveReceiveQueue = 256;
 inline constexpr std::size_t kReceiveTransmitQueue = 256;
 
 // Opens `device` exclusively with the queue sizes of `kind`.
-OpenResult openSerialLink(SerialPort& port, const std::string& device, TransferKind kind);
+Status openSerialLink(SerialPort& port, const std::string& device, TransferKind kind);
 
 // The message shown when a port cannot be opened: the system's own text as its first line
 // and, as the second, the device and why it failed ("/dev/ttyS0: permission denied").
 std::string portOpenMessage(std::string_view text, const std::string& device,
-                            const OpenResult& result);
+                            const Status& result);
 
 // Writes the speed and 8N1 into the record without applying it.
 void writeLineSettings(PortState& state, int speedIndex);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/SerialDevices.h"
+#include "template/Result.h"
 
 namespace kesta::link {
 
@@ -44,14 +45,10 @@ struct PortTimeouts {
     bool operator==(const PortTimeouts&) const = default;
 };
 
-// Why a port could not be opened, for the second line of the port-open message.
+// Why a port could not be opened: the case of a failed open, as Status::kind<OpenFailure>()
+// gives it; the reason says it in words for the second line of the port-open message ("no
+// such device", "permission denied", "in use by another program", ...).
 enum class OpenFailure { None, NoSuchDevice, PermissionDenied, InUse, NotASerialPort, Other };
-
-struct OpenResult {
-    OpenFailure failure = OpenFailure::None;
-    std::string reason;  // in words: "no such device", "permission denied", "in use", ...
-    bool ok() const { return failure == OpenFailure::None; }
-};
 
 // The outcome of a read or a write: how many bytes moved, and whether the port is gone
 // (an unplugged adapter, a closed pseudo-terminal). A vanished port stays vanished.
@@ -67,7 +64,7 @@ public:
     virtual ~SerialPort() = default;
 
     // Opens `device` for reading and writing, exclusively: a second opener fails "in use".
-    virtual OpenResult open(const std::string& device) = 0;
+    virtual Status open(const std::string& device) = 0;
     virtual bool isOpen() const = 0;
     // The receive and transmit queue sizes wanted; a driver may keep its own.
     virtual void requestQueueSizes(std::size_t receive, std::size_t transmit) = 0;

@@ -14,10 +14,10 @@ std::string describePortState(const PortState& state) {
     return text;
 }
 
-OpenResult TracingPort::open(const std::string& device) {
+Status TracingPort::open(const std::string& device) {
     vanishNoted_ = false;
-    OpenResult result = inner_.open(device);
-    note("open " + device + (result.ok() ? std::string() : ": " + result.reason));
+    Status result = inner_.open(device);
+    note("open " + device + (result.ok() ? std::string() : ": " + result.reason()));
     return result;
 }
 

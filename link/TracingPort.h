@@ -18,7 +18,7 @@ public:
     void setTrace(ByteTrace* trace) { trace_ = trace; }
     ByteTrace* trace() const { return trace_; }
 
-    OpenResult open(const std::string& device) override;
+    Status open(const std::string& device) override;
     bool isOpen() const override { return inner_.isOpen(); }
     void requestQueueSizes(std::size_t receive, std::size_t transmit) override {
         inner_.requestQueueSizes(receive, transmit);

@@ -94,9 +94,10 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& o, bool alreadyComma
             answer("NAK");
         } else if (text == "OVER") {  // never a valid framed line: its sum would not match
             if (!complete) {
-                std::string file, error;
+                std::string file;
                 for (const auto& l : lines) file += l + "\r\n";
-                if (!writeFile(o.outPath, file, error)) return result(false, error);
+                if (Status written = writeFile(o.outPath, file); !written)
+                    return result(false, written.reason());
                 complete = true;
             }
             answer("ACK");

@@ -69,12 +69,10 @@ std::string describeTrouble(const PeerLine& line, const PeerCounts& c) {
            std::to_string(line.bytesOut()) + " out";
 }
 
-bool writeFile(const std::string& path, std::string_view bytes, std::string& error) {
-    if (Status s = replaceFileAtomically(path, bytes.data(), bytes.size()); !s) {
-        error = "cannot write " + path + ": " + s.reason();
-        return false;
-    }
-    return true;
+Status writeFile(const std::string& path, std::string_view bytes) {
+    if (Status s = replaceFileAtomically(path, bytes.data(), bytes.size()); !s)
+        return Status::failure("cannot write " + path + ": " + s.reason());
+    return {};
 }
 
 }  // namespace kesta::peer

@@ -7,6 +7,7 @@
 
 #include "peer/PeerLine.h"
 #include "peer/PeerOptions.h"
+#include "template/Result.h"
 
 namespace kesta::peer {
 
@@ -56,6 +57,6 @@ LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
 std::string describeTrouble(const PeerLine& line, const PeerCounts& counts);
 
 // Writes `bytes` to `path`; false with `error` set when it cannot.
-bool writeFile(const std::string& path, std::string_view bytes, std::string& error);
+Status writeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace kesta::peer

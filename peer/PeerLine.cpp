@@ -56,39 +56,30 @@ std::string systemReason(const std::string& what) {
 
 }  // namespace
 
-std::unique_ptr<PeerLine> PeerLine::open(const PeerOptions& options, std::string& error) {
+Result<std::unique_ptr<PeerLine>> PeerLine::open(const PeerOptions& options) {
     if (options.paceBps > 0) prctl(PR_SET_TIMERSLACK, 1UL);  // pace bytes to the microsecond
     if (!options.devicePath.empty()) {
         int fd = ::open(options.devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            error = systemReason(options.devicePath);
-            return nullptr;
-        }
+        if (fd < 0) return Status::failure(systemReason(options.devicePath));
         if (!makeRaw(fd, options.speed)) {
-            error = options.devicePath + ": cannot set raw mode at " +
-                    std::to_string(options.speed) + " bps";
+            Status failed = Status::failure(options.devicePath + ": cannot set raw mode at " +
+                                            std::to_string(options.speed) + " bps");
             ::close(fd);
-            return nullptr;
+            return failed;
         }
         return std::unique_ptr<PeerLine>(new PeerLine(options, fd, options.devicePath, false));
     }
     int fd = posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0) {
-        error = systemReason("posix_openpt");
-        return nullptr;
-    }
+    if (fd < 0) return Status::failure(systemReason("posix_openpt"));
     char name[128];
     if (grantpt(fd) != 0 || unlockpt(fd) != 0 || ptsname_r(fd, name, sizeof name) != 0) {
-        error = systemReason("pseudo-terminal");
+        Status failed = Status::failure(systemReason("pseudo-terminal"));
         ::close(fd);
-        return nullptr;
+        return failed;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     std::unique_ptr<PeerLine> line(new PeerLine(options, fd, name, true));
-    if (!line->holdSlave()) {
-        error = line->error_;
-        return nullptr;
-    }
+    if (!line->holdSlave()) return Status::failure(line->error_);
     return line;
 }
 

@@ -18,6 +18,7 @@
 
 #include "peer/FaultDice.h"
 #include "peer/PeerOptions.h"
+#include "template/Result.h"
 
 namespace kesta::link {
 class ByteTrace;
@@ -35,7 +36,7 @@ struct LineRead {
 class PeerLine {
 public:
     // Opens the device of the options, or a new pseudo-terminal when none is given.
-    static std::unique_ptr<PeerLine> open(const PeerOptions& options, std::string& error);
+    static Result<std::unique_ptr<PeerLine>> open(const PeerOptions& options);
     ~PeerLine();
     PeerLine(const PeerLine&) = delete;
     PeerLine& operator=(const PeerLine&) = delete;

@@ -1,7 +1,9 @@
 #include "peer/PeerOptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -61,6 +63,13 @@ void addCommonOptions(CLI::App& app, PeerOptions& o) {
         ->check(CLI::Range(1u, 4294967295u));
 }
 
+// The end of a run that only printed its help or version: 1 when that could not be written.
+int finishPrinting() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "t20-peer: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
@@ -110,16 +119,32 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         args.erase(it);
         args.insert(args.begin(), "serve");
     }
+    // A first word that names no role, or no option of its own, is named in the message
+    // (CLI11 would only say that a role is required).
+    if (!args.empty()) {
+        const std::string& first = args.front();
+        const bool option = first.starts_with("-");
+        const std::vector<CLI::App*> subs = app.get_subcommands({});
+        const bool known = option ? first == "-h" || first == "--help" || first == "--version"
+                                  : std::any_of(subs.begin(), subs.end(), [&](const CLI::App* sub) {
+                                        return sub->get_name() == first;
+                                    });
+        if (!known) {
+            std::fprintf(stderr, "t20-peer: unknown %s \"%s\"\n%s", option ? "option" : "role",
+                         first.c_str(), app.help().c_str());
+            return {std::nullopt, 2};
+        }
+    }
     std::reverse(args.begin(), args.end());  // CLI11 takes a vector in reverse order
     try {
         app.parse(args);
     } catch (const CLI::CallForHelp&) {
         const std::vector<CLI::App*> chosen = app.get_subcommands();
         std::fputs((chosen.empty() ? app.help() : chosen.back()->help()).c_str(), stdout);
-        return {std::nullopt, 0};
+        return {std::nullopt, finishPrinting()};
     } catch (const CLI::CallForVersion&) {
         std::printf("t20-peer %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-        return {std::nullopt, 0};
+        return {std::nullopt, finishPrinting()};
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "t20-peer: %s\n%s", e.what(), app.help().c_str());
         return {std::nullopt, 2};

@@ -36,8 +36,8 @@ struct PeerOptions {
 };
 
 // What the command line asks for: options to run with, or an exit status when the run ends
-// with the parsing (0 after --help or --version, 2 after a bad command line, whose reason
-// and the usage went to stderr).
+// with the parsing (0 after --help or --version, 1 when they could not be written, 2 after a
+// bad command line, whose reason and the usage went to stderr).
 struct PeerCommandLine {
     std::optional<PeerOptions> options;
     int exitStatus = 0;

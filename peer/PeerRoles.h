@@ -8,6 +8,7 @@
 
 #include "peer/PeerLine.h"
 #include "peer/PeerOptions.h"
+#include "template/Result.h"
 
 namespace kesta::peer {
 
@@ -23,9 +24,9 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& options, bool comma
 // each followed by CR LF.
 RoleResult receiveLookup(PeerLine& line, const PeerOptions& options, bool commanded = false);
 // The records of an upload: one per line of `path` (LF or CR LF ends a line; a final line
-// end adds no empty record). False with `error` set for a file that cannot be read or a
+// end adds no empty record). A failure names the file that cannot be read or the
 // line that is no record (longer than 251 bytes, or holding a CR).
-bool loadRecords(const std::string& path, std::vector<std::string>& records, std::string& error);
+Result<std::vector<std::string>> loadRecords(const std::string& path);
 // Answers "READ", sends the records with their sequence numbers, then "OVER".
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& options,
                          const std::vector<std::string>& records);

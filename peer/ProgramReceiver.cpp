@@ -108,8 +108,8 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o, bool alreadyComm
             image.replace(number * kData, kData, msg, 0, kData);
             ++c.taken;
             if (c.taken == kPackets) {
-                std::string error;
-                if (!writeFile(o.outPath, image, error)) return result(false, error);
+                if (Status written = writeFile(o.outPath, image); !written)
+                    return result(false, written.reason());
                 complete = true;
             }
             answer("ACK");

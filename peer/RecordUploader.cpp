@@ -40,12 +40,10 @@ std::string frame(std::uint32_t index, const std::string& data) {
 
 }  // namespace
 
-bool loadRecords(const std::string& path, std::vector<std::string>& records, std::string& error) {
+Result<std::vector<std::string>> loadRecords(const std::string& path) {
+    std::vector<std::string> records;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
+    if (!in) return Status::failure("cannot read " + path);
     std::stringstream all;
     all << in.rdbuf();
     const std::string text = all.str();
@@ -56,18 +54,13 @@ bool loadRecords(const std::string& path, std::vector<std::string>& records, std
         std::string rec = text.substr(start, end - start);
         if (!rec.empty() && rec.back() == '\r') rec.pop_back();
         const std::string where = path + " line " + std::to_string(records.size() + 1);
-        if (rec.find('\r') != std::string::npos) {
-            error = where + " holds a CR";
-            return false;
-        }
-        if (rec.size() > kMaxData) {
-            error = where + " is longer than " + std::to_string(kMaxData) + " bytes";
-            return false;
-        }
+        if (rec.find('\r') != std::string::npos) return Status::failure(where + " holds a CR");
+        if (rec.size() > kMaxData)
+            return Status::failure(where + " is longer than " + std::to_string(kMaxData) + " bytes");
         records.push_back(rec);
         start = end + 1;
     }
-    return true;
+    return records;
 }
 
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,

@@ -41,16 +41,14 @@ void catchStopSignals() {
 // The symbolic link of --link, removed when the run ends.
 class LinkName {
 public:
-    bool make(const std::string& link, const std::string& target, std::string& error) {
+    kesta::Status make(const std::string& link, const std::string& target) {
         // A link left by a run that was killed is replaced; anything else is not ours.
         char existing[4096];
         if (::readlink(link.c_str(), existing, sizeof existing) >= 0) ::unlink(link.c_str());
-        if (::symlink(target.c_str(), link.c_str()) != 0) {
-            error = link + ": " + std::strerror(errno);
-            return false;
-        }
+        if (::symlink(target.c_str(), link.c_str()) != 0)
+            return kesta::Status::failure(link + ": " + std::strerror(errno));
         link_ = link;
-        return true;
+        return {};
     }
     ~LinkName() {
         if (!link_.empty()) ::unlink(link_.c_str());
@@ -68,14 +66,17 @@ int main(int argc, char** argv) {
     const PeerCommandLine commandLine = parsePeerCommandLine(argc, argv);
     if (!commandLine.options) return commandLine.exitStatus;
     const auto options = &*commandLine.options;
-    std::string error;
     // The records are checked before a line opens: a bad file prints no device to wait on.
     std::vector<std::string> records;
     const bool needRecords =
         options->role == Role::Upload || (options->role == Role::Serve && !options->recordsPath.empty());
-    if (needRecords && !loadRecords(options->recordsPath, records, error)) {
-        std::fprintf(stderr, "t20-peer: upload: %s\n", error.c_str());
-        return 1;
+    if (needRecords) {
+        auto loaded = loadRecords(options->recordsPath);
+        if (!loaded) {
+            std::fprintf(stderr, "t20-peer: upload: %s\n", loaded.reason().c_str());
+            return 1;
+        }
+        records = std::move(*loaded);
     }
     std::unique_ptr<kesta::link::ByteTrace> trace;
     if (!options->tracePath.empty()) {
@@ -89,16 +90,19 @@ int main(int argc, char** argv) {
     }
     catchStopSignals();
     PeerLine::setStopFlag(&stopRequested);
-    auto line = PeerLine::open(*options, error);
-    if (!line) {
-        std::fprintf(stderr, "t20-peer: %s\n", error.c_str());
+    auto opened = PeerLine::open(*options);
+    if (!opened) {
+        std::fprintf(stderr, "t20-peer: %s\n", opened.reason().c_str());
         return 1;
     }
+    std::unique_ptr<PeerLine> line = std::move(*opened);
     line->setTrace(trace.get());
     LinkName linkName;
-    if (!options->linkPath.empty() && !linkName.make(options->linkPath, line->path(), error)) {
-        std::fprintf(stderr, "t20-peer: --link %s\n", error.c_str());
-        return 1;
+    if (!options->linkPath.empty()) {
+        if (kesta::Status made = linkName.make(options->linkPath, line->path()); !made) {
+            std::fprintf(stderr, "t20-peer: --link %s\n", made.reason().c_str());
+            return 1;
+        }
     }
     std::printf("%s\n", line->path().c_str());
     std::fflush(stdout);

@@ -203,3 +203,45 @@ for scale in 1.5 2; do
     if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
 done
 kesta_pid=""
+
+# Following a transfer: the progress window while it waits for a terminal that never
+# answers (a t20-peer told to stay silent, reached under a fixed name), then the COM port
+# dialog's device list for COM2.
+"$build/peer/t20-peer" receive-program --out "$work/got.bin" --silent-after 0 \
+    --link /tmp/t20 --timeout-ms 60000 >/dev/null 2>"$work/peer.err" &
+peer_pid=$!
+sleep 0.5
+KESTA_COM1=/tmp/t20 "$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Application Generator")"
+read -r fx fy < <(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+xdotool key d
+sleep 0.3
+xdotool key r  # Download program, Via RS-232 or IrDA...
+progress="$(window_named "Progress")"
+sleep 1
+shoot "$progress" transfer-waiting
+xdotool windowfocus --sync "$progress"
+xdotool key Escape  # Cancel
+message="$(window_named "Error")"
+xdotool windowfocus --sync "$message"
+xdotool key Return
+window_gone "Error"
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+xdotool key c
+com="$(window_named "COM Port Settings")"
+xdotool windowfocus --sync "$com"
+xdotool key alt+c alt+Down
+sleep 0.5
+xdotool key Down Return alt+d alt+Down  # COM2, then its device list
+sleep 1
+read -r cx cy < <(xdotool getwindowgeometry "$com" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+import -window root -crop "420x200+$cx+$cy" +repage "$images/com-devices.png"
+echo "screenshots: docs/images/com-devices.png"
+xdotool key Escape Escape
+kill "$kesta_pid" "$peer_pid" 2>/dev/null || true
+wait "$kesta_pid" "$peer_pid" 2>/dev/null || true
+kesta_pid=""

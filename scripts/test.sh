@@ -5,15 +5,17 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${KESTA_JOBS:-$(nproc)}"
+# The tests mostly wait: at least eight at a time, whatever the number of cores.
+test_jobs=$((jobs > 8 ? jobs : 8))
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" -DKESTA_WERROR=ON
-(cd "$root" && ctest --preset default -j "$jobs")
+(cd "$root" && ctest --preset default -j "$test_jobs")
 "$root/scripts/test-unprivileged.sh" "$root/build"
 "$root/scripts/package-check.sh" "$root/build"
 
 cd "$root"
 cmake --preset sanitize -DKESTA_WERROR=ON >/dev/null
 cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$test_jobs"
 
 if [[ -x "$root/scripts/fuzz-smoke.sh" ]]; then "$root/scripts/fuzz-smoke.sh"; fi

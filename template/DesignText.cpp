@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "template/BarcodeFields.h"
+#include "template/InputFile.h"
 #include "template/DesignTerms.h"
 #include "template/TemplateFile.h"
 
@@ -257,8 +258,10 @@ std::string formatError(std::string_view path, const TextError& e) {
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Status::fromErrno(errno);
+    // Opened without waiting (a FIFO would hang the open); only a regular file is read.
+    InputFile input;
+    if (Status opened = input.open(path); !opened) return opened;
+    const int fd = input.fd();
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     for (;;) {
@@ -266,18 +269,15 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) {
             const int error = errno;
-            ::close(fd);
             return Status::fromErrno(error);
         }
         if (r == 0) break;
         bytes.insert(bytes.end(), buffer, buffer + r);
         if (bytes.size() > kMaxDesignFileSize) {
-            ::close(fd);
             return Status::failure("larger than a design can be (" +
                                    std::to_string(kMaxDesignFileSize) + " bytes)");
         }
     }
-    ::close(fd);
     return bytes;
 }
 

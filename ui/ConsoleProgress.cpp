@@ -13,6 +13,13 @@ void ConsoleProgress::endLine() {
     lineOpen_ = false;
 }
 
+void ConsoleProgress::begin(std::string_view, std::string_view port) {
+    endLine();
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(port.size()), port.data(),
+                 static_cast<int>(kWaitingText.size()), kWaitingText.data());
+    std::fflush(stderr);
+}
+
 void ConsoleProgress::open(std::string_view, std::string_view text) {
     endLine();
     text_ = text;

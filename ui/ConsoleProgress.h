@@ -2,6 +2,7 @@
 // Progress of the command-line programs on stderr: on a terminal one line rewritten in
 // place, elsewhere (a log, a pipe) a line per tenth of the way and the final count.
 
+#include <csignal>
 #include <string>
 
 #include "ui/Progress.h"
@@ -12,7 +13,11 @@ class ConsoleProgress : public Progress {
 public:
     ConsoleProgress();
     void setInteractive(bool interactive) { interactive_ = interactive; }
+    // The flag a signal handler sets to cancel the transfer (Ctrl+C); none: never cancelled.
+    void setCancelFlag(const volatile std::sig_atomic_t* flag) { cancelFlag_ = flag; }
 
+    void begin(std::string_view caption, std::string_view port) override;
+    bool cancelRequested() override { return cancelFlag_ && *cancelFlag_ != 0; }
     void open(std::string_view caption, std::string_view text) override;
     void setPosition(int percent) override;
     void close() override;
@@ -27,6 +32,7 @@ private:
     std::string text_;
     int lastShown_ = -1;
     int count_ = -1;
+    const volatile std::sig_atomic_t* cancelFlag_ = nullptr;
 };
 
 }  // namespace kesta::ui

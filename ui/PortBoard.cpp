@@ -38,6 +38,7 @@ public:
         shownCount_ = records;
         showCountNow();
     }
+    bool cancelRequested() override { return board_.cancel_ && board_.cancel_(); }
     void hideCount() override {
         if (count_ > 0 && count_ != shownCount_) showCountNow();
         count_ = shownCount_ = -1;

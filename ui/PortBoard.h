@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,8 @@ public:
     void setText(std::size_t index, const std::string& text);
     // Writes the lines as they stand now (the final state).
     void flush();
+    // Asked by every port's transfer whether to stop (Ctrl+C); none: never.
+    void setCancelRequested(std::function<bool()> cancel) { cancel_ = std::move(cancel); }
 
 private:
     class PortProgress;
@@ -56,6 +59,7 @@ private:
     std::vector<Line> lines_;
     std::vector<std::unique_ptr<PortProgress>> progress_;
     std::size_t labelWidth_ = 0;
+    std::function<bool()> cancel_;
     bool drawn_ = false;
     std::uint64_t lastDrawMs_ = 0;
 };

@@ -168,6 +168,22 @@ TEST(Cli, BadUsagePrintsTheUsageWithStatusTwo) {
     EXPECT_NE(none.err.find("new FILE"), std::string::npos);
     CliRun unknown = runCli({"frobnicate"});
     EXPECT_EQ(unknown.status, 2);
+    // A word that is no command, or no option, is named, and the commands are listed.
+    struct Unknown {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    for (const Unknown& u :
+         {Unknown{{"frobnicate"}, "kesta-cli: unknown command \"frobnicate\"\n"},
+          Unknown{{"help", "frobnicate"}, "kesta-cli: unknown command \"frobnicate\"\n"},
+          Unknown{{"--bogus"}, "kesta-cli: unknown option \"--bogus\"\n"},
+          Unknown{{"help", "dump", "new"}, "kesta-cli: help takes one command\n"}}) {
+        CliRun r = runCli(u.args);
+        EXPECT_EQ(r.status, 2) << u.said;
+        EXPECT_EQ(r.out, "") << u.said;
+        EXPECT_TRUE(r.err.starts_with(u.said)) << r.err;
+        EXPECT_NE(r.err.find("dump [--show-password] FILE"), std::string::npos) << r.err;
+    }
     CliRun help = runCli({"help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("dump [--show-password] FILE"), std::string::npos);
@@ -234,6 +250,17 @@ TEST(Cli, OutputThatCannotBeWrittenFailsTheCommand) {
         const std::string said = "kesta-cli: cannot write the output: No space left on device\n";
         EXPECT_TRUE(full.err.ends_with(said)) << full.err;
     }
+    // t20-peer's help and version likewise.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--help"}, {"upload", "--help"}}) {
+        std::vector<std::string> argv = {KESTA_PEER_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        SCOPED_TRACE(argv.back());
+        ASSERT_FALSE(kesta::test::runProgram(argv).out.empty());
+        const auto full = kesta::test::runProgram(argv, std::chrono::seconds(60), "/dev/full");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "t20-peer: cannot write the output: No space left on device\n");
+    }
 }
 
 // A FIFO or a device given as an input would hang the command in open(); as an output it
@@ -265,6 +292,13 @@ TEST(Cli, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
          1,
          "kesta-cli: cannot write /dev/null: not a regular file"},
         {{"new", fifo}, 1, "kesta-cli: cannot save " + fifo + ": not a regular file"},
+        {{"text", fifo}, 2, "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"build", fifo, "-o", dir.file("b.ATX")},
+         2,
+         "kesta-cli: cannot open " + fifo + ": not a regular file"},
+        {{"export", fifo, "--delimiter", ",", "-o", "-"},
+         1,
+         "kesta-cli: cannot read " + fifo + ": not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

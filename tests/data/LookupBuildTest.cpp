@@ -106,8 +106,8 @@ TEST(LookupBuild, FixedLengthPadsEveryFieldAtItsOffsetAndReportsWhatDoesNotFit) 
          "the row has 4 columns, but lookup file 1 has 3 fields: the columns after column 3 are "
          "left out here and in every such row (--columns picks columns)"},
         {10, 2,
-         "the value \"Tab\there\" holds the control character U+0009, which the terminal cannot "
-         "show (it shows Latin-1); written as ?"},
+         "the value \"Tab\\x09here\" holds the control character U+0009, which the terminal "
+         "cannot show (it shows Latin-1); written as ?"},
     };
     EXPECT_EQ(found(b), expected);
 }
@@ -303,4 +303,39 @@ TEST(LookupBuild, AQuestionMarkDelimiterGetsAnotherStandIn) {
     EXPECT_EQ(b->findings[0].text,
               "the value \"Caf\xE2\x82\xAC\" holds \"\xE2\x82\xAC\" (U+20AC), which the terminal "
               "cannot show (it shows Latin-1); written as _");
+}
+
+// A finding is one line of plain text on the user's terminal: a line break, an escape sequence
+// or another control character in a value is written as \xHH, never as itself.
+TEST(LookupBuild, ControlCharactersInValuesAreWrittenOutInFindings) {
+    struct Case {
+        std::string csv, finding;
+    };
+    const std::vector<Case> cases = {
+        {"A1,\"two\r\nlines\",1\r\n",
+         "the value \"two\\x0Alines\" holds a line break, which the terminal cannot show (it "
+         "shows Latin-1); written as ?"},
+        {"A1,\x1B[31mred,1\r\n",
+         "the value \"\\x1B[31mred\" holds the control character U+001B, which the terminal "
+         "cannot show (it shows Latin-1); written as ?"},
+        {"A1,del\x7F,1\r\n",
+         "the value \"del\\x7F\" holds the control character U+007F, which the terminal cannot "
+         "show (it shows Latin-1); written as ?"},
+        {"A1,\xC2\x9B"
+         "2J,1\r\n",
+         "the value \"\\x9B2J\" holds the control character U+009B, which the terminal cannot "
+         "show (it shows Latin-1); written as ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv);
+        const LookupBuild b = build(test::delimitedFormat(), c.csv, options(false));
+        bool seen = false;
+        for (const auto& f : b.findings) {
+            EXPECT_EQ(f.text.find_first_of("\x01\x02\x03\x04\x05\x06\x07\x08\t\n\v\f\r\x1B\x7F"),
+                      std::string::npos)
+                << f.text;
+            seen = seen || f.text == c.finding;
+        }
+        EXPECT_TRUE(seen) << testing::PrintToString(found(b));
+    }
 }

@@ -249,3 +249,20 @@ TEST(LookupSendCheck, TheQuestionShowsTheFirstFewErrors) {
     EXPECT_EQ(sendAnywayQuestion(c), "PARTS.TXT has 1 error:\nline 7: e7\n\nSend it anyway?");
     EXPECT_EQ(sentAnywayLine(c), "PARTS.TXT has 1 error (line 7: e7); it is sent all the same");
 }
+
+// A repeated key is quoted in its finding with its control bytes written out as \xHH.
+TEST(LookupCheck, ControlBytesOfAQuotedKeyAreWrittenOut) {
+    const LookupFormat format = test::delimitedFormat();
+    const std::string file =
+        "A\x1B"
+        "1,Bolt,1\r\nA\x1B"
+        "1,Nut,2\r\n";
+    const std::vector<Found> expected = {
+        {1, Severity::Error, "byte 0x1B (character 2) is not a character the terminal can show"},
+        {2, Severity::Error, "byte 0x1B (character 2) is not a character the terminal can show"},
+        {2, Severity::Error,
+         "the key \"A\\x1B1\" is already the key of line 1: the terminal finds only one of the "
+         "two members"},
+    };
+    EXPECT_EQ(found(checkLookupFile(file, &format)), expected);
+}

@@ -92,7 +92,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndValues) {
         {{"d"}, "deploy\ndiff\ndownload\ndump\n"},
         {{"--v"}, "--version\n"},
         {{"image", "-"}, "-h\n--help\n-o\n"},
-        {{"download", "--s"}, "--speed\n"},
+        {{"download", "--s"}, "--speed\n--strict\n"},
         {{"download", "--speed", "1"}, "115200\n19200\n"},
         {{"lookup", "--port", "COM"}, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
     };

@@ -345,8 +345,14 @@ TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     auto second = startCli({"download", design, "--port", device}, "second.err");
     Outcome o = finishCli(*second, "second.err", 10000);
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err.rfind("Can't open the COM port!\n", 0), 0u) << o.err;
-    EXPECT_TRUE(contains(o.err, device)) << o.err;
+    // The port it waits on, then the message with its port line (after the design check's
+    // report: this design starts from an empty menu).
+    const std::size_t waiting = o.err.find(device + ": Waiting for the terminal...\n");
+    ASSERT_NE(waiting, std::string::npos) << o.err;
+    EXPECT_EQ(o.err.substr(waiting), device + ": Waiting for the terminal...\nCan't open the COM port!\n" +
+                         device +
+                         " cannot be opened: in use by another program; close the other "
+                         "program that uses it.\n");
 
     Outcome firstOutcome = finishCli(*first);
     EXPECT_EQ(firstOutcome.status, 0)

@@ -207,7 +207,7 @@ TEST_F(DownloadTest, SetupFailuresEndBeforeAnyExchange) {
     const std::vector<Case> cases = {
         {"missing device",
          [](LinkRig& r) {
-             r.port.openResult = {link::OpenFailure::NoSuchDevice, "no such device"};
+             r.port.openResult = Status::failure(link::OpenFailure::NoSuchDevice, "no such device");
          },
          false, "Can't open the COM port!\n/dev/ttyT20: no such device"},
         {"no transceiver", [](LinkRig&) {}, true, "Failed to set IR device!"},

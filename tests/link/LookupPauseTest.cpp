@@ -154,5 +154,35 @@ TEST(LookupPauseCost, OnlyADownloadWithAnUnansweredSendListensAfterTheEnd) {
     }
 }
 
+// Cancel during the listen after "OVER" ends it at once, and the download is not complete.
+TEST(LookupPauseCost, CancelEndsTheListenAndTheDownloadIsNotComplete) {
+    TempDir dir;
+    const std::string path = dir.file("ITEMS.TXT");
+    std::ofstream(path, std::ios::binary) << "L1\nL2\nL3\n";
+    struct CancellingProgress : RecordingProgress {
+        link::VirtualClock* clock = nullptr;
+        std::uint64_t at = 0;
+        bool cancelRequested() override { return at > 0 && clock->tickMs() >= at; }
+    };
+    LinkRig rig;
+    CancellingProgress progress;
+    progress.clock = &rig.clock;
+    link::LinkContext ctx{rig.port, rig.state, rig.clock, rig.prompter, progress};
+    StrictLookupTerminal terminal(rig.port, rig.clock, "DAVENT");
+    terminal.lose(2);
+    rig.port.onWrite = [&, inner = rig.port.onWrite](const Bytes& w) {
+        inner(w);
+        if (w == bytes("OVER\r")) progress.at = rig.clock.tickMs() + 1000;
+    };
+    link::DownloadRequest r;
+    r.kind = link::DownloadKind::LookupFile;
+    r.target = {"/dev/ttyT20", 4, false, ""};
+    r.lookupPath = path;
+    EXPECT_FALSE(link::downloadToTerminal(ctx, r));
+    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_TRUE(terminal.over());
+    EXPECT_LT(rig.clock.tickMs() - rig.port.writeTimes.back(), 1100u);
+}
+
 }  // namespace
 }  // namespace kesta::test

@@ -113,9 +113,9 @@ TEST(PosixSerialPort, ASecondOpenerFindsThePortInUse) {
     Pty pty;
     link::PosixSerialPort first, second;
     ASSERT_TRUE(first.open(pty.slave).ok());
-    link::OpenResult r = second.open(pty.slave);
-    EXPECT_EQ(r.failure, link::OpenFailure::InUse);
-    EXPECT_NE(r.reason.find("in use"), std::string::npos);
+    Status r = second.open(pty.slave);
+    EXPECT_EQ(r.kind<link::OpenFailure>(), link::OpenFailure::InUse);
+    EXPECT_NE(r.reason().find("in use"), std::string::npos);
     EXPECT_FALSE(second.isOpen());
     first.close();
     EXPECT_TRUE(second.open(pty.slave).ok());
@@ -123,15 +123,15 @@ TEST(PosixSerialPort, ASecondOpenerFindsThePortInUse) {
 
 TEST(PosixSerialPort, OpenFailuresSayWhy) {
     link::PosixSerialPort port;
-    link::OpenResult missing = port.open("/dev/kesta-no-such-port");
-    EXPECT_EQ(missing.failure, link::OpenFailure::NoSuchDevice);
-    EXPECT_EQ(missing.reason, "no such device");
+    Status missing = port.open("/dev/kesta-no-such-port");
+    EXPECT_EQ(missing.kind<link::OpenFailure>(), link::OpenFailure::NoSuchDevice);
+    EXPECT_EQ(missing.reason(), "no such device");
 
     const auto file =
         std::filesystem::temp_directory_path() / ("kesta-not-a-tty-" + std::to_string(::getpid()));
     std::ofstream(file) << "x";
-    link::OpenResult plain = port.open(file.string());
-    EXPECT_EQ(plain.failure, link::OpenFailure::NotASerialPort);
+    Status plain = port.open(file.string());
+    EXPECT_EQ(plain.kind<link::OpenFailure>(), link::OpenFailure::NotASerialPort);
     std::filesystem::remove(file);
     EXPECT_FALSE(port.isOpen());
 }

@@ -81,7 +81,9 @@ void expectNothingLost(const Upload& run, const std::vector<std::string>& record
         lines.push_back(run.file.substr(at, end - at));
     ASSERT_EQ(lines.size(), count) << run.file;
     for (std::size_t i = 0; i < count; ++i)
-        if (lines[i] != records[i]) EXPECT_EQ(sum16(lines[i]), sum16(records[i])) << "record " << i;
+        if (lines[i] != records[i]) {
+            EXPECT_EQ(sum16(lines[i]), sum16(records[i])) << "record " << i;
+        }
 }
 
 TEST(ReceivePause, APauseBeforeAnyRecordStillEndsWithOverAndEveryRecord) {

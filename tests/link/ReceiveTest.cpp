@@ -346,7 +346,7 @@ TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {
     const std::vector<Case> cases = {
         {"port cannot be opened",
          [](LinkRig& r) {
-             r.port.openResult = {link::OpenFailure::PermissionDenied, "permission denied"};
+             r.port.openResult = Status::failure(link::OpenFailure::PermissionDenied, "permission denied");
          },
          false,
          {"Fail to open COM port\n/dev/ttyT20: permission denied"},

@@ -141,7 +141,7 @@ TEST(SerialLink, OpenAsksTheQueueSizesOfTheTransfer) {
 }
 
 TEST(SerialLink, PortOpenMessageAddsTheDeviceAndTheReason) {
-    link::OpenResult busy{link::OpenFailure::InUse, "in use by another program"};
+    const Status busy = Status::failure(link::OpenFailure::InUse, "in use by another program");
     EXPECT_EQ(link::portOpenMessage("Can't open the COM port!", "/dev/ttyUSB0", busy),
               "Can't open the COM port!\n/dev/ttyUSB0: in use by another program");
 }

@@ -97,7 +97,7 @@ TEST(TracingPort, AFailedOpenAndRefusedSettingsAreNoted) {
     LinkRig rig;
     link::ByteTrace trace(rig.clock);
     link::TracingPort port(rig.port, trace);
-    rig.port.openResult = {link::OpenFailure::InUse, "in use by another program"};
+    rig.port.openResult = Status::failure(link::OpenFailure::InUse, "in use by another program");
     EXPECT_FALSE(port.open("/dev/ttyS0").ok());
     rig.port.openResult = {};
     ASSERT_TRUE(port.open("/dev/ttyS0").ok());

@@ -365,6 +365,15 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         ChildProcess p(ChildSetup{argv, {}, "/dev/null", path("out"), path("err")});
         EXPECT_EQ(p.wait(15000), 2) << argv.size();
     }
+    // A word that is no role, or no option, is named.
+    for (const auto& [word, said] : std::vector<std::pair<std::string, std::string>>{
+             {"dance", "t20-peer: unknown role \"dance\"\n"},
+             {"--dance", "t20-peer: unknown option \"--dance\"\n"}}) {
+        ChildProcess p(
+            ChildSetup{{KESTA_T20_PEER, word}, {}, "/dev/null", path("out"), path("err")});
+        EXPECT_EQ(p.wait(15000), 2) << word;
+        EXPECT_TRUE(readFileBytes(path("err")).value_or("").starts_with(said)) << word;
+    }
     // A records file that cannot be sent ends the run before a device is offered.
     writeFileBytes(path("long.txt"), "ok\n" + std::string(252, 'x') + "\n");
     writeFileBytes(path("cr.txt"), "a\rb\n");

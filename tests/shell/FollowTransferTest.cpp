@@ -89,6 +89,42 @@ TEST(FollowTransfer, OneProgressWindowServesEveryTransfer) {
     EXPECT_EQ(windows[0], windows[1]);
 }
 
+TEST(FollowTransfer, CancelEndsADownloadAfterTheExchangeInFlight) {
+    WindowRig rig;
+    rig.port.onWrite = [&](const Bytes&) {
+        rig.port.arrive("ACK\r", 1);
+        // Cancel is clicked while packet 10 waits for its answer.
+        if (rig.port.writes.size() == 12)
+            if (ui::ProgressDlg* dlg = rig.progress.dialog()) dlg->cancelButton()->click();
+    };
+    rig.transfers.downloadProgram(false);
+    // The command and packets 0 to 10: the packet in flight got its answer, no other went.
+    ASSERT_EQ(rig.port.writes.size(), 12u);
+    EXPECT_EQ(rig.port.writes.back()[102], 10);
+    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_EQ(rig.prompter.texts()[0],
+              "Download cancelled: the terminal holds an incomplete program; download again "
+              "before using it.");
+    EXPECT_EQ(rig.port.closes, 1);
+    EXPECT_EQ(rig.progress.dialog(), nullptr);
+    // The next transfer starts without the cancel.
+    rig.port.writes.clear();
+    rig.port.onWrite = [&](const Bytes&) { rig.port.arrive("ACK\r", 1); };
+    rig.transfers.downloadProgram(false);
+    EXPECT_EQ(rig.port.writes.size(), 106u);
+    EXPECT_EQ(rig.prompter.texts().back(), "Downloaded completely!");
+}
+
+TEST(FollowTransfer, CancelWhileWaitingForTheTerminalAsksNoRetry) {
+    WindowRig rig;
+    rig.port.onWrite = [&](const Bytes&) {
+        if (ui::ProgressDlg* dlg = rig.progress.dialog()) dlg->cancelButton()->click();
+    };
+    rig.transfers.downloadProgram(false);  // the terminal never answers
+    EXPECT_EQ(rig.port.writtenTexts(), std::vector<std::string>{"DAVENT\r"});
+    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+}
+
 TEST(FollowTransfer, CancelEndsAReceiveAsATimeOutWouldAndKeepsTheRecords) {
     WindowRig rig;
     TempDir dir;

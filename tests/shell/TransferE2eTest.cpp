@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTimer>
 
+#include "link/DownloadProtocol.h"
 #include "link/PosixSerialPort.h"
 #include "link/ProgramImage.h"
 #include "shell/ComSettingDlg.h"
@@ -150,6 +152,37 @@ TEST_F(TransferE2e, DownloadWithNoTerminalOnThePortSaysSo) {
     ASSERT_EQ(prompter.calls.size(), 1u);
     EXPECT_EQ(prompter.calls[0].text.substr(0, 24), "Can't open the COM port!");
     EXPECT_TRUE(window.face().ticking());
+}
+
+}  // namespace
+}  // namespace kesta::test
+
+namespace kesta::test {
+namespace {
+
+TEST_F(TransferE2e, CancelInTheWindowEndsTheDownloadAfterThePacketInFlight) {
+    // At 9600 bit/s the download would take 12 s; Cancel is clicked after about one.
+    startPeer({"receive-program", "--out", dir.file("image.bin"), "--pace", "9600"});
+    store.data.comSettings = {0, 4};
+    window.show();
+    QString port;
+    QTimer::singleShot(1000, [&] {
+        ui::ProgressDlg* dlg = progress.dialog();
+        if (!dlg) return ADD_FAILURE() << "no progress window";
+        port = dlg->port();
+        dlg->cancelButton()->click();
+    });
+    window.runCommand(shell::CommandId::DownloadProgram);
+    EXPECT_EQ(port.toStdString(), "COM1 (" + std::string(std::getenv("KESTA_COM1")) + ")");
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_EQ(progress.dialog(), nullptr);
+    EXPECT_EQ(peerStatus(), 1);
+    const std::string summary = readFileBytes(dir.file("peer.err")).value_or("");
+    const auto at = summary.find(" of 105 packets");
+    ASSERT_NE(at, std::string::npos) << summary;
+    const int taken = std::stoi(summary.substr(summary.rfind(' ', at - 1) + 1));
+    EXPECT_GT(taken, 0) << summary;
+    EXPECT_LT(taken, 105) << summary;
 }
 
 }  // namespace

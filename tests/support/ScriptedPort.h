@@ -91,7 +91,7 @@ public:
     // Called with each write after the scripted reply was taken; may call arrive().
     std::function<void(const Bytes& written)> onWrite;
     // The open fails with this result when set.
-    link::OpenResult openResult;
+    Status openResult;
     // apply() refuses the settings.
     bool refuseSettings = false;
 
@@ -125,7 +125,7 @@ public:
     }
 
     // --- SerialPort
-    link::OpenResult open(const std::string& name) override {
+    Status open(const std::string& name) override {
         device = name;
         ++opens;
         if (!openResult.ok()) return openResult;

@@ -62,6 +62,18 @@ TEST_F(TablinkE2e, ACommandLineRunSendsTheFileAndEndsWithZero) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("config/tablink.ini")));
 }
 
+// A file saved on Linux: each LF ends a line, as CR LF does; an empty line stays one.
+TEST_F(TablinkE2e, AFileWithLinuxLineEndsSendsItsLines) {
+    writeFileBytes(dir.file("lookup.txt"), "A001,Apple\nB002,Banana\n\nC003,Cherry\n");
+    const std::string device = startPeer({"receive-lookup", "--out", dir.file("got.txt")});
+    ASSERT_FALSE(device.empty()) << peerErr();
+    EXPECT_EQ(runTablink({dir.file("lookup.txt") + ",1,1,0"}, device), 0) << err();
+    EXPECT_EQ(peer->wait(kWaitMs), 0) << peerErr();
+    EXPECT_EQ(readFileBytes(dir.file("got.txt")),
+              "A001,Apple\r\nB002,Banana\r\n\r\nC003,Cherry\r\n");
+    EXPECT_NE(peerErr().find("4 lines"), std::string::npos) << peerErr();
+}
+
 TEST_F(TablinkE2e, AFailedRunEndsWithOne) {
     writeFileBytes(dir.file("lookup.txt"), "A001\r\nB002\r\n");
     const std::string device =

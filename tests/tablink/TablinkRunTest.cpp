@@ -148,7 +148,7 @@ TEST_F(TablinkRunTest, EachFailureBeforeTheTransferFailsTheRun) {
          kCaption},
         {"port in use",
          [](test::LinkRig& r) {
-             r.port.openResult = {link::OpenFailure::InUse, "in use"};
+             r.port.openResult = Status::failure(link::OpenFailure::InUse, "in use");
          },
          path, "Can't open the COM port!", kCaption},
         {"settings refused", [](test::LinkRig& r) { r.port.refuseSettings = true; }, path,

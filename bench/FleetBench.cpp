@@ -104,6 +104,9 @@ bool runFleet(const std::string& what, std::vector<std::string> args, std::vecto
             return false;
         }
         f.ratios.push_back(times[i] / (bytes * 10 / kBps));
+        if (std::getenv("FLEET_BENCH_VERBOSE"))
+            std::printf("  %s %s: %.3f s for %.0f bytes, wire %.3f s\n", what.c_str(),
+                        peers[i].device.c_str(), times[i], bytes, bytes * 10 / kBps);
     }
     return true;
 }

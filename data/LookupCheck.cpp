@@ -202,7 +202,8 @@ std::vector<LookupFinding> checkLookupFile(std::string_view content, const Looku
 
 check::Finding placedFinding(std::string_view fileName, const LookupFinding& f) {
     std::string place(fileName);
-    if (f.line > 0) place += ":" + std::to_string(f.line);
+    // Two appends: GCC 12 at -O3 warns falsely (-Wrestrict) of ":" + a temporary.
+    if (f.line > 0) place.append(":").append(std::to_string(f.line));
     return {std::move(place), f.severity, f.text};
 }
 

@@ -60,7 +60,7 @@ std::string sendAnywayQuestion(const SendCheck& c, std::size_t shown) {
     if (c.format) text += ", checked against " + c.format->name() + " of the design,";
     text += " has " + errorCount(errors.size()) + ":";
     for (std::size_t k = 0; k < std::min(shown, errors.size()); ++k)
-        text += "\n" + placed(*errors[k]);
+        text.append("\n").append(placed(*errors[k]));  // not "\n" + ...: a false -Wrestrict at -O3
     if (errors.size() > shown) text += "\n... and " + num(errors.size() - shown) + " more.";
     return text + "\n\nSend it anyway?";
 }

@@ -113,7 +113,9 @@ private:
     }
     void warnWithPort(std::string_view text) {
         std::string message(text);
-        if (ctx_.port.vanished()) message += "\n" + portVanishedLine(request_.target.device);
+        // Two appends: GCC 12 at -O3 warns falsely (-Wrestrict) of "\n" + a temporary.
+        if (ctx_.port.vanished())
+            message.append("\n").append(portVanishedLine(request_.target.device));
         warn(message, dialect_.caption);
     }
 
@@ -150,7 +152,7 @@ bool Download::run() {
     if (target.viaIr && !configureIrTransceiver(port, ctx_.portState, ctx_.clock, target.speedIndex,
                                                 dialect_.irVariant)) {
         std::string text(dialect_.irFailureText);
-        if (port.vanished()) text += "\n" + portVanishedLine(target.device);
+        if (port.vanished()) text.append("\n").append(portVanishedLine(target.device));  // as above
         port.close();
         warn(text, dialect_.irFailureCaption);
         return false;
@@ -381,7 +383,7 @@ bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
         }
     }
     std::string text(kErrorOnDownloading);
-    if (ctx.port.vanished()) text += "\n" + portVanishedLine(ctx.port.deviceName());
+    if (ctx.port.vanished()) text.append("\n").append(portVanishedLine(ctx.port.deviceName()));  // as above
     ctx.prompter.message(text, dialect.caption, ui::Icon::Exclamation);
     return false;
 }

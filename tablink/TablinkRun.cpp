@@ -60,7 +60,11 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     link::LinkContext ctx{env.port, portState, env.clock, messages, env.progress};
     request.lookupPath = path;
     request.dialect = &dialect;
-    return link::downloadToTerminal(ctx, request) ? kExitDone : kExitFailed;
+    // The progress window is up from the start, with the port and what it waits for.
+    env.progress.begin(dialect.progressCaption, request.target.label());
+    const bool done = link::downloadToTerminal(ctx, request);
+    env.progress.end();
+    return done ? kExitDone : kExitFailed;
 }
 
 }  // namespace kesta::tablink

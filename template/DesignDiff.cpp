@@ -43,7 +43,7 @@ std::string hexOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std:
     for (std::size_t i = from; i < to && i < bytes.size(); ++i) {
         char pair[4];
         std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        out += (out.empty() ? "" : " ") + std::string(pair);
+        out.append(out.empty() ? "" : " ").append(pair);  // not "" + ...: a false -Wrestrict at -O3
     }
     return out;
 }

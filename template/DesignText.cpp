@@ -210,7 +210,7 @@ private:
                 }
                 char pair[4];
                 std::snprintf(pair, sizeof pair, "%02X", b);
-                hex += (hex.empty() ? "" : " ") + std::string(pair);
+                hex.append(hex.empty() ? "" : " ").append(pair);  // not "" + ...: a false -Wrestrict at -O3
             }
             entries += std::to_string(start) + " = \"" + hex + "\"\n";
         }

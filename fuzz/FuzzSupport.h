@@ -12,6 +12,7 @@
 #include <string>
 
 #include "simulator/TerminalSimulator.h"
+#include "template/TemplateRules.h"
 #include "ui/Progress.h"
 
 namespace kesta::fuzz {
@@ -129,5 +130,20 @@ inline void step(sim::TerminalSimulator& s, link::VirtualClock& clock, std::uint
     }
     checkSimulator(s);
 }
+
+// The simulator on a design as the face starts it: a quiet listener, the design's utility
+// rows, the main menu shown, and its invariants checked.
+struct SimulatorRun {
+    link::VirtualClock clock;
+    QuietListener listener;
+    sim::TerminalSimulator sim;
+
+    explicit SimulatorRun(ApplicationTemplate& t) : sim(t, clock) {
+        sim.setListener(&listener);
+        sim.setUtilityRows(utilityRowsFor(t));
+        sim.showMainMenu(true);
+        checkSimulator(sim);
+    }
+};
 
 }  // namespace kesta::fuzz

@@ -23,13 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes[offset] = data[i + 2];
     }
 
-    link::VirtualClock clock;
-    fuzz::QuietListener listener;
-    sim::TerminalSimulator s(t, clock);
-    s.setListener(&listener);
-    s.setUtilityRows(utilityRowsFor(t));
-    s.showMainMenu(true);
-    fuzz::checkSimulator(s);
+    fuzz::SimulatorRun run(t);
+    sim::TerminalSimulator& s = run.sim;
+    link::VirtualClock& clock = run.clock;
     for (std::size_t i = 0; i < keyCount; ++i) fuzz::step(s, clock, keys[i]);
     return 0;
 }

@@ -41,13 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const link::ProgramImage again = link::buildProgramImage(t);
     KESTA_FUZZ_CHECK(first == again);
 
-    link::VirtualClock clock;
-    fuzz::QuietListener listener;
-    sim::TerminalSimulator s(t, clock);
-    s.setListener(&listener);
-    s.setUtilityRows(utilityRowsFor(t));
-    s.showMainMenu(true);
-    fuzz::checkSimulator(s);
+    fuzz::SimulatorRun run(t);
+    sim::TerminalSimulator& s = run.sim;
+    link::VirtualClock& clock = run.clock;
     if (size > kTemplateFileSize) {
         const std::size_t keys = std::min<std::size_t>(size - kTemplateFileSize, 64);
         for (std::size_t i = 0; i < keys; ++i) fuzz::step(s, clock, data[kTemplateFileSize + i]);

@@ -120,7 +120,7 @@ bool Lane::transfer(const Job& job, std::mt19937_64& rng, std::vector<std::strin
 
 bool Lane::rightMessage(const Job& job) const {
     if (job.scenario == Scenario::Vanish && faultPlayed_)
-        return contains(cliErr_, "port went away");
+        return contains(cliErr_, "went away (adapter unplugged?)");
     if (job.scenario == Scenario::Interrupt && faultPlayed_) {
         // As a shell reports it; a receive that was asked to stop says so and how far it got.
         return cliStatus_ == 128 + signal_ &&

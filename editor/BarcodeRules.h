@@ -26,7 +26,7 @@ std::string_view symbologyLabel(BitRef r);
 std::string_view optionLabel(BitRef r);
 
 struct BarcodePageValues {
-    int scanMode = -1;  // -1: the stored value has no entry in list M
+    int scanMode = -1;  // -1: the stored value has no entry in codes::kScanMode
     int readRedundancy = 0;
     std::uint8_t readTimeout = 0;
     std::array<bool, kPageSymbologyCount> enabled{};
@@ -37,7 +37,7 @@ BarcodePageValues readBarcodePage(const BarcodeSettings& b);
 // Barcode". A scan mode of -1 keeps the stored nibble.
 void applyBarcodePage(BarcodeSettings& b, const BarcodePageValues& v);
 
-// Codabar: "None" is choice 0, the pairs of list C are choices 1 to 4.
+// Codabar: "None" is choice 0, the pairs of codes::kCodabarPair are choices 1 to 4.
 int codabarChoice(const BarcodeSettings& b);
 void setCodabarChoice(BarcodeSettings& b, int choice);
 
@@ -45,7 +45,7 @@ void setCodabarChoice(BarcodeSettings& b, int choice);
 inline constexpr unsigned kMaxSymbolLength = 127;  // length 1 has seven bits
 
 struct LengthValues {
-    int startStop = -1;  // -1: value 3, which list S lacks; kept until a choice is made
+    int startStop = -1;  // -1: value 3, which codes::kStartStop25 lacks; kept until a choice is made
     bool verify = false;
     bool transmit = false;
     int msiVerify = -1;

@@ -1,7 +1,6 @@
 #include "link/RecordExchange.h"
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
 
 #include "link/DataReceive.h"
@@ -165,7 +164,8 @@ ExchangeEnd RecordExchange::records() {
     bool lastUnanswered = false;
     // When the "NAK" of a silence after an unanswered line went out, and how often in a row
     // a line came at once after it and found answers still owed.
-    std::optional<std::uint64_t> silenceNakAt;
+    bool silenceNakSent = false;
+    std::uint64_t silenceNakAt = 0;
     int promptAfterSilence = 0;
     std::vector<std::uint8_t> line;
     line.reserve(kLineLimit + 1);
@@ -182,23 +182,18 @@ ExchangeEnd RecordExchange::records() {
         if (end == LineEnd::Silent) {
             if (!send(kNak)) return ExchangeEnd::Vanished;
             owed.push_back({-1, true});
-            if (lastUnanswered) silenceNakAt = ctx_.clock.tickMs();
+            if (lastUnanswered) {
+                silenceNakSent = true;
+                silenceNakAt = ctx_.clock.tickMs();
+            }
             lastUnanswered = false;
             continue;
         }
         static constexpr std::uint8_t kOver[] = {'O', 'V', 'E', 'R'};
         if (end == LineEnd::Line && std::ranges::equal(line, kOver)) return ExchangeEnd::Over;
-#if defined(__GNUC__) && !defined(__clang__)
-// GCC 12 warns that the optional's value may be read uninitialized; it is read only when set.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-        const bool promptAfterNak = silenceNakAt && firstByteAt_ <= *silenceNakAt + wire::kSettleMs;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-        const bool afterSilenceNak = silenceNakAt.has_value();
-        silenceNakAt.reset();
+        const bool afterSilenceNak = silenceNakSent;
+        const bool promptAfterNak = silenceNakSent && firstByteAt_ <= silenceNakAt + wire::kSettleMs;
+        silenceNakSent = false;
         // A line that came late after that "NAK" breaks the run.
         if (afterSilenceNak && !promptAfterNak) promptAfterSilence = 0;
 

@@ -31,6 +31,11 @@ bool untrustedLink(const std::string& folder, const struct stat& link) {
 // A symbolic link is followed to the file it names, which is the one replaced; a link that
 // names a file not there yet is followed too, so the file is made where the link points.
 Result<std::string> resolveLinks(std::string path) {
+    // What the name stands for, as the kernel sees it: /dev/stdout and /proc/self/fd/N name
+    // a pipe or a terminal through links whose text is no path.
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+        return Status::failure("not a regular file");
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;

@@ -22,8 +22,8 @@ struct FieldRef {
 };
 
 // ---- The barcode page ----
-inline constexpr FieldRef kScanModeField{20, 7, 4};        // list M
-inline constexpr FieldRef kReadRedundancyField{11, 3, 2};  // list R
+inline constexpr FieldRef kScanModeField{20, 7, 4};        // codes::kScanMode
+inline constexpr FieldRef kReadRedundancyField{11, 3, 2};  // codes::kReadRedundancy
 inline constexpr int kReadTimeoutByte = 21;                // seconds
 inline constexpr BitRef kNegativeBarcode{11, 4};
 
@@ -63,15 +63,15 @@ inline constexpr std::array<CheckDialogInfo, 7> kCheckDialogs = {{
 struct LengthDialogInfo {
     std::string_view resource;
     std::string_view title;
-    bool msi;            // MSI: checksum lists V and T instead of start/stop and the boxes
-    FieldRef startStop;  // list S
+    bool msi;            // MSI: kMsiVerify and kMsiTransmit instead of start/stop and the boxes
+    FieldRef startStop;  // codes::kStartStop25
     BitRef verify;
     BitRef transmit;
     int lengthByte;  // bit 7 the mode ("Max / Min Length" when set), bits 6..0 length 1;
                      // length 2 is the next byte
 };
-inline constexpr FieldRef kMsiVerifyField{9, 7, 6};    // list V
-inline constexpr FieldRef kMsiTransmitField{9, 5, 4};  // list T
+inline constexpr FieldRef kMsiVerifyField{9, 7, 6};    // codes::kMsiVerify
+inline constexpr FieldRef kMsiTransmitField{9, 5, 4};  // codes::kMsiTransmit
 inline constexpr std::array<LengthDialogInfo, 4> kLengthDialogs = {{
     {"Industrial25Dlg", "Industrial 25 Parameters", false, {6, 1, 0}, {6, 7}, {6, 6}, 12},
     {"Interleave25Dlg", "Interleave 25 Parameters", false, {6, 3, 2}, {5, 1}, {5, 0}, 14},
@@ -83,7 +83,7 @@ inline constexpr FieldRef lengthOneField(const LengthDialogInfo& d) { return {d.
 inline constexpr int lengthTwoByte(const LengthDialogInfo& d) { return d.lengthByte + 1; }
 
 // ---- One-choice dialogs ----
-// Codabar "Start/Stop Character": bit 3 set means the pair of list C in bits 5..4.
+// Codabar "Start/Stop Character": bit 3 set means the pair of codes::kCodabarPair in bits 5..4.
 inline constexpr BitRef kCodabarStartStop{7, 3};
 inline constexpr FieldRef kCodabarPairField{7, 5, 4};
 inline constexpr std::string_view kCodabarTitle = "Codabar Parameters";

@@ -136,11 +136,11 @@ inline constexpr std::array<std::string_view, 2> kTelepenFormat = {"AIM Telepen"
 struct BitLabel {
     int byte;
     int bit;
-    std::string_view symbology;  // empty for the enable flags of table A
+    std::string_view symbology;  // empty for the enable flags (kSymbologyFlags)
     std::string_view label;
 };
 
-// Table A: symbology enable flags (bytes 0-2), labels as on the barcode page.
+// The symbology enable flags (bytes 0-2), labels as on the barcode page.
 inline constexpr std::array<BitLabel, 22> kSymbologyFlags = {{
     {0, 7, "", "Code 39"},         {0, 6, "", "Italian  Pharmacode"},
     {0, 5, "", "French  Pharmacode"}, {0, 4, "", "Industrial 25"},
@@ -155,7 +155,8 @@ inline constexpr std::array<BitLabel, 22> kSymbologyFlags = {{
     {2, 2, "", "Telepen"},         {2, 1, "", "Original Telepen"},
 }};
 
-// Table B and the other single-bit options.
+// The other single-bit options, labelled as in the symbologies' parameter dialogs where they
+// have a box there.
 inline constexpr std::array<BitLabel, 27> kOptionFlags = {{
     {5, 7, "Code 39", "Transmit Start/Stop"},
     {5, 6, "Code 39", "Verify Checksum"},

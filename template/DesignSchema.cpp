@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 18> kPageKeys = {
 // Capital lock by the raw value of bits 7..5: one bit each; 0 (a new template) names none.
 constexpr std::array<std::string_view, 8> kCapitalLockRaw = {
     "", "Ignore case", "Always locked", "", "Auto-detection", "", "", ""};
-// Codabar bits 5..3: bit 3 clear is "None", set the pair of list C in bits 5..4.
+// Codabar bits 5..3: bit 3 clear is "None", set the pair of codes::kCodabarPair in bits 5..4.
 constexpr std::array<std::string_view, 8> kCodabarRaw = {
     "None", "abcd / abcd", "", "abcd / tn*e", "", "ABCD / ABCD", "", "ABCD / TN*E"};
 

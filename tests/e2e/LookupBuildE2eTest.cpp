@@ -13,6 +13,7 @@
 #include "template/TemplateFile.h"
 #include "tests/data/LookupFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -23,14 +24,6 @@ constexpr int kWaitMs = 60000;
 
 class LookupBuildE2e : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("kesta-e2e-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Runs kesta-cli to its end; its exit status, or -1 when it did not end in time.
@@ -44,7 +37,8 @@ protected:
     }
     std::string cliErr() const { return readFileBytes(path("cli.err")).value_or(""); }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    fs::path dir_{tempDir_.path()};
 };
 
 TEST_F(LookupBuildE2e, ASpreadsheetExportReachesThePeerLineForLine) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -27,11 +28,6 @@ const std::string kTakenTwice =
 class LookupPauseE2e : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("kesta-e2e-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         std::string file;
         for (int i = 0; i < 12; ++i) {
             const std::string line = "ITEM" + std::to_string(100 + i) + ",Part " + std::to_string(i);
@@ -40,7 +36,6 @@ protected:
         }
         writeFileBytes(path("ITEMS.TXT"), file);
     }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts the peer stopping before line `pauseAt` for `pauseMs`, runs kesta-cli lookup
@@ -74,7 +69,8 @@ protected:
         return status.value_or(-1);
     }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    fs::path dir_{tempDir_.path()};
     std::string expected_;
     std::unique_ptr<ChildProcess> peer_;
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -39,17 +40,9 @@ int recordsTaken(const std::string& peerSummary) {
 
 class ReceiveStopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("kesta-e2e-stop-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         cli_.reset();
         peer_.reset();
-        fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -99,7 +92,8 @@ protected:
         return false;
     }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    fs::path dir_{tempDir_.path()};
     std::vector<std::string> records_;
     std::unique_ptr<ChildProcess> peer_;
     std::unique_ptr<ChildProcess> cli_;

@@ -19,6 +19,7 @@
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -42,16 +43,8 @@ bool contains(const std::string& s, const std::string& part) {
 
 class TransferTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("kesta-e2e-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         peer_.reset();
-        fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -193,7 +186,8 @@ protected:
         EXPECT_EQ(readFileBytes(path("out.txt")), expected);
     }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    fs::path dir_{tempDir_.path()};
     std::unique_ptr<ChildProcess> peer_;
 };
 

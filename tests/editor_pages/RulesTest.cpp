@@ -230,7 +230,7 @@ TEST(BarcodeRules, PageApplyTouchesOnlyPageBits) {
 
 TEST(BarcodeRules, ScanModeWithoutEntryKeepsItsNibble) {
     BarcodeSettings b{};
-    b.bytes[20] = 0xC6;  // 12 has no entry in list M
+    b.bytes[20] = 0xC6;  // 12 has no entry in codes::kScanMode
     BarcodePageValues v = readBarcodePage(b);
     EXPECT_EQ(v.scanMode, -1);
     applyBarcodePage(b, v);
@@ -309,7 +309,7 @@ TEST(BarcodeRules, LengthDialogWritesOnlyItsBits) {
 TEST(BarcodeRules, ListValueThreeKeptUntilChosen) {
     BarcodeSettings b{};
     b.bytes[6] = 0x03;  // Industrial 25 start/stop 3
-    b.bytes[9] = 0xF0;  // MSI lists V and T at 3
+    b.bytes[9] = 0xF0;  // MSI verify and transmit fields at 3
     LengthValues ind = readLengthDialog(b, kLengthDialogs[0]);
     EXPECT_EQ(ind.startStop, -1);
     ind.upper = 5;

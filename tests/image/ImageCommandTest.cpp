@@ -15,6 +15,7 @@
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +36,8 @@ std::vector<unsigned char> readAll(const fs::path& p) {
 }  // namespace
 
 TEST(ImageCommand, WritesTheImageOfANewTemplateAndNeverTheTemplate) {
-    std::string dirTemplate = (fs::temp_directory_path() / "kesta-image-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(dirTemplate.data()), nullptr);
-    const fs::path dir = dirTemplate;
+    const kesta::test::TempDir tempDir;
+    const fs::path dir = tempDir.path();
     const fs::path atx = dir / "new.ATX";
     const fs::path out = dir / "new.img";
 
@@ -63,5 +63,4 @@ TEST(ImageCommand, WritesTheImageOfANewTemplateAndNeverTheTemplate) {
     EXPECT_EQ(readAll(out), image);
     EXPECT_EQ(runCli({"image", atx.string()}), 2);  // no -o: usage
 
-    fs::remove_all(dir);
 }

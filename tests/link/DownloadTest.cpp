@@ -13,6 +13,7 @@
 #include "link/ProgramImage.h"
 #include "template/TemplateRules.h"
 #include "tests/link/LinkRig.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -29,12 +30,7 @@ class DownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         newTemplate(design);
-        dir = fs::temp_directory_path() /
-              ("kesta-download-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A terminal that answers "ACK" to everything unless `special` has an answer.
     void terminalAcks(
@@ -77,7 +73,8 @@ protected:
 
     ApplicationTemplate design{};
     std::unique_ptr<LinkRig> rig = std::make_unique<LinkRig>();
-    fs::path dir;
+    TempDir tempDir;
+    fs::path dir{tempDir.path()};
 };
 
 bool isPacket(const Bytes& w, int number) {

@@ -15,6 +15,7 @@
 #include "link/DownloadProtocol.h"
 #include "link/PosixSerialPort.h"
 #include "tests/link/LinkRig.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -127,12 +128,11 @@ TEST(PosixSerialPort, OpenFailuresSayWhy) {
     EXPECT_EQ(missing.kind<link::OpenFailure>(), link::OpenFailure::NoSuchDevice);
     EXPECT_EQ(missing.reason(), "no such device");
 
-    const auto file =
-        std::filesystem::temp_directory_path() / ("kesta-not-a-tty-" + std::to_string(::getpid()));
+    const TempDir dir;
+    const std::string file = dir.file("not-a-tty");
     std::ofstream(file) << "x";
-    Status plain = port.open(file.string());
+    Status plain = port.open(file);
     EXPECT_EQ(plain.kind<link::OpenFailure>(), link::OpenFailure::NotASerialPort);
-    std::filesystem::remove(file);
     EXPECT_FALSE(port.isOpen());
 }
 
@@ -172,8 +172,8 @@ TEST(PosixSerialPort, ALookupDownloadRunsOverAPseudoTerminal) {
             }
         }
     });
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("kesta-lookup-pty-" + std::to_string(::getpid()) + ".TXT");
+    const TempDir dir;
+    const std::string file = dir.file("LOOKUP.TXT");
     std::ofstream(file, std::ios::binary) << "A1,Apples\r\nB2,Pears\r\n";
 
     link::PosixSerialPort port;
@@ -184,10 +184,9 @@ TEST(PosixSerialPort, ALookupDownloadRunsOverAPseudoTerminal) {
     link::DownloadRequest r;
     r.kind = link::DownloadKind::LookupFile;
     r.target = {pty.slave, 0, false};
-    r.lookupPath = file.string();
+    r.lookupPath = file;
     const bool ok = link::downloadToTerminal(ctx, r);
     terminal.join();
-    std::filesystem::remove(file);
 
     EXPECT_TRUE(ok);
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Downloaded completely!"});

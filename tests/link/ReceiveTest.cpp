@@ -10,6 +10,7 @@
 
 #include "link/DataReceive.h"
 #include "tests/link/LinkRig.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::test {
 namespace {
@@ -37,13 +38,8 @@ std::string record(int sequence, std::string_view data) {
 class ReceiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kesta-receive-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         out = (dir / "OUT.TXT").string();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The terminal sends script[i] in answer to the PC's i-th write, then stays silent.
     void script(std::vector<std::string> lines) {
@@ -83,7 +79,8 @@ protected:
     }
 
     std::unique_ptr<LinkRig> rig = std::make_unique<LinkRig>();
-    fs::path dir;
+    TempDir tempDir;
+    fs::path dir{tempDir.path()};
     std::string out;
     std::vector<std::string> viewed;
 };

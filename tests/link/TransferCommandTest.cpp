@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -35,15 +36,11 @@ CliRun runCli(std::vector<std::string> args) {
 class TransferCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("kesta-cli-transfer-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
         lookup = (dir / "LOOKUP.TXT").string();
         std::ofstream(lookup, std::ios::binary) << "A1,Apples\r\nB2,Pears\r\n";
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    kesta::test::TempDir tempDir;
+    fs::path dir{tempDir.path()};
     std::string lookup;
 };
 

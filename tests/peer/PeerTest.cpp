@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestPort.h"
 
 namespace kesta::test {
@@ -46,17 +47,9 @@ std::string lookupLine(const std::string& data) {
 
 class PeerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("t20-peer-test-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
     void TearDown() override {
         port_.reset();
         peer_.reset();
-        fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -82,7 +75,8 @@ protected:
         return {status.value_or(-1), readFileBytes(path("peer.err")).value_or("")};
     }
 
-    fs::path dir_;
+    TempDir tempDir_;
+    fs::path dir_{tempDir_.path()};
     std::unique_ptr<ChildProcess> peer_;
     std::unique_ptr<TestPort> port_;
 };

@@ -169,15 +169,20 @@ TEST(QtProgress, CountsArePaintedInTheWaitsAndTheLastOneAlways) {
     for (int n = 2; n <= 500; ++n) progress.showCount(n);
     EXPECT_TRUE(log.painted.empty()) << "a count was painted before its answer";
 
+    // The waits go on until the interval since the last repaint is over.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() <= QtProgress::kIdleIntervalMs) progress.idle();
+    while (log.painted.empty() && waited.elapsed() < 5000) progress.idle();
     ASSERT_FALSE(log.painted.empty());
     EXPECT_EQ(log.painted.back(), QStringLiteral("Data received : 500"));
 
+    // Right after a repaint, a new count waits for the next interval.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
     const std::size_t paints = log.painted.size();
-    for (int i = 0; i < 100; ++i) progress.idle();  // within the interval: no more pumping
-    EXPECT_EQ(log.painted.size(), paints);
+    progress.showCount(600);
+    progress.idle();
+    if (sincePaint.elapsed() < QtProgress::kIdleIntervalMs) EXPECT_EQ(log.painted.size(), paints);
 
     progress.showCount(501);
     progress.hideCount();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
@@ -33,14 +34,8 @@ RunResult runCli(const std::vector<std::string>& args) {
 
 class SimulateCommand : public ::testing::Test {
 protected:
-    std::filesystem::path dir;
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("kesta-simulate-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test::TempDir tempDir;
+    std::filesystem::path dir{tempDir.path()};
 
     std::string write(const ApplicationTemplate& t, const std::string& name) {
         const std::string path = (dir / name).string();

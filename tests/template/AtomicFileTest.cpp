@@ -90,7 +90,11 @@ TEST(AtomicFile, AnOutputThatIsNotARegularFileIsRefused) {
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     fs::create_symlink("fifo", dir.file("to-fifo"));
     fs::create_directory(dir.file("folder"));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const std::string pipeEnd = "/proc/self/fd/" + std::to_string(pipeFds[1]);  // as /dev/stdout
     const std::vector<std::pair<std::string, std::string>> cases = {
+        {pipeEnd, "not a regular file"},
         {dir.file("fifo"), "not a regular file"},
         {dir.file("to-fifo"), "not a regular file"},
         {"/dev/null", "not a regular file"},
@@ -106,6 +110,8 @@ TEST(AtomicFile, AnOutputThatIsNotARegularFileIsRefused) {
     }
     EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
     EXPECT_EQ(entries(dir.path()), "fifo folder to-fifo ");
 }
 

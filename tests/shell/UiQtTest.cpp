@@ -182,7 +182,9 @@ TEST(QtProgress, CountsArePaintedInTheWaitsAndTheLastOneAlways) {
     const std::size_t paints = log.painted.size();
     progress.showCount(600);
     progress.idle();
-    if (sincePaint.elapsed() < QtProgress::kIdleIntervalMs) EXPECT_EQ(log.painted.size(), paints);
+    if (sincePaint.elapsed() < QtProgress::kIdleIntervalMs) {
+        EXPECT_EQ(log.painted.size(), paints);
+    }
 
     progress.showCount(501);
     progress.hideCount();

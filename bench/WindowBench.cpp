@@ -34,6 +34,7 @@
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 #include "tests/support/ChildProcess.h"
+#include "template/TextSlot.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/QtProgress.h"
@@ -101,6 +102,10 @@ public:
 
     bool prepare() {
         kesta::newTemplate(design_);
+        // A design the terminal can run (form 1 takes an item): neither side asks or reports
+        // anything before the download.
+        design_.forms[0].dataType[0] = kesta::kTypeText;
+        kesta::setSlotText(design_.forms[0].prompt[0], "Item:");
         designPath_ = (dir_ / "design.ATX").string();
         if (!kesta::writeTemplateFile(design_, designPath_)) return false;
         recordsPath_ = (dir_ / "records.txt").string();

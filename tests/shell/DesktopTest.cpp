@@ -16,6 +16,7 @@
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/CaptionedDesign.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -94,12 +95,7 @@ class DesktopCommands : public ShellTest {
 protected:
     // A design saved in `dir` whose menu 1 caption is `caption`.
     std::string design(const std::string& name, const char* caption) {
-        ApplicationTemplate t{};
-        newTemplate(t);
-        setSlotText(t.menus[0].caption, caption);
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(writeTemplateFile(t, path));
-        return path;
+        return test::saveCaptionedDesign(dir.file(name), caption);
     }
     std::string caption() const { return std::string(slotText(store.data.menus[0].caption)); }
     // The recent submenu as the user sees it when the menu opens.

@@ -12,6 +12,7 @@
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
+#include "tests/support/CaptionedDesign.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "tests/support/TempDir.h"
 
@@ -34,12 +35,7 @@ protected:
 
     // A saved design whose menu 1 caption is `caption`.
     std::string savedDesign(const std::string& name, const char* caption) {
-        ApplicationTemplate t{};
-        newTemplate(t);
-        setSlotText(t.menus[0].caption, caption);
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(writeTemplateFile(t, path));
-        return path;
+        return test::saveCaptionedDesign(dir.file(name), caption);
     }
     std::string caption() const { return std::string(slotText(store.data.menus[0].caption)); }
 };

@@ -61,10 +61,11 @@ RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
         const auto left = static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, 1u << 30));
         const WaitResult waited = ctx_.port.waitReadable(std::min(left, wire::kIdleSliceMs));
         if (waited == WaitResult::Vanished) return Got::Vanished;
-        if (waited == WaitResult::TimedOut) {
-            ctx_.progress.idle();
-            continue;
-        }
+        // After every wait, not only a silent one: on a line that never falls silent the
+        // window must still repaint its counter and hear its Cancel (idle() itself keeps the
+        // repaints at most every 50 ms).
+        ctx_.progress.idle();
+        if (waited == WaitResult::TimedOut) continue;
         IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
         next_ = 0;
         buffered_ = r.count;

@@ -108,6 +108,18 @@ TEST_F(ReceiveTest, ARepeatedRecordIsAcknowledgedButWrittenOnce) {
     EXPECT_EQ(filesInDir(), 1u);  // no temporary file left behind
 }
 
+// A terminal that never falls silent: the waits between its records still let the window
+// repaint and hear its Cancel.
+TEST_F(ReceiveTest, EveryWaitLetsTheWindowInEvenWhenTheLineNeverFallsSilent) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(record(i % 10, "R" + std::to_string(i)));
+    lines.push_back("OVER\r");
+    uploads(lines);  // each line 1 ms after the answer before it
+    auto r = receive();
+    EXPECT_EQ(r.records, 20);
+    EXPECT_GE(rig->progress.idles, 20);
+}
+
 TEST_F(ReceiveTest, RecordsAreJudgedBySequenceChecksumAndLength) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
@@ -15,23 +16,18 @@ namespace {
 int runNew(const std::string& path) {
     ApplicationTemplate t{};  // all zero, as at start-up
     newTemplate(t);
-    if (const Status saved = writeTemplateFile(t, path); !saved) {
-        std::fprintf(stderr, "kesta-cli: cannot save %s: %s\n", path.c_str(),
-                     saved.reason().c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeOutput(path, templateFileBytes(t)) ? kExitOk : kExitFailure;
 }
 
 Runner setup(CLI::App& app) {
     auto path = std::make_shared<std::string>();
-    app.add_option("FILE", *path, "the design to write")->required()->check([](const std::string& v) {
+    app.add_option("FILE", *path, "the design to write; - for stdout")->required()->check([](const std::string& v) {
         return v.empty() ? std::string("empty file name") : std::string();
     });
     return [path] { return runNew(*path); };
 }
 
-const Command kNew{"new", "new FILE", "write a new design (the start-up template) to FILE", setup};
+const Command kNew{"new", "new FILE", "write a new design (the start-up template) to FILE (- for stdout)", setup};
 const Registration kRegistered{kNew};
 
 }  // namespace

@@ -20,12 +20,8 @@ using terms::Section;
 using terms::Term;
 using terms::Value;
 
-// The file Save writes for a design: the signature, the blocks, the zero tail.
 std::vector<std::uint8_t> savedFile(const ApplicationTemplate& d) {
-    std::vector<std::uint8_t> bytes(kTemplateFileSize, 0);
-    std::memcpy(bytes.data(), kSignatureWritten, kSignatureSize);
-    std::memcpy(bytes.data() + kSignatureSize, &d, sizeof d);
-    return bytes;
+    return templateFileBytes(d);
 }
 
 std::string tomlValue(const Term& t, const Value& v) {

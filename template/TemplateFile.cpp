@@ -39,11 +39,16 @@ Status readTemplateFile(const std::string& path, ApplicationTemplate& t) {
     return {};
 }
 
+std::vector<std::uint8_t> templateFileBytes(const ApplicationTemplate& t) {
+    std::vector<std::uint8_t> bytes(kTemplateFileSize, 0);  // the reserved tail stays 0
+    std::memcpy(bytes.data(), kSignatureWritten, kSignatureSize);
+    std::memcpy(bytes.data() + kSignatureSize, &t, sizeof t);
+    return bytes;
+}
+
 Status writeTemplateFile(const ApplicationTemplate& t, const std::string& path) {
-    std::uint8_t bytes[kTemplateFileSize] = {};  // the reserved tail stays 0
-    std::memcpy(bytes, kSignatureWritten, kSignatureSize);
-    std::memcpy(bytes + kSignatureSize, &t, sizeof t);
-    return replaceFileAtomically(path, bytes, sizeof bytes);
+    const std::vector<std::uint8_t> bytes = templateFileBytes(t);
+    return replaceFileAtomically(path, bytes.data(), bytes.size());
 }
 
 }  // namespace kesta

@@ -1,7 +1,9 @@
 #pragma once
 // The .ATX file: an 8-byte signature, the template's blocks in order, 86 zero bytes.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "template/ApplicationTemplate.h"
 #include "template/Result.h"
@@ -24,6 +26,9 @@ Status readTemplateFile(const std::string& path, ApplicationTemplate& t);
 
 // The upgrade of a template that predates the extra settings block.
 void upgradeOldTemplate(ApplicationTemplate& t);
+
+// The bytes of the file Save writes for `t`: the signature, the blocks, the zero tail.
+std::vector<std::uint8_t> templateFileBytes(const ApplicationTemplate& t);
 
 // Writes the file so that an existing file is replaced only by a complete new one: a
 // temporary file in the same folder, flushed to disk, renamed over `path`. On failure the

@@ -291,7 +291,7 @@ TEST(Cli, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
         {{"image", design, "-o", "/dev/null"},
          1,
          "kesta-cli: cannot write /dev/null: not a regular file"},
-        {{"new", fifo}, 1, "kesta-cli: cannot save " + fifo + ": not a regular file"},
+        {{"new", fifo}, 1, "kesta-cli: cannot write " + fifo + ": not a regular file"},
         {{"text", fifo}, 2, "kesta-cli: cannot open " + fifo + ": not a regular file"},
         {{"build", fifo, "-o", dir.file("b.ATX")},
          2,
@@ -323,4 +323,8 @@ TEST(Cli, ImageToStdoutIsTheImageFile) {
     const Bytes file = readBytes(dir.file("a.bin"));
     ASSERT_EQ(file.size(), 10500u);
     EXPECT_EQ(Bytes(out.out.begin(), out.out.end()), file);
+
+    CliRun design = runCli({"new", "-"});
+    EXPECT_EQ(design.status, 0) << design.err;
+    EXPECT_EQ(Bytes(design.out.begin(), design.out.end()), readBytes(dir.file("a.ATX")));
 }

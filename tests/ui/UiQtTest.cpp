@@ -191,6 +191,19 @@ TEST(QtProgress, CountsArePaintedInTheWaitsAndTheLastOneAlways) {
     EXPECT_EQ(log.painted.back(), QStringLiteral("Data received : 501"));
 }
 
+TEST(QtProgress, TheCounterStandsBelowAnOpenProgressWindow) {
+    QtProgress progress;
+    progress.open("Upload Data", "Waiting for the terminal...");
+    progress.showCount(1);
+    ASSERT_NE(progress.dialog(), nullptr);
+    ASSERT_NE(progress.counter(), nullptr);
+    EXPECT_FALSE(progress.counter()->frameGeometry().intersects(progress.dialog()->frameGeometry()));
+    EXPECT_EQ(progress.counter()->geometry().center().x(),
+              QGuiApplication::primaryScreen()->geometry().center().x());
+    progress.hideCount();
+    progress.close();
+}
+
 TEST(FileDialogRules, FilterKeepsItsTextAndGainsItsPatternWhenMissing) {
     EXPECT_EQ(qtNameFilter({"Application Template (*.ATX)", "*.ATX"}),
               QStringLiteral("Application Template (*.ATX)"));

@@ -165,7 +165,17 @@ void QtProgress::close() {
 
 void QtProgress::showCount(int records) {
     const bool first = !counter_;
-    if (first) counter_ = std::make_unique<CounterBox>();
+    if (first) {
+        counter_ = std::make_unique<CounterBox>();
+        // The box stands in the middle of the screen, where the progress window is too:
+        // while that window is up the box goes just below it, so the bar and Cancel stay
+        // in sight.
+        if (dialog_ && dialog_->isVisible()) {
+            QRect box = counter_->geometry();
+            box.moveTop(dialog_->frameGeometry().bottom() + 8);
+            counter_->move(box.topLeft());
+        }
+    }
     counter_->setCount(records);
     if (!first) return;
     if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested())

@@ -122,8 +122,7 @@ xdotool key Return
 window_gone "Open"
 sheet="$(window_named "Application Template")"
 shoot "$sheet" editor-form-page
-# The Menu page: a click on its tab, the second on the tab bar at the sheet's top left (the
-# keys that turn pages do not reach the pages on this display).
+# The Menu page: a click on its tab, the second on the tab bar at the sheet's top left.
 read -r sx sy < <(xdotool getwindowgeometry "$sheet" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
 xdotool mousemove --sync $((sx + 94)) $((sy + 24)) click 1
 shoot "$sheet" editor-menu-page

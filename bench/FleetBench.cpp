@@ -80,8 +80,8 @@ bool runFleet(const std::string& what, std::vector<std::string> args, std::vecto
         args.push_back(p.device);
     }
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess cli(ChildSetup{args, {}, "/dev/null", (dir / "cli.out").string(),
-                                (dir / "cli.err").string()});
+    ChildProcess cli(
+        ChildSetup{args, {}, "/dev/null", (dir / "cli.out").string(), (dir / "cli.err").string()});
     const auto status = cli.wait(300000);
     f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string out = readFileBytes((dir / "cli.out").string()).value_or("");
@@ -115,11 +115,11 @@ bool report(const std::string& what, Figures f) {
     std::sort(f.ratios.begin(), f.ratios.end());
     const double worst = f.ratios.back();
     const bool met = worst <= kRatioAim && f.cpuPerPort <= kCpuPerPortAim;
-    std::printf("%-8s %3zu ports  wall %6.2f s  ratio min %.3f  median %.3f  max %.3f (aim <= "
-                "%.2f)  cpu %.3f%% of a core per port (aim <= %.0f%%): %s\n",
-                what.c_str(), f.ratios.size(), f.wall, f.ratios.front(),
-                f.ratios[f.ratios.size() / 2], worst, kRatioAim, f.cpuPerPort * 100,
-                kCpuPerPortAim * 100, met ? "met" : "NOT met");
+    std::printf(
+        "%-8s %3zu ports  wall %6.2f s  ratio min %.3f  median %.3f  max %.3f (aim <= "
+        "%.2f)  cpu %.3f%% of a core per port (aim <= %.0f%%): %s\n",
+        what.c_str(), f.ratios.size(), f.wall, f.ratios.front(), f.ratios[f.ratios.size() / 2],
+        worst, kRatioAim, f.cpuPerPort * 100, kCpuPerPortAim * 100, met ? "met" : "NOT met");
     return met;
 }
 
@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
     t.startFrom = 11;
     const std::string design = (dir / "design.atx").string();
     std::string records;
-    for (int i = 0; i < 500; ++i) records += "ITEM" + std::to_string(100000 + i) + ";12;4006381333931\n";
+    for (int i = 0; i < 500; ++i)
+        records += "ITEM" + std::to_string(100000 + i) + ";12;4006381333931\n";
     kesta::test::writeFileBytes((dir / "records.txt").string(), records);
     if (!kesta::writeTemplateFile(t, design)) return 1;
 
@@ -144,13 +145,13 @@ int main(int argc, char** argv) {
         const fs::path own = dir / ("t" + std::to_string(i));
         fs::create_directories(own);
         p.err = (own / "peer.err").string();
-        p.process = std::make_unique<ChildProcess>(ChildSetup{
-            {KESTA_T20_PEER, "--serve", "--out-dir", own.string(), "--records",
-             (dir / "records.txt").string(), "--pace", std::to_string(kBps)},
-            {},
-            "/dev/null",
-            "",
-            p.err});
+        p.process = std::make_unique<ChildProcess>(
+            ChildSetup{{KESTA_T20_PEER, "--serve", "--out-dir", own.string(), "--records",
+                        (dir / "records.txt").string(), "--pace", std::to_string(kBps)},
+                       {},
+                       "/dev/null",
+                       "",
+                       p.err});
         auto device = p.process->readLine(10000);
         if (!device) return 1;
         p.device = *device;

@@ -12,35 +12,24 @@ namespace kesta::soak {
 
 const char* kindName(Kind k) {
     switch (k) {
-        case Kind::Program:
-            return "program";
-        case Kind::Lookup:
-            return "lookup";
-        case Kind::Receive:
-            return "receive";
+        case Kind::Program: return "program";
+        case Kind::Lookup: return "lookup";
+        case Kind::Receive: return "receive";
     }
     return "?";
 }
 const char* scenarioName(Scenario s) {
     switch (s) {
-        case Scenario::Faults:
-            return "faults";
-        case Scenario::Full:
-            return "full";
-        case Scenario::Silent:
-            return "silent";
-        case Scenario::Stall:
-            return "stall";
-        case Scenario::Vanish:
-            return "vanish";
-        case Scenario::Pause:
-            return "pause";
-        case Scenario::Interrupt:
-            return "interrupt";
+        case Scenario::Faults: return "faults";
+        case Scenario::Full: return "full";
+        case Scenario::Silent: return "silent";
+        case Scenario::Stall: return "stall";
+        case Scenario::Vanish: return "vanish";
+        case Scenario::Pause: return "pause";
+        case Scenario::Interrupt: return "interrupt";
     }
     return "?";
 }
-
 
 bool contains(const std::string& s, std::string_view part) {
     return s.find(part) != std::string::npos;

@@ -21,8 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 enum class Kind { Program, Lookup, Receive };
 enum class Scenario { Faults, Full, Silent, Stall, Vanish, Pause, Interrupt };
-inline constexpr Scenario kScenarios[] = {Scenario::Faults, Scenario::Full,  Scenario::Silent,
-                                          Scenario::Stall,  Scenario::Vanish, Scenario::Pause,
+inline constexpr Scenario kScenarios[] = {Scenario::Faults,   Scenario::Full,   Scenario::Silent,
+                                          Scenario::Stall,    Scenario::Vanish, Scenario::Pause,
                                           Scenario::Interrupt};
 
 const char* kindName(Kind k);

@@ -19,15 +19,9 @@ using kesta::test::writeFileBytes;
 std::vector<std::string> Lane::peerArgs(const Job& job, std::mt19937_64& rng) {
     std::vector<std::string> a{KESTA_T20_PEER};
     switch (job.kind) {
-        case Kind::Program:
-            a.insert(a.end(), {"receive-program", "--out", path("got")});
-            break;
-        case Kind::Lookup:
-            a.insert(a.end(), {"receive-lookup", "--out", path("got")});
-            break;
-        case Kind::Receive:
-            a.insert(a.end(), {"upload", "--records", path("records")});
-            break;
+        case Kind::Program: a.insert(a.end(), {"receive-program", "--out", path("got")}); break;
+        case Kind::Lookup: a.insert(a.end(), {"receive-lookup", "--out", path("got")}); break;
+        case Kind::Receive: a.insert(a.end(), {"upload", "--records", path("records")}); break;
     }
     const int units = job.kind == Kind::Program ? 105 : job.size;
     a.insert(a.end(),

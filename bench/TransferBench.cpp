@@ -105,24 +105,24 @@ Run receiveOnce(const fs::path& dir, const std::string& records, const std::stri
     const std::string errPath = (dir / "peer.err").string();
     const std::string out = (dataFolder / "kesta-bench-OUT.TXT").string();
     fs::remove(out);
-    ChildProcess peer(ChildSetup{
-        {KESTA_T20_PEER, "upload", "--records", records, "--pace", std::to_string(bps)},
-        {},
-        "/dev/null",
-        "",
-        errPath});
+    ChildProcess peer(
+        ChildSetup{{KESTA_T20_PEER, "upload", "--records", records, "--pace", std::to_string(bps)},
+                   {},
+                   "/dev/null",
+                   "",
+                   errPath});
     auto device = peer.readLine(10000);
     if (!device) {
         std::fprintf(stderr, "t20-peer gave no device: %s\n", peer.error().c_str());
         return run;
     }
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess cli(ChildSetup{
-        {KESTA_CLI, "receive", out, "--port", *device, "--speed", std::to_string(bps)},
-        {},
-        "/dev/null",
-        (dir / "cli.out").string(),
-        (dir / "cli.err").string()});
+    ChildProcess cli(
+        ChildSetup{{KESTA_CLI, "receive", out, "--port", *device, "--speed", std::to_string(bps)},
+                   {},
+                   "/dev/null",
+                   (dir / "cli.out").string(),
+                   (dir / "cli.err").string()});
     auto status = cli.wait(300000);
     run.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -144,16 +144,11 @@ std::string filesystemOf(const fs::path& folder) {
     struct statfs st {};
     if (::statfs(folder.c_str(), &st) != 0) return "?";
     switch (static_cast<unsigned long>(st.f_type)) {
-        case 0xEF53:
-            return "ext4";
-        case 0x01021994:
-            return "tmpfs";
-        case 0x9123683E:
-            return "btrfs";
-        case 0x58465342:
-            return "xfs";
-        case 0x794C7630:
-            return "overlay";
+        case 0xEF53: return "ext4";
+        case 0x01021994: return "tmpfs";
+        case 0x9123683E: return "btrfs";
+        case 0x58465342: return "xfs";
+        case 0x794C7630: return "overlay";
     }
     char hex[32];
     std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(st.f_type));

@@ -35,8 +35,7 @@ std::string records(int count) {
     std::string text;
     char line[64];
     for (int i = 0; i < count; ++i) {
-        std::snprintf(line, sizeof line, "%013d,%d,shelf %d\r\n", 4006381 + i * 7, i % 500,
-                      i % 40);
+        std::snprintf(line, sizeof line, "%013d,%d,shelf %d\r\n", 4006381 + i * 7, i % 500, i % 40);
         text += line;
     }
     return text;
@@ -53,7 +52,8 @@ int main(int argc, char** argv) {
     {
         const std::string text = records(count);
         QFile f(QString::fromStdString(path));
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) < 0) return 2;
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) < 0)
+            return 2;
     }
 
     kesta::test::ScriptedPrompter prompter;
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
 
     const auto columns = viewer.model().exportColumns();
     t = Clock::now();
-    const bool csv = kesta::data::writeCsv(dir.file("out.csv"), viewer.model().file(), columns).ok();
+    const bool csv =
+        kesta::data::writeCsv(dir.file("out.csv"), viewer.model().file(), columns).ok();
     std::printf("export CSV:         %8.1f ms\n", msSince(t));
     t = Clock::now();
     const bool json =

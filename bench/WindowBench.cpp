@@ -115,7 +115,8 @@ public:
     }
 
     // One transfer: the peer in `role`, then `client` given the peer's device.
-    Run once(const std::vector<std::string>& role, const std::function<bool(const std::string&, Run&)>& client) {
+    Run once(const std::vector<std::string>& role,
+             const std::function<bool(const std::string&, Run&)>& client) {
         Run run;
         const std::string peerErr = (dir_ / "peer.err").string();
         std::vector<std::string> argv{KESTA_T20_PEER};
@@ -153,7 +154,9 @@ public:
         const auto texts = w.prompter.texts();
         const bool ok = !texts.empty() && (texts.back() == "Downloaded completely!" ||
                                            texts.back().rfind("Done : ", 0) == 0);
-        if (!ok) std::fprintf(stderr, "window: %s\n", texts.empty() ? "no message" : texts.back().c_str());
+        if (!ok)
+            std::fprintf(stderr, "window: %s\n",
+                         texts.empty() ? "no message" : texts.back().c_str());
         return ok;
     }
 
@@ -163,15 +166,16 @@ public:
         argv.insert(argv.end(), {"--port", device, "--speed", std::to_string(kBps)});
         const auto start = std::chrono::steady_clock::now();
         // stdin from /dev/null: "View the received data?" is answered No.
-        ChildProcess cli(ChildSetup{argv, {}, "/dev/null", (dir_ / "cli.out").string(),
-                                    (dir_ / "cli.err").string()});
+        ChildProcess cli(ChildSetup{
+            argv, {}, "/dev/null", (dir_ / "cli.out").string(), (dir_ / "cli.err").string()});
         const auto status = cli.wait(120000);
         run.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run.cpuSeconds = cli.cpuSeconds();
         if (status != 0)
-            std::fprintf(stderr, "kesta-cli: %s",
-                         kesta::test::readFileBytes((dir_ / "cli.err").string()).value_or("").c_str());
+            std::fprintf(
+                stderr, "kesta-cli: %s",
+                kesta::test::readFileBytes((dir_ / "cli.err").string()).value_or("").c_str());
         return status == 0;
     }
 
@@ -236,8 +240,9 @@ bool idleWindow(Bench& bench, int seconds) {
     const double share = (ownCpuSeconds() - cpu0) / elapsed;
     const double wakeups = double(switches() - switches0) / elapsed;
     const bool met = share <= kIdleShareAim;
-    std::printf("idle window over %.0f s: cpu %.3f %% of a core (aim <= %.2f %%), %.1f wake-ups/s: %s\n",
-                elapsed, share * 100, kIdleShareAim * 100, wakeups, met ? "met" : "NOT met");
+    std::printf(
+        "idle window over %.0f s: cpu %.3f %% of a core (aim <= %.2f %%), %.1f wake-ups/s: %s\n",
+        elapsed, share * 100, kIdleShareAim * 100, wakeups, met ? "met" : "NOT met");
     (void)bench;
     return met;
 }
@@ -246,7 +251,8 @@ bool idleWindow(Bench& bench, int seconds) {
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const fs::path dir = fs::temp_directory_path() / ("kesta-window-bench-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("kesta-window-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     // Settings and the receive archive stay in the bench's folder.
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
@@ -254,8 +260,10 @@ int main(int argc, char** argv) {
     int runs = 5;
     int idleSeconds = 60;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) idleSeconds = std::atoi(argv[++i]);
-        else runs = std::max(1, std::atoi(argv[i]));
+        if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc)
+            idleSeconds = std::atoi(argv[++i]);
+        else
+            runs = std::max(1, std::atoi(argv[i]));
     }
     QApplication app(argc, argv);
     Bench bench(dir);
@@ -267,7 +275,8 @@ int main(int argc, char** argv) {
     using kesta::shell::CommandId;
     Figures windowReceive, cliReceive, windowDownload, cliDownload;
     const std::vector<std::string> upload{"upload", "--records", bench.recordsPath()};
-    const std::vector<std::string> program{"receive-program", "--out", (dir / "image.bin").string()};
+    const std::vector<std::string> program{"receive-program", "--out",
+                                           (dir / "image.bin").string()};
     for (int i = 0; i < runs; ++i) {
         // Side by side: each run does the window and kesta-cli back to back.
         Run r = bench.once(upload, [&](const std::string& d, Run& run) {
@@ -291,21 +300,24 @@ int main(int argc, char** argv) {
         windowDownload.add(wd);
         cliDownload.add(cd);
     }
-    std::printf("%d runs at %u bit/s; min / median / max; ratio = wall time / wire time\n", runs, kBps);
+    std::printf("%d runs at %u bit/s; min / median / max; ratio = wall time / wire time\n", runs,
+                kBps);
     printRow("receive", "window", windowReceive);
     printRow("receive", "kesta-cli", cliReceive);
     printRow("download", "window", windowDownload);
     printRow("download", "kesta-cli", cliDownload);
 
     const double receiveRatio = Figures::median(windowReceive.ratio);
-    const double cpuAgainstCli = Figures::median(windowReceive.cpu) / Figures::median(cliReceive.cpu);
+    const double cpuAgainstCli =
+        Figures::median(windowReceive.cpu) / Figures::median(cliReceive.cpu);
     const double downloadRatio = Figures::median(windowDownload.ratio);
     bool met = receiveRatio <= kReceiveRatioAim && cpuAgainstCli <= kCpuAgainstCliAim &&
                downloadRatio <= kDownloadRatioAim;
-    std::printf("window receive ratio %.3f (aim <= %.2f), cpu %.2f x kesta-cli's (aim <= %.1f); "
-                "window download ratio %.3f (aim <= %.2f): %s\n",
-                receiveRatio, kReceiveRatioAim, cpuAgainstCli, kCpuAgainstCliAim, downloadRatio,
-                kDownloadRatioAim, met ? "met" : "NOT met");
+    std::printf(
+        "window receive ratio %.3f (aim <= %.2f), cpu %.2f x kesta-cli's (aim <= %.1f); "
+        "window download ratio %.3f (aim <= %.2f): %s\n",
+        receiveRatio, kReceiveRatioAim, cpuAgainstCli, kCpuAgainstCliAim, downloadRatio,
+        kDownloadRatioAim, met ? "met" : "NOT met");
     if (idleSeconds > 0) met &= idleWindow(bench, idleSeconds);
     fs::remove_all(dir);
     return met ? 0 : 1;

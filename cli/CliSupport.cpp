@@ -19,8 +19,7 @@ bool loadTemplate(const std::string& path, ApplicationTemplate& t) {
     newTemplate(t);
     const Status read = readTemplateFile(path, t);
     switch (read.kind<ReadResult>()) {
-        case ReadResult::Ok:
-            return true;
+        case ReadResult::Ok: return true;
         case ReadResult::CannotOpen:
             std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(),
                          read.reason().c_str());

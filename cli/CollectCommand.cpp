@@ -182,8 +182,7 @@ Runner setup(CLI::App& app) {
     app.add_option("--archive", o->archive, "the folder the received files go to")
         ->type_name("DIR")
         ->required();
-    app.add_flag("--watch", o->watch,
-                 "ask every port again every few seconds until Ctrl+C");
+    app.add_flag("--watch", o->watch, "ask every port again every few seconds until Ctrl+C");
     app.add_option_function<std::uint32_t>(
            "--speed",
            [o](std::uint32_t bps) { o->line.speedIndex = link::speedIndexForBaudRate(bps); },
@@ -202,9 +201,9 @@ Runner setup(CLI::App& app) {
     return [o] { return run(*o); };
 }
 
-const Command kCommand{
-    "collect", "collect --port P [--port P]... --archive DIR [--watch] [--trace FILE]",
-    "receive from every port at the same time into an archive folder", setup};
+const Command kCommand{"collect",
+                       "collect --port P [--port P]... --archive DIR [--watch] [--trace FILE]",
+                       "receive from every port at the same time into an archive folder", setup};
 const Registration kRegistration{kCommand};
 
 }  // namespace

@@ -27,7 +27,8 @@ struct DiffArgs {
 std::optional<text::DesignFile> loadDesign(const std::string& path) {
     const auto read = text::readWholeFile(path);
     if (!read) {
-        std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(), read.reason().c_str());
+        std::fprintf(stderr, "kesta-cli: cannot open %s: %s\n", path.c_str(),
+                     read.reason().c_str());
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes = *read;

@@ -39,7 +39,8 @@ Runner setup(CLI::App& app) {
 }
 
 const Command kCommand{"download",
-                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--strict] [--trace FILE]",
+                       "download FILE.ATX [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] "
+                       "[--strict] [--trace FILE]",
                        "send a design's program to the terminal", setup};
 const Registration kRegistration{kCommand};
 

@@ -76,7 +76,8 @@ int runExport(const ExportOptions& o, const Command& self) {
     }
     const std::optional<Format> format = formatOf(o.output);
     if (!format) {
-        std::fprintf(stderr, "kesta-cli: %s: unknown format; name the output .csv, .xlsx or .json\n",
+        std::fprintf(stderr,
+                     "kesta-cli: %s: unknown format; name the output .csv, .xlsx or .json\n",
                      o.output.c_str());
         return usageError(self);
     }
@@ -102,8 +103,8 @@ int runExport(const ExportOptions& o, const Command& self) {
         std::fprintf(stderr, "kesta-cli: cannot read %s\n", file.reason().c_str());
         return kExitFailure;
     }
-    auto columns = data::exportColumns(*file, data::splitNameList(o.columns),
-                                       data::splitNameList(o.numeric));
+    auto columns =
+        data::exportColumns(*file, data::splitNameList(o.columns), data::splitNameList(o.numeric));
     if (!columns) {
         std::fprintf(stderr, "kesta-cli: --numeric: %s\n", columns.reason().c_str());
         return usageError(self);
@@ -114,19 +115,15 @@ int runExport(const ExportOptions& o, const Command& self) {
         case Format::Csv:
             if (o.output == "-") {
                 const std::string text = data::csvText(*file, *columns);
-                return writeOutput("-", {reinterpret_cast<const std::uint8_t*>(text.data()),
-                                         text.size()})
+                return writeOutput(
+                           "-", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
                            ? kExitOk
                            : kExitFailure;
             }
             written = data::writeCsv(o.output, *file, *columns);
             break;
-        case Format::Xlsx:
-            written = data::writeXlsx(o.output, *file, *columns);
-            break;
-        case Format::Json:
-            written = data::writeJson(o.output, *file, *columns);
-            break;
+        case Format::Xlsx: written = data::writeXlsx(o.output, *file, *columns); break;
+        case Format::Json: written = data::writeJson(o.output, *file, *columns); break;
     }
     if (!written) {
         std::fprintf(stderr, "kesta-cli: cannot write %s\n", written.reason().c_str());
@@ -140,9 +137,9 @@ extern const Command kExport;
 Runner setup(CLI::App& app) {
     auto o = std::make_shared<ExportOptions>();
     app.add_option("DATA", o->data, "the received data file (one record a line)")->required();
-    auto* design = app.add_option("--design", o->design,
-                                  "take the field delimiters from this design (.ATX)")
-                       ->type_name("F.ATX");
+    auto* design =
+        app.add_option("--design", o->design, "take the field delimiters from this design (.ATX)")
+            ->type_name("F.ATX");
     app.add_option("--delimiter", o->delimiter,
                    "the field delimiter: one character, tab, none or a code 0-255 "
                    "(default: the comma)")

@@ -31,9 +31,10 @@ Runner setup(CLI::App& app) {
     return [options] { return run(*options); };
 }
 
-const Command kCommand{"lookup",
-                       "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--trace FILE]",
-                       "send a lookup text file to the terminal (COM1, 115200 unless given)", setup};
+const Command kCommand{
+    "lookup",
+    "lookup FILE.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--retries N] [--trace FILE]",
+    "send a lookup text file to the terminal (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 
 }  // namespace

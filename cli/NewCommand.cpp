@@ -21,13 +21,16 @@ int runNew(const std::string& path) {
 
 Runner setup(CLI::App& app) {
     auto path = std::make_shared<std::string>();
-    app.add_option("FILE", *path, "the design to write; - for stdout")->required()->check([](const std::string& v) {
-        return v.empty() ? std::string("empty file name") : std::string();
-    });
+    app.add_option("FILE", *path, "the design to write; - for stdout")
+        ->required()
+        ->check([](const std::string& v) {
+            return v.empty() ? std::string("empty file name") : std::string();
+        });
     return [path] { return runNew(*path); };
 }
 
-const Command kNew{"new", "new FILE", "write a new design (the start-up template) to FILE (- for stdout)", setup};
+const Command kNew{"new", "new FILE",
+                   "write a new design (the start-up template) to FILE (- for stdout)", setup};
 const Registration kRegistered{kNew};
 
 }  // namespace

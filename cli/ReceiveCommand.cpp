@@ -64,10 +64,9 @@ void keepInArchive(const std::string& folder, const link::ReceiveResult& result,
     if (result.records == 0) return;
     const link::LocalTime t = clock.localTime();
     const std::tm ended = data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
-    const auto kept =
-        data::keepFileInArchive(folder, result.dataFile, ended,
-                                target.portName.empty() ? target.device : target.portName,
-                                result.previousBytes);
+    const auto kept = data::keepFileInArchive(
+        folder, result.dataFile, ended, target.portName.empty() ? target.device : target.portName,
+        result.previousBytes);
     if (kept)
         std::fprintf(stderr, "kesta-cli: a copy is kept in %s\n", kept->c_str());
     else
@@ -93,12 +92,11 @@ int run(const ReceiveOptions& receive) {
     catchStopSignals();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     switch (result.outcome) {
-        case link::ReceiveOutcome::Completed:
-            return kExitOk;
+        case link::ReceiveOutcome::Completed: return kExitOk;
         case link::ReceiveOutcome::Stopped: {
             const int signal = stopSignal;
-            std::fprintf(stderr, "kesta-cli: receive stopped (%s): %d records received", ::strsignal(signal),
-                         result.records);
+            std::fprintf(stderr, "kesta-cli: receive stopped (%s): %d records received",
+                         ::strsignal(signal), result.records);
             if (result.records > 0) std::fprintf(stderr, ", in %s", result.dataFile.c_str());
             std::fputc('\n', stderr);
             // As a shell reports a program the signal ended: 130 for Ctrl+C.
@@ -109,8 +107,7 @@ int run(const ReceiveOptions& receive) {
             std::fprintf(stderr, "kesta-cli: %s refused the line settings\n",
                          request.target.device.c_str());
             return kExitFailure;
-        default:
-            return kExitFailure;
+        default: return kExitFailure;
     }
 }
 

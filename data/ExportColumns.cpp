@@ -6,7 +6,8 @@ namespace kesta::data {
 namespace {
 
 bool allDigits(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Splits "-12.50" into "12" and "50"; false when it is not a plain decimal number.
@@ -61,8 +62,7 @@ Result<ExportColumns> exportColumns(const DataFile& file, const std::vector<std:
     std::vector<bool> userNumeric(titles.size(), false);
     for (const auto& name : numericNames) {
         const auto it = std::find(titles.begin(), titles.end(), name);
-        if (it == titles.end())
-            return Status::failure("no column is named \"" + name + "\"");
+        if (it == titles.end()) return Status::failure("no column is named \"" + name + "\"");
         userNumeric[static_cast<std::size_t>(it - titles.begin())] = true;
     }
     return exportColumns(file, names, userNumeric);

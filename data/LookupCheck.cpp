@@ -25,14 +25,10 @@ enum class LineEnd { None, Cr, Lf, CrLf };
 
 std::string_view endName(LineEnd e) {
     switch (e) {
-        case LineEnd::Cr:
-            return "CR alone";
-        case LineEnd::Lf:
-            return "LF alone";
-        case LineEnd::CrLf:
-            return "CR LF";
-        case LineEnd::None:
-            break;
+        case LineEnd::Cr: return "CR alone";
+        case LineEnd::Lf: return "LF alone";
+        case LineEnd::CrLf: return "CR LF";
+        case LineEnd::None: break;
     }
     return "nothing";
 }

@@ -21,8 +21,8 @@ namespace {
 constexpr std::string_view kSuffix = ".TXT";
 
 bool isPlainChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 // Makes `folder` and its parents; new folders are the user's only.

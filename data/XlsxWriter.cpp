@@ -119,8 +119,8 @@ Status writeXlsx(const std::string& path, const DataFile& file, const ExportColu
         return fail(path, "too many records for one sheet (" + std::to_string(file.recordCount()) +
                               ", at most " + std::to_string(kXlsxMaxRecords) + ")");
     if (columns.titles.size() > kMaxColumns)
-        return fail(path, "too many fields for one sheet (at most " +
-                              std::to_string(kMaxColumns) + ")");
+        return fail(path,
+                    "too many fields for one sheet (at most " + std::to_string(kMaxColumns) + ")");
     for (std::size_t row = 0; row < file.recordCount(); ++row)
         if (file.record(row).size() > kMaxCellText)
             return fail(path, "line " + std::to_string(row + 1) + " is too long for a cell");

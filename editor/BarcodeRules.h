@@ -1,8 +1,9 @@
 #pragma once
 // The rules of the barcode page and its parameter dialogs that need no widget: what the
 // page's apply and each dialog's OK write, and the length-pair rules; where each control
-// lives in the block is the map of template/BarcodeFields.h. Every write goes through getBits/setBits, so a dialog changes only the
-// bits it names and every other bit of the byte keeps its value.
+// lives in the block is the map of template/BarcodeFields.h. Every write goes through
+// getBits/setBits, so a dialog changes only the bits it names and every other bit of the byte keeps
+// its value.
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,8 @@ void setCodabarChoice(BarcodeSettings& b, int choice);
 inline constexpr unsigned kMaxSymbolLength = 127;  // length 1 has seven bits
 
 struct LengthValues {
-    int startStop = -1;  // -1: value 3, which codes::kStartStop25 lacks; kept until a choice is made
+    int startStop =
+        -1;  // -1: value 3, which codes::kStartStop25 lacks; kept until a choice is made
     bool verify = false;
     bool transmit = false;
     int msiVerify = -1;

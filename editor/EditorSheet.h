@@ -1,7 +1,8 @@
 #pragma once
 // The "Application Template" sheet: six pages in tabs with OK and Cancel. Each page is made
-// the first time its tab is shown, each tab sized for the largest page; OK applies every page that was made, in tab order (the
-// Form page, always made because the sheet opens on it, is first), Cancel applies nothing.
+// the first time its tab is shown, each tab sized for the largest page; OK applies every page that
+// was made, in tab order (the Form page, always made because the sheet opens on it, is first),
+// Cancel applies nothing.
 
 #include <QDialog>
 #include <span>

@@ -72,13 +72,15 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
         r.prompt = new QLineEdit;
         r.prompt->setObjectName(QStringLiteral("prompt%1").arg(line));
         r.prompt->setMinimumWidth(r.prompt->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 22);
-        r.inputSource = makeList(nullptr, QStringLiteral("inputSource%1").arg(line), codes::kInputSource);
+        r.inputSource =
+            makeList(nullptr, QStringLiteral("inputSource%1").arg(line), codes::kInputSource);
         r.minLength = new QLineEdit;
         r.minLength->setObjectName(QStringLiteral("minLength%1").arg(line));
         r.maxLength = new QLineEdit;
         r.maxLength->setObjectName(QStringLiteral("maxLength%1").arg(line));
         for (QLineEdit* e : {r.minLength, r.maxLength}) e->setMaximumWidth(50);
-        r.lineLookup = makeList(nullptr, QStringLiteral("lineLookup%1").arg(line), codes::kLineLookup);
+        r.lineLookup =
+            makeList(nullptr, QStringLiteral("lineLookup%1").arg(line), codes::kLineLookup);
         r.more = new QPushButton(QStringLiteral("more..."));
         r.more->setObjectName(QStringLiteral("more%1").arg(line));
         r.more->setAutoDefault(false);
@@ -228,8 +230,7 @@ void FormPage::openProperties(int line) {
             dialog.exec();
             break;
         }
-        case PropertiesKind::None:
-            break;
+        case PropertiesKind::None: break;
     }
 }
 

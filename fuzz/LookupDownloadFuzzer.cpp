@@ -3,8 +3,8 @@
 // per answer (the answers after them are "ACK"), then the file.
 //
 // What is checked, from the documented framing rather than the code's own: every line (CR,
-// LF and CR LF each end one) goes out as its bytes, the two sum bytes (0x0E for 0x0D) and CR; a frame is
-// sent again only when its answer was not "ACK"; an attempt starts with the command word;
+// LF and CR LF each end one) goes out as its bytes, the two sum bytes (0x0E for 0x0D) and CR; a
+// frame is sent again only when its answer was not "ACK"; an attempt starts with the command word;
 // a download reported done sent every line and "OVER"; a refused file sends nothing; and
 // a port that vanishes ends the download within a second.
 
@@ -79,27 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t a = n < scripted ? codes[n] % kAnswers : Ack;
         answers.push_back(a);
         switch (a) {
-            case Ack:
-                port.arrive("ACK\r", 1);
-                break;
-            case Nak:
-                port.arrive("NAK\r", 1);
-                break;
-            case Full:
-                port.arrive("FULL\r", 1);
-                break;
-            case Silent:
-                break;
+            case Ack: port.arrive("ACK\r", 1); break;
+            case Nak: port.arrive("NAK\r", 1); break;
+            case Full: port.arrive("FULL\r", 1); break;
+            case Silent: break;
             case SplitAck:
                 port.arrive("AC", 1);
                 port.arrive("K\r", 40);
                 break;
-            case LateAck:
-                port.arrive("ACK\r", 2900);
-                break;
-            case Garbage:
-                port.arrive(Bytes{'A', 0, 'C', 'K', 0x0D, 0x0D}, 1);
-                break;
+            case LateAck: port.arrive("ACK\r", 2900); break;
+            case Garbage: port.arrive(Bytes{'A', 0, 'C', 'K', 0x0D, 0x0D}, 1); break;
             case Vanish:
                 port.vanishAfter(1);
                 vanishedAt = clock.tickMs() + 1;

@@ -85,7 +85,8 @@ void ByteTrace::emitLocked(const std::string& line) {
 void ByteTrace::flushLocked() {
     if (!havePending_) return;
     havePending_ = false;
-    emitLocked(traceLine(pending_.startMs, pending_.port, pending_.direction, pending_.data) + "\n");
+    emitLocked(traceLine(pending_.startMs, pending_.port, pending_.direction, pending_.data) +
+               "\n");
     pending_.data.clear();
 }
 

@@ -73,18 +73,12 @@ Status carryOver(const std::string& path, AtomicWriter& writer, std::uint64_t& c
 
 ReceiveOutcome outcomeOf(ExchangeEnd end) {
     switch (end) {
-        case ExchangeEnd::Over:
-            return ReceiveOutcome::Completed;
-        case ExchangeEnd::TimedOut:
-            return ReceiveOutcome::TimedOut;
-        case ExchangeEnd::Stopped:
-            return ReceiveOutcome::Stopped;
-        case ExchangeEnd::NoConnection:
-            return ReceiveOutcome::NoConnection;
-        case ExchangeEnd::WriteFailed:
-            return ReceiveOutcome::FileFailed;
-        case ExchangeEnd::Vanished:
-            break;
+        case ExchangeEnd::Over: return ReceiveOutcome::Completed;
+        case ExchangeEnd::TimedOut: return ReceiveOutcome::TimedOut;
+        case ExchangeEnd::Stopped: return ReceiveOutcome::Stopped;
+        case ExchangeEnd::NoConnection: return ReceiveOutcome::NoConnection;
+        case ExchangeEnd::WriteFailed: return ReceiveOutcome::FileFailed;
+        case ExchangeEnd::Vanished: break;
     }
     return ReceiveOutcome::PortVanished;
 }
@@ -97,7 +91,8 @@ std::string partialPathFor(const std::string& dataFile) {
     const std::string folder = slash == std::string::npos ? "" : resolved.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
     const std::size_t limit = longestName(folder.empty() ? "." : folder);
-    if (name.size() + kPartialSuffix.size() <= limit) return folder + name + std::string(kPartialSuffix);
+    if (name.size() + kPartialSuffix.size() <= limit)
+        return folder + name + std::string(kPartialSuffix);
     // "~" and eight hex digits of the whole name keep two long names that share a start apart.
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
@@ -211,8 +206,8 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     if (result.outcome == ReceiveOutcome::Stopped) return result;
     if (result.records > 0) {
         if (result.dataFile == target &&
-            ctx.prompter.ask(doneQuestion(result.records), kUploadCaption, ui::Icon::None,
-                             false) == ui::Answer::Yes &&
+            ctx.prompter.ask(doneQuestion(result.records), kUploadCaption, ui::Icon::None, false) ==
+                ui::Answer::Yes &&
             request.viewFile)
             request.viewFile(target);
     } else {

@@ -50,7 +50,6 @@ constexpr DownloadDialect kUtility{
     .discardBeforeRetry = true,
 };
 
-
 std::span<const std::uint8_t> bytesOf(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
@@ -383,7 +382,8 @@ bool sendWithRetry(LinkContext& ctx, std::span<const std::uint8_t> bytes,
         }
     }
     std::string text(kErrorOnDownloading);
-    if (ctx.port.vanished()) text.append("\n").append(portVanishedLine(ctx.port.deviceName()));  // as above
+    if (ctx.port.vanished())
+        text.append("\n").append(portVanishedLine(ctx.port.deviceName()));  // as above
     ctx.prompter.message(text, dialect.caption, ui::Icon::Exclamation);
     return false;
 }

@@ -100,8 +100,7 @@ std::string fleetTable(const std::vector<PortOutcome>& outcomes) {
     auto row = [&](const std::string& port, const std::string& device, const std::string& result,
                    const std::string& time, const std::string& attempts) {
         return left(port, portWidth) + "  " + left(device, deviceWidth) + "  " +
-               left(result, resultWidth) + "  " + right(time, 9) + "  " + right(attempts, 8) +
-               "\n";
+               left(result, resultWidth) + "  " + right(time, 9) + "  " + right(attempts, 8) + "\n";
     };
     std::string table = row("PORT", "DEVICE", "RESULT", "TIME", "ATTEMPTS");
     for (const auto& o : outcomes) {

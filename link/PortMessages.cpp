@@ -78,9 +78,7 @@ std::string withPortLine(std::string_view message, const TransferTarget& target)
         return std::string(message) + "\nPort: " + port;
     std::string line;
     switch (known->trouble) {
-        case Trouble::CannotOpen:
-            line = port + " " + openAdvice(rest);
-            break;
+        case Trouble::CannotOpen: line = port + " " + openAdvice(rest); break;
         case Trouble::NoCommand:
             line = vanished ? port + " went away (adapter unplugged?); plug it in and try again."
                             : "No answer from " + port +
@@ -88,13 +86,16 @@ std::string withPortLine(std::string_view message, const TransferTarget& target)
                                   "cable plugged in?";
             break;
         case Trouble::SendFailed:
-            line = vanished ? port + " went away (adapter unplugged?); plug it in and download "
-                                     "again."
-                            : port + ": the terminal stopped answering or its answers came "
-                                     "damaged; check the cable and download again.";
+            line = vanished ? port +
+                                  " went away (adapter unplugged?); plug it in and download "
+                                  "again."
+                            : port +
+                                  ": the terminal stopped answering or its answers came "
+                                  "damaged; check the cable and download again.";
             break;
         case Trouble::Full:
-            line = "The terminal on " + port + " has no room left; clear its memory, then "
+            line = "The terminal on " + port +
+                   " has no room left; clear its memory, then "
                    "download again.";
             break;
         case Trouble::NoTransceiver:

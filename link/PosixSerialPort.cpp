@@ -16,18 +16,12 @@ namespace {
 
 speed_t termiosSpeed(std::uint32_t baudRate) {
     switch (baudRate) {
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return B0;
+        case 9600: return B9600;
+        case 19200: return B19200;
+        case 38400: return B38400;
+        case 57600: return B57600;
+        case 115200: return B115200;
+        default: return B0;
     }
 }
 
@@ -35,19 +29,14 @@ Status failureFor(int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
-        case ENXIO:
-            return Status::failure(OpenFailure::NoSuchDevice, "no such device");
+        case ENXIO: return Status::failure(OpenFailure::NoSuchDevice, "no such device");
         case EACCES:
-        case EPERM:
-            return Status::failure(OpenFailure::PermissionDenied, "permission denied");
+        case EPERM: return Status::failure(OpenFailure::PermissionDenied, "permission denied");
         case EWOULDBLOCK:
-        case EBUSY:
-            return Status::failure(OpenFailure::InUse, "in use by another program");
+        case EBUSY: return Status::failure(OpenFailure::InUse, "in use by another program");
         case ENOTTY:
-        case EINVAL:
-            return Status::failure(OpenFailure::NotASerialPort, "not a serial port");
-        default:
-            return Status::failure(OpenFailure::Other, std::strerror(error));
+        case EINVAL: return Status::failure(OpenFailure::NotASerialPort, "not a serial port");
+        default: return Status::failure(OpenFailure::Other, std::strerror(error));
     }
 }
 

@@ -58,7 +58,8 @@ RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
         if (hooks_.stopRequested && hooks_.stopRequested()) return Got::Stopped;
         const std::uint64_t now = ctx_.clock.tickMs();
         if (now >= deadline) return Got::TimedOut;
-        const auto left = static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, 1u << 30));
+        const auto left =
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(deadline - now, 1u << 30));
         const WaitResult waited = ctx_.port.waitReadable(std::min(left, wire::kIdleSliceMs));
         if (waited == WaitResult::Vanished) return Got::Vanished;
         // After every wait, not only a silent one: on a line that never falls silent the
@@ -193,7 +194,8 @@ ExchangeEnd RecordExchange::records() {
         static constexpr std::uint8_t kOver[] = {'O', 'V', 'E', 'R'};
         if (end == LineEnd::Line && std::ranges::equal(line, kOver)) return ExchangeEnd::Over;
         const bool afterSilenceNak = silenceNakSent;
-        const bool promptAfterNak = silenceNakSent && firstByteAt_ <= silenceNakAt + wire::kSettleMs;
+        const bool promptAfterNak =
+            silenceNakSent && firstByteAt_ <= silenceNakAt + wire::kSettleMs;
         silenceNakSent = false;
         // A line that came late after that "NAK" breaks the run.
         if (afterSilenceNak && !promptAfterNak) promptAfterSilence = 0;
@@ -204,7 +206,8 @@ ExchangeEnd RecordExchange::records() {
         std::size_t dataEnd = 0;
         int sends = 1;
         bool whole = end == LineEnd::Line && wholeRecord(line, 0, dataEnd);
-        for (std::size_t k = 1; end == LineEnd::Line && !whole && !owed.empty() && k + 3 <= line.size(); ++k) {
+        for (std::size_t k = 1;
+             end == LineEnd::Line && !whole && !owed.empty() && k + 3 <= line.size(); ++k) {
             if (line[k] <= 9 && wholeRecord(line, k, dataEnd)) {
                 start = k;
                 whole = true;
@@ -228,7 +231,8 @@ ExchangeEnd RecordExchange::records() {
         // A line of the record after one whose "ACK" is owed shows that the terminal read it.
         if (whole) {
             const int before = (sequence + 9) % 10;
-            auto read = std::ranges::find_if(owed, [&](const Owed& o) { return o.acknowledges == before; });
+            auto read =
+                std::ranges::find_if(owed, [&](const Owed& o) { return o.acknowledges == before; });
             if (read != owed.end()) owed.erase(owed.begin(), read);
         }
         // This line was sent after the terminal read the oldest owed answer.

@@ -56,8 +56,7 @@ Status openSerialLink(SerialPort& port, const std::string& device, TransferKind 
 
 // The message shown when a port cannot be opened: the system's own text as its first line
 // and, as the second, the device and why it failed ("/dev/ttyS0: permission denied").
-std::string portOpenMessage(std::string_view text, const std::string& device,
-                            const Status& result);
+std::string portOpenMessage(std::string_view text, const std::string& device, const Status& result);
 
 // Writes the speed and 8N1 into the record without applying it.
 void writeLineSettings(PortState& state, int speedIndex);

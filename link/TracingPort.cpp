@@ -38,7 +38,7 @@ IoResult TracingPort::write(std::span<const std::uint8_t> bytes) {
     record(TraceDirection::Out, bytes.first(r.count));
     if (r.count < bytes.size() && !r.vanished)
         note("write timed out after " + std::to_string(r.count) + " of " +
-                                std::to_string(bytes.size()) + " bytes");
+             std::to_string(bytes.size()) + " bytes");
     if (r.vanished) noteVanished();
     return r;
 }

@@ -32,14 +32,11 @@ LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
     for (;;) {
         LineRead r = line.readByte(msg.empty() && !overflow ? firstMs : kGapMs);
         switch (r.kind) {
-            case LineRead::Error:
-                return LineEnd::Error;
-            case LineRead::HangUp:
-                return LineEnd::HangUp;
+            case LineRead::Error: return LineEnd::Error;
+            case LineRead::HangUp: return LineEnd::HangUp;
             case LineRead::Silence:
                 return msg.empty() && !overflow ? LineEnd::Silence : LineEnd::Damaged;
-            case LineRead::Byte:
-                break;
+            case LineRead::Byte: break;
         }
         if (msg.empty() && !overflow) since = std::chrono::steady_clock::now();
         if (overflow) {

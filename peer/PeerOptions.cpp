@@ -14,7 +14,8 @@
 namespace kesta::peer {
 namespace {
 
-constexpr const char* kFooter = "The first line on stdout is the device to give to KESTA_COM1 or --port.";
+constexpr const char* kFooter =
+    "The first line on stdout is the device to give to KESTA_COM1 or --port.";
 
 // The options every role takes, declared on the role's own subcommand.
 void addCommonOptions(CLI::App& app, PeerOptions& o) {
@@ -88,10 +89,10 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         const char* fileHelp;
     };
     const RoleCommand roles[] = {
-        {Role::ReceiveProgram, "receive-program", "take a program download", "--out",
-         &o.outPath, "write the image to FILE"},
-        {Role::ReceiveLookup, "receive-lookup", "take a lookup file download", "--out",
-         &o.outPath, "write its lines to FILE"},
+        {Role::ReceiveProgram, "receive-program", "take a program download", "--out", &o.outPath,
+         "write the image to FILE"},
+        {Role::ReceiveLookup, "receive-lookup", "take a lookup file download", "--out", &o.outPath,
+         "write its lines to FILE"},
         {Role::Upload, "upload", "send the lines of a file as data records", "--records",
          &o.recordsPath, "the records to send, one a line"},
     };
@@ -107,8 +108,9 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         "serve", "answer transfer after transfer of any kind until stopped (also --serve)");
     serve->add_option("--records", o.recordsPath, "the records an upload sends, one a line")
         ->type_name("FILE");
-    serve->add_option("--out-dir", o.outDir,
-                      "where program.img and lookup.txt are written (default .)")
+    serve
+        ->add_option("--out-dir", o.outDir,
+                     "where program.img and lookup.txt are written (default .)")
         ->type_name("DIR");
     addCommonOptions(*serve, o);
     serve->footer(kFooter);

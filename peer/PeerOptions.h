@@ -11,11 +11,11 @@ enum class Role { ReceiveProgram, ReceiveLookup, Upload, Serve };
 
 struct PeerOptions {
     Role role = Role::ReceiveProgram;
-    std::string outPath;           // receive-program, receive-lookup
-    std::string recordsPath;       // upload, serve (optional there)
-    std::string outDir = ".";      // serve: where the program and lookup files go
-    std::string linkPath;          // also reach the line through this symbolic link
-    std::string tracePath;         // write a byte trace here
+    std::string outPath;       // receive-program, receive-lookup
+    std::string recordsPath;   // upload, serve (optional there)
+    std::string outDir = ".";  // serve: where the program and lookup files go
+    std::string linkPath;      // also reach the line through this symbolic link
+    std::string tracePath;     // write a byte trace here
     // Serving transfer after transfer: a command word after the end of a transfer is the
     // next one's and is left on the line for it.
     bool serving = false;

@@ -130,9 +130,7 @@ int serveTransfers(PeerLine& line, const PeerOptions& options,
                 result = receiveLookup(line, o, true);
                 break;
             case Kind::Upload:
-            case Kind::None:
-                result = uploadRecords(line, o, records);
-                break;
+            case Kind::None: result = uploadRecords(line, o, records); break;
         }
         ++served;
         std::fprintf(stderr, "t20-peer: [%d] %s\n", served, result.summary.c_str());

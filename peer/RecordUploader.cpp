@@ -56,7 +56,8 @@ Result<std::vector<std::string>> loadRecords(const std::string& path) {
         const std::string where = path + " line " + std::to_string(records.size() + 1);
         if (rec.find('\r') != std::string::npos) return Status::failure(where + " holds a CR");
         if (rec.size() > kMaxData)
-            return Status::failure(where + " is longer than " + std::to_string(kMaxData) + " bytes");
+            return Status::failure(where + " is longer than " + std::to_string(kMaxData) +
+                                   " bytes");
         records.push_back(rec);
         start = end + 1;
     }

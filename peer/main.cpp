@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
     const auto options = &*commandLine.options;
     // The records are checked before a line opens: a bad file prints no device to wait on.
     std::vector<std::string> records;
-    const bool needRecords =
-        options->role == Role::Upload || (options->role == Role::Serve && !options->recordsPath.empty());
+    const bool needRecords = options->role == Role::Upload ||
+                             (options->role == Role::Serve && !options->recordsPath.empty());
     if (needRecords) {
         auto loaded = loadRecords(options->recordsPath);
         if (!loaded) {
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<kesta::link::ByteTrace> trace;
     if (!options->tracePath.empty()) {
-        auto created =
-            kesta::link::ByteTrace::create(options->tracePath, kesta::link::systemClock(), "t20-peer");
+        auto created = kesta::link::ByteTrace::create(options->tracePath,
+                                                      kesta::link::systemClock(), "t20-peer");
         if (!created) {
             std::fprintf(stderr, "t20-peer: %s\n", created.reason().c_str());
             return 1;
@@ -113,16 +113,10 @@ int main(int argc, char** argv) {
     } else {
         RoleResult result;
         switch (options->role) {
-            case Role::ReceiveProgram:
-                result = receiveProgram(*line, *options);
-                break;
-            case Role::ReceiveLookup:
-                result = receiveLookup(*line, *options);
-                break;
+            case Role::ReceiveProgram: result = receiveProgram(*line, *options); break;
+            case Role::ReceiveLookup: result = receiveLookup(*line, *options); break;
             case Role::Upload:
-            case Role::Serve:
-                result = uploadRecords(*line, *options, records);
-                break;
+            case Role::Serve: result = uploadRecords(*line, *options, records); break;
         }
         std::fprintf(stderr, "t20-peer: %s\n", result.summary.c_str());
         status = result.complete ? 0 : 1;

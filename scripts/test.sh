@@ -8,6 +8,7 @@ jobs="${KESTA_JOBS:-$(nproc)}"
 # The tests mostly wait: at least eight at a time, whatever the number of cores.
 test_jobs=$((jobs > 8 ? jobs : 8))
 "$root/scripts/setup.sh"
+"$root/scripts/check-format.sh"
 "$root/scripts/build.sh" -DKESTA_WERROR=ON
 (cd "$root" && ctest --preset default -j "$test_jobs")
 "$root/scripts/test-unprivileged.sh" "$root/build"

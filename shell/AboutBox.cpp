@@ -30,8 +30,9 @@ AboutBox::AboutBox(const QString& fileName, bool modified, QWidget* parent) : QD
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto* version =
-        new QLabel(QStringLiteral("kesta version %1").arg(QLatin1String(kVersion.data(), qsizetype(kVersion.size()))), this);
+    auto* version = new QLabel(QStringLiteral("kesta version %1")
+                                   .arg(QLatin1String(kVersion.data(), qsizetype(kVersion.size()))),
+                               this);
     version->setObjectName(QStringLiteral("version"));
     auto* design = new QLabel(designLine(fileName), this);
     design->setObjectName(QStringLiteral("design"));

@@ -51,12 +51,8 @@ void addEntries(QMenu& menu, std::span<const MenuEntry> entries,
     for (const MenuEntry& e : entries) {
         const QString text = QString::fromLatin1(e.text.data(), qsizetype(e.text.size()));
         switch (e.kind) {
-            case MenuEntry::Separator:
-                menu.addSeparator();
-                break;
-            case MenuEntry::Submenu:
-                addEntries(*menu.addMenu(text), e.items, run);
-                break;
+            case MenuEntry::Separator: menu.addSeparator(); break;
+            case MenuEntry::Submenu: addEntries(*menu.addMenu(text), e.items, run); break;
             case MenuEntry::RecentFiles:
                 menu.addMenu(text)->setObjectName(QString::fromLatin1(kRecentMenuName));
                 break;

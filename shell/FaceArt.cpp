@@ -81,14 +81,10 @@ struct KeyColours {
 
 KeyColours coloursFor(int code) {
     switch (code) {
-        case sim::kKeyPower:
-            return {QColor(196, 52, 48), QColor(110, 24, 22), Qt::white};
-        case sim::kKeyEsc:
-            return {QColor(230, 140, 40), QColor(130, 70, 10), Qt::black};
-        case sim::kKeyAlpha:
-            return {QColor(240, 210, 70), QColor(130, 105, 20), Qt::black};
-        case sim::kKeyEnter:
-            return {QColor(90, 160, 90), QColor(40, 80, 40), Qt::white};
+        case sim::kKeyPower: return {QColor(196, 52, 48), QColor(110, 24, 22), Qt::white};
+        case sim::kKeyEsc: return {QColor(230, 140, 40), QColor(130, 70, 10), Qt::black};
+        case sim::kKeyAlpha: return {QColor(240, 210, 70), QColor(130, 105, 20), Qt::black};
+        case sim::kKeyEnter: return {QColor(90, 160, 90), QColor(40, 80, 40), Qt::white};
         default:
             if (code <= 12) return {QColor(232, 233, 236), QColor(96, 100, 108), Qt::black};
             return {QColor(160, 165, 174), QColor(70, 74, 82), Qt::black};

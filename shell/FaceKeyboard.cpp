@@ -12,9 +12,9 @@ struct Binding {
     KeyCode key;
 };
 constexpr Binding kBindings[] = {
-    {Qt::Key_Return, kKeyEnter}, {Qt::Key_Enter, kKeyEnter},  {Qt::Key_Backspace, kKeyBs},
-    {Qt::Key_Space, kKeySp},     {Qt::Key_Up, kKeyUp},        {Qt::Key_Down, kKeyDown},
-    {Qt::Key_Escape, kKeyEsc},   {Qt::Key_Tab, kKeyAlpha},    {Qt::Key_F2, kKeyFn},
+    {Qt::Key_Return, kKeyEnter}, {Qt::Key_Enter, kKeyEnter}, {Qt::Key_Backspace, kKeyBs},
+    {Qt::Key_Space, kKeySp},     {Qt::Key_Up, kKeyUp},       {Qt::Key_Down, kKeyDown},
+    {Qt::Key_Escape, kKeyEsc},   {Qt::Key_Tab, kKeyAlpha},   {Qt::Key_F2, kKeyFn},
     {Qt::Key_F10, kKeyPower},    {Qt::Key_Menu, kKeyPower},
 };
 

@@ -1,8 +1,9 @@
 #pragma once
-// The PC keyboard on the terminal face: which PC key presses which terminal key. Digits and "." press the keypad (on
-// the main block and the number pad alike), Enter, Backspace, Space, the arrows and Esc their
-// namesakes, Tab is Alpha, F2 is FN, and F10 or the Menu key is PWR. With Alpha on, a typed
-// letter (or one of * + $ / - % :) presses its key as often as the multi-tap entry needs.
+// The PC keyboard on the terminal face: which PC key presses which terminal key. Digits and "."
+// press the keypad (on the main block and the number pad alike), Enter, Backspace, Space, the
+// arrows and Esc their namesakes, Tab is Alpha, F2 is FN, and F10 or the Menu key is PWR. With
+// Alpha on, a typed letter (or one of * + $ / - % :) presses its key as often as the multi-tap
+// entry needs.
 
 #include <QString>
 

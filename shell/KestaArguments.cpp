@@ -48,8 +48,8 @@ KestaArguments readKestaArguments(const QStringList& arguments) {
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         result.action = KestaArguments::UsageError;
-        result.text = QStringLiteral("One design at a time: %1 files were named.")
-                          .arg(files.size());
+        result.text =
+            QStringLiteral("One design at a time: %1 files were named.").arg(files.size());
         return result;
     }
     if (!files.isEmpty()) result.file = files.front();

@@ -11,8 +11,8 @@ namespace kesta::shell {
 struct KestaArguments {
     enum Action { Run, Help, Version, UsageError };
     Action action = Run;
-    QString file;   // Run: the design to open, empty for a new one
-    QString text;   // Help: the help text; Version: the version line; UsageError: the error
+    QString file;  // Run: the design to open, empty for a new one
+    QString text;  // Help: the help text; Version: the version line; UsageError: the error
 };
 
 // `arguments` as QCoreApplication::arguments() gives them, the program's name first.

@@ -10,8 +10,8 @@ void LastFolderPrompter::message(std::string_view text, std::string_view caption
     inner_.message(text, caption, icon);
 }
 
-ui::Answer LastFolderPrompter::ask(std::string_view text, std::string_view caption,
-                                   ui::Icon icon, bool withCancel) {
+ui::Answer LastFolderPrompter::ask(std::string_view text, std::string_view caption, ui::Icon icon,
+                                   bool withCancel) {
     return inner_.ask(text, caption, icon, withCancel);
 }
 

@@ -92,17 +92,16 @@ void LinkTransfers::withLink(
     port.setTrace(nullptr);
     if (trace)
         if (Status s = trace->finish(); !s)
-            prompter_.message("The byte trace could not be written:\n" + choices.traceFile +
-                                  ": " + s.reason(),
-                              "Error", ui::Icon::Exclamation);
+            prompter_.message(
+                "The byte trace could not be written:\n" + choices.traceFile + ": " + s.reason(),
+                "Error", ui::Icon::Exclamation);
 }
 
 void LinkTransfers::downloadProgram(bool viaIr) {
     // A design the terminal cannot run is sent only when the person says so.
     const std::string question = designErrorsQuestion(store_.data);
-    if (!question.empty() &&
-        prompter_.ask(question, link::generatorDownload().successCaption, ui::Icon::Exclamation,
-                      false) != ui::Answer::Yes)
+    if (!question.empty() && prompter_.ask(question, link::generatorDownload().successCaption,
+                                           ui::Icon::Exclamation, false) != ui::Answer::Yes)
         return;
     withLink(viaIr, link::generatorDownload().progressCaption,
              [&](link::LinkContext& ctx, const link::TransferTarget& target) {
@@ -136,53 +135,51 @@ void LinkTransfers::downloadLookupFile(bool viaIr) {
 void LinkTransfers::receiveData(bool viaIr) {
     const auto path = link::chooseReceiveFile(prompter_);
     if (!path) return;
-    withLink(viaIr, link::kUploadCaption,
-             [&](link::LinkContext& ctx, const link::TransferTarget& target) {
-                 link::ReceiveRequest request;
-                 request.target = target;
-                 request.outputPath = *path;
-                 request.viewFile = [this](const std::string& file) {
-                     if (!opener_.openFile(file))
-                         prompter_.message("No text viewer could be started for\n" + file,
-                                           link::kUploadCaption, ui::Icon::Exclamation);
-                 };
-                 const auto viewFile = request.viewFile;
-                 // The archive keeps this receive's records, named by the time it ended and
-                 // the port.
-                 request.ended = [&](const link::ReceiveResult& result) {
-                     if (result.records == 0) return;
-                     const link::LocalTime t = ctx.clock.localTime();
-                     const auto kept = data::keepFileInArchive(
-                         archiveFolder_, result.dataFile,
-                         data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
-                         target.portName.empty() ? target.device : target.portName,
-                         result.previousBytes);
-                     if (!kept)
-                         prompter_.message(
-                             "No copy of the received data was kept in the archive\n" +
-                                 kept.reason(),
-                             link::kUploadCaption, ui::Icon::Exclamation);
-                 };
-                 // Cancel ends the receive as a time-out would: the records taken are kept.
-                 request.stopRequested = [this] {
-                     return progress_.cancelRequested() || (stopRequested_ && stopRequested_());
-                 };
-                 const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
-                 if (result.outcome != link::ReceiveOutcome::Stopped ||
-                     !progress_.cancelRequested())
-                     return;
-                 // Cancelled: the person hears what was kept, as after a time-out.
-                 if (result.records == 0) {
-                     ctx.prompter.message(link::kNoDataReceived, link::kUploadCaption,
-                                          ui::Icon::None);
-                     return;
-                 }
-                 std::string done(link::kDoneQuestion);
-                 done.replace(done.find("%d"), 2, std::to_string(result.records));
-                 if (ctx.prompter.ask(done, link::kUploadCaption, ui::Icon::None, false) ==
-                     ui::Answer::Yes)
-                     viewFile(result.dataFile);
-             });
+    withLink(
+        viaIr, link::kUploadCaption,
+        [&](link::LinkContext& ctx, const link::TransferTarget& target) {
+            link::ReceiveRequest request;
+            request.target = target;
+            request.outputPath = *path;
+            request.viewFile = [this](const std::string& file) {
+                if (!opener_.openFile(file))
+                    prompter_.message("No text viewer could be started for\n" + file,
+                                      link::kUploadCaption, ui::Icon::Exclamation);
+            };
+            const auto viewFile = request.viewFile;
+            // The archive keeps this receive's records, named by the time it ended and
+            // the port.
+            request.ended = [&](const link::ReceiveResult& result) {
+                if (result.records == 0) return;
+                const link::LocalTime t = ctx.clock.localTime();
+                const auto kept = data::keepFileInArchive(
+                    archiveFolder_, result.dataFile,
+                    data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
+                    target.portName.empty() ? target.device : target.portName,
+                    result.previousBytes);
+                if (!kept)
+                    prompter_.message(
+                        "No copy of the received data was kept in the archive\n" + kept.reason(),
+                        link::kUploadCaption, ui::Icon::Exclamation);
+            };
+            // Cancel ends the receive as a time-out would: the records taken are kept.
+            request.stopRequested = [this] {
+                return progress_.cancelRequested() || (stopRequested_ && stopRequested_());
+            };
+            const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
+            if (result.outcome != link::ReceiveOutcome::Stopped || !progress_.cancelRequested())
+                return;
+            // Cancelled: the person hears what was kept, as after a time-out.
+            if (result.records == 0) {
+                ctx.prompter.message(link::kNoDataReceived, link::kUploadCaption, ui::Icon::None);
+                return;
+            }
+            std::string done(link::kDoneQuestion);
+            done.replace(done.find("%d"), 2, std::to_string(result.records));
+            if (ctx.prompter.ask(done, link::kUploadCaption, ui::Icon::None, false) ==
+                ui::Answer::Yes)
+                viewFile(result.dataFile);
+        });
 }
 
 }  // namespace kesta::shell

@@ -82,12 +82,8 @@ void MainWindow::runCommand(int id) {
 
 void MainWindow::runCommand(CommandId id) {
     switch (id) {
-        case CommandId::New:
-            newCommand();
-            break;
-        case CommandId::Open:
-            openCommand();
-            break;
+        case CommandId::New: newCommand(); break;
+        case CommandId::Open: openCommand(); break;
         case CommandId::Save:
             if (saveTemplate(store_, prompter_)) {
                 store_.modified = false;
@@ -100,15 +96,9 @@ void MainWindow::runCommand(CommandId id) {
                 noteDesign();
             }
             break;
-        case CommandId::Exit:
-            close();
-            break;
-        case CommandId::Edit:
-            openEditorSheet();
-            break;
-        case CommandId::ComSettings:
-            comSettings();
-            break;
+        case CommandId::Exit: close(); break;
+        case CommandId::Edit: openEditorSheet(); break;
+        case CommandId::ComSettings: comSettings(); break;
         case CommandId::DownloadProgram:
             runTransfer(&TransferCommands::downloadProgram, false);
             break;
@@ -121,18 +111,12 @@ void MainWindow::runCommand(CommandId id) {
         case CommandId::DownloadLookupIr:
             runTransfer(&TransferCommands::downloadLookupFile, true);
             break;
-        case CommandId::ReceiveData:
-            runTransfer(&TransferCommands::receiveData, false);
-            break;
-        case CommandId::ReceiveDataIr:
-            runTransfer(&TransferCommands::receiveData, true);
-            break;
+        case CommandId::ReceiveData: runTransfer(&TransferCommands::receiveData, false); break;
+        case CommandId::ReceiveDataIr: runTransfer(&TransferCommands::receiveData, true); break;
         case CommandId::ViewDataFile:
             if (viewDataFile_) viewDataFile_();
             break;
-        case CommandId::About:
-            about();
-            break;
+        case CommandId::About: about(); break;
     }
 }
 
@@ -188,8 +172,8 @@ void MainWindow::fillRecentMenu() {
         if (folder == home || folder.startsWith(home + QLatin1Char('/')))
             folder = QLatin1Char('~') + folder.mid(home.size());
         folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* action = recentMenu_->addAction(
-            QStringLiteral("&%1 %2  (%3)").arg(++n).arg(name, folder));
+        QAction* action =
+            recentMenu_->addAction(QStringLiteral("&%1 %2  (%3)").arg(++n).arg(name, folder));
         action->setData(path);
         action->setToolTip(path);
         connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
@@ -210,9 +194,9 @@ void MainWindow::comSettings() {
     ui::PortChoices choices = ui::readPortChoices(settings_);
     ComSettingDlg dialog(store_.data.comSettings, choices, this);
     if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
-        prompter_.message("The port settings could not be saved in\n" +
-                              settings_.filePath().toStdString(),
-                          "Error", ui::Icon::Exclamation);
+        prompter_.message(
+            "The port settings could not be saved in\n" + settings_.filePath().toStdString(),
+            "Error", ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

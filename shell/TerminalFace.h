@@ -2,9 +2,9 @@
 // The picture of the hand-held terminal that fills the main window: the body, the 8-line
 // LCD and the 20 keys. A left press on a key presses it in the simulator; a press on the
 // body drags the window; a right click or the release of the power key asks for the context
-// menu (the platform moves the window where it offers to). While it has the focus, the PC keyboard presses the terminal's keys too
-// (shell/FaceKeyboard). The face paints from the simulator's display state and hit-tests
-// with its key table.
+// menu (the platform moves the window where it offers to). While it has the focus, the PC keyboard
+// presses the terminal's keys too (shell/FaceKeyboard). The face paints from the simulator's
+// display state and hit-tests with its key table.
 
 #include <QBasicTimer>
 #include <QPoint>
@@ -83,8 +83,8 @@ private:
     sim::KeyCode lastKey_ = sim::kNoKey;
     QPoint lastKeyCorner_;
     int keyboardKey_ = 0;  // the PC key holding the terminal key down; 0: the mouse
-    QRect windowRect_;   // the face on the screen when the drag started
-    QPoint pressPoint_;  // where the drag started, on the screen
+    QRect windowRect_;     // the face on the screen when the drag started
+    QPoint pressPoint_;    // where the drag started, on the screen
     QRect dragFrame_;
     std::unique_ptr<DragOutline> outline_;
 };

@@ -51,22 +51,20 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kesta"));
-    QApplication::setApplicationVersion(QLatin1String(kesta::kVersion.data(), qsizetype(kesta::kVersion.size())));
+    QApplication::setApplicationVersion(
+        QLatin1String(kesta::kVersion.data(), qsizetype(kesta::kVersion.size())));
     QApplication::setDesktopFileName(QStringLiteral("org.kesta.kesta"));
 
     const kesta::shell::KestaArguments arguments =
         kesta::shell::readKestaArguments(QApplication::arguments());
     switch (arguments.action) {
         case kesta::shell::KestaArguments::Help:
-        case kesta::shell::KestaArguments::Version:
-            print(stdout, arguments.text);
-            return 0;
+        case kesta::shell::KestaArguments::Version: print(stdout, arguments.text); return 0;
         case kesta::shell::KestaArguments::UsageError:
             print(stderr, QStringLiteral("kesta: ") + arguments.text);
             print(stderr, QStringLiteral("Try 'kesta --help' for more information."));
             return 2;
-        case kesta::shell::KestaArguments::Run:
-            break;
+        case kesta::shell::KestaArguments::Run: break;
     }
     if (noDisplay) {
         print(stderr, QStringLiteral("kesta: there is no display to show the window on "

@@ -67,9 +67,7 @@ void TerminalSimulator::showConnecting() {
 
 void TerminalSimulator::mainMenuKey(KeyCode code) {
     switch (code) {
-        case kKey1:
-            runDesign();
-            break;
+        case kKey1: runDesign(); break;
         case kKey2:
             highlightRow_ = 0;
             showConnecting();
@@ -94,8 +92,7 @@ void TerminalSimulator::mainMenuKey(KeyCode code) {
             highlightRow_ = highlightRow_ >= 3 ? 1 : highlightRow_ + 1;
             showMainMenu(false);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -121,8 +118,7 @@ void TerminalSimulator::utilityMenuKey(KeyCode code) {
             highlightRow_ = 3;
             showMainMenu(true);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -97,9 +97,7 @@ void TerminalSimulator::menuKey(KeyCode code) {
         code = kKeyEnter;
     }
     switch (code) {
-        case kKeyEnter:
-            goTarget(m.itemNext[m.selectedItem], false);
-            break;
+        case kKeyEnter: goTarget(m.itemNext[m.selectedItem], false); break;
         case kKeyUp:
             if (m.selectedItem >= 1) {
                 --m.selectedItem;
@@ -112,11 +110,8 @@ void TerminalSimulator::menuKey(KeyCode code) {
                 showMenu(currentTarget_);
             }
             break;
-        case kKeyEsc:
-            goTarget(m.escTarget, true);
-            break;
-        default:
-            break;
+        case kKeyEsc: goTarget(m.escTarget, true); break;
+        default: break;
     }
 }
 
@@ -181,15 +176,9 @@ void TerminalSimulator::formKey(KeyCode code) {
         return;
     }
     switch (code) {
-        case kKeySp:
-            enterChar(' ');
-            break;
-        case kKeyBs:
-            backspace();
-            break;
-        case kKeyEnter:
-            formEnter();
-            break;
+        case kKeySp: enterChar(' '); break;
+        case kKeyBs: backspace(); break;
+        case kKeyEnter: formEnter(); break;
         case kKeyUp:
             if (f.currentLine >= 1) {
                 const int next = previousInputLine(f.currentLine);
@@ -199,11 +188,8 @@ void TerminalSimulator::formKey(KeyCode code) {
                 }
             }
             break;
-        case kKeyEsc:
-            goTarget(f.escTarget, true);
-            break;
-        default:
-            break;  // cursor down, Alpha, FN and power do nothing on a form
+        case kKeyEsc: goTarget(f.escTarget, true); break;
+        default: break;  // cursor down, Alpha, FN and power do nothing on a form
     }
 }
 

@@ -23,18 +23,13 @@ bool TerminalSimulator::acceptsChar(char c, std::uint8_t dataType) {
     const bool digit = c >= '0' && c <= '9';
     switch (dataType) {
         case kTypeText:
-        case kTypeExtension:
-            return true;
-        case kTypeInteger:
-            return digit;
-        case kTypeReal:
-            return digit || c == '.';
-        case kTypeLetter:
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        case kTypeExtension: return true;
+        case kTypeInteger: return digit;
+        case kTypeReal: return digit || c == '.';
+        case kTypeLetter: return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         case kTypeBoolean:
             return c == '0' || c == '1' || c == 'Y' || c == 'N' || c == 'y' || c == 'n';
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -80,8 +80,7 @@ KeyHit hitTestKey(int x, int y) {
         const bool pad = key.code <= kKeyEnter;
         const KeyInfo& first = keyInfo(pad ? kKey7 : kKeyBs);
         const KeyInfo& last = keyInfo(pad ? kKeyEnter : kKeyPower);
-        if (uy == first.y || uy == last.y + last.hitHeight - 1 || (pad && ux == first.x))
-            return {};
+        if (uy == first.y || uy == last.y + last.hitHeight - 1 || (pad && ux == first.x)) return {};
         return {key.code, key.x, key.y};
     }
     return {};

@@ -7,20 +7,13 @@ namespace kesta::sim {
 
 std::string_view simStateName(SimState s) {
     switch (s) {
-        case SimState::MainMenu:
-            return "MainMenu";
-        case SimState::MenuShown:
-            return "MenuShown";
-        case SimState::FormEntry:
-            return "FormEntry";
-        case SimState::UtilityMenu:
-            return "UtilityMenu";
-        case SimState::SystemSettingsScreen:
-            return "SystemSettingsScreen";
-        case SimState::ConnectingScreen:
-            return "ConnectingScreen";
-        case SimState::InputError:
-            return "InputError";
+        case SimState::MainMenu: return "MainMenu";
+        case SimState::MenuShown: return "MenuShown";
+        case SimState::FormEntry: return "FormEntry";
+        case SimState::UtilityMenu: return "UtilityMenu";
+        case SimState::SystemSettingsScreen: return "SystemSettingsScreen";
+        case SimState::ConnectingScreen: return "ConnectingScreen";
+        case SimState::InputError: return "InputError";
     }
     return "?";
 }
@@ -83,30 +76,18 @@ void TerminalSimulator::handleKey(KeyCode code) {
         return;
     }
     switch (state_) {
-        case SimState::MainMenu:
-            mainMenuKey(code);
-            break;
-        case SimState::UtilityMenu:
-            utilityMenuKey(code);
-            break;
-        case SimState::SystemSettingsScreen:
-            systemSettingsKey(code);
-            break;
+        case SimState::MainMenu: mainMenuKey(code); break;
+        case SimState::UtilityMenu: utilityMenuKey(code); break;
+        case SimState::SystemSettingsScreen: systemSettingsKey(code); break;
         case SimState::ConnectingScreen:
             if (code == kKeyEsc) {
                 highlightRow_ = 1;
                 showMainMenu(true);
             }
             break;
-        case SimState::MenuShown:
-            menuKey(code);
-            break;
-        case SimState::FormEntry:
-            formKey(code);
-            break;
-        case SimState::InputError:
-            showForm(currentTarget_);
-            break;
+        case SimState::MenuShown: menuKey(code); break;
+        case SimState::FormEntry: formKey(code); break;
+        case SimState::InputError: showForm(currentTarget_); break;
     }
 }
 

@@ -29,8 +29,9 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     // read is reported before the dialog asks for a port.
     InputFile file;
     if (Status opened = file.open(path); !opened) {
-        env.prompter.message(std::string(link::kCantOpenFile) + "\n" + path + ": " + opened.reason(),
-                             dialect.caption, ui::Icon::Exclamation);
+        env.prompter.message(
+            std::string(link::kCantOpenFile) + "\n" + path + ": " + opened.reason(),
+            dialect.caption, ui::Icon::Exclamation);
         return kExitFailed;
     }
     // Without a design, only the checks that need no lookup definition.
@@ -51,9 +52,8 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     link::PortState portState;
     link::DownloadRequest request;
     request.kind = link::DownloadKind::LookupFile;
-    request.target = link::transferTargetFor(settings.com, settings.viaIr,
-                                             env.comDevices ? env.comDevices()
-                                                            : link::ComDeviceChoices{});
+    request.target = link::transferTargetFor(
+        settings.com, settings.viaIr, env.comDevices ? env.comDevices() : link::ComDeviceChoices{});
     // Its failure messages name the port, the device and what to check.
     link::PortMessagePrompter messages(env.prompter);
     messages.setTarget(request.target);

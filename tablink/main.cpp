@@ -118,8 +118,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tablink: %s\nTry 'tablink --help' for more information.\n",
                          request.error.c_str());
             return tablink::kExitUsage;
-        case tablink::OptionRequest::Transfer:
-            break;
+        case tablink::OptionRequest::Transfer: break;
     }
     const tablink::CommandLine commandLine =
         tablink::parseCommandLine(tablink::joinArguments(request.form));

@@ -15,8 +15,12 @@ namespace kesta {
 // Where a form's Esc/Next or a menu item leads: 0 main menu, 1-10 forms, 11-20 menus.
 using TargetCode = std::uint8_t;
 inline constexpr TargetCode kTargetMain = 0;
-inline constexpr TargetCode targetForm(int n) { return static_cast<TargetCode>(n); }        // n 1-10
-inline constexpr TargetCode targetMenu(int n) { return static_cast<TargetCode>(10 + n); }   // n 1-10
+inline constexpr TargetCode targetForm(int n) {
+    return static_cast<TargetCode>(n);
+}  // n 1-10
+inline constexpr TargetCode targetMenu(int n) {
+    return static_cast<TargetCode>(10 + n);
+}  // n 1-10
 
 inline constexpr int kFormCount = 10;
 inline constexpr int kMenuCount = 10;
@@ -25,9 +29,13 @@ inline constexpr int kLineCount = 8;   // lines of a form
 inline constexpr int kItemCount = 10;  // items of a menu
 
 // Characters per line: 20 for the small font (font 0), 15 for the large font (font != 0).
-inline constexpr int lineWidth(std::uint8_t font) { return font ? 15 : 20; }
+inline constexpr int lineWidth(std::uint8_t font) {
+    return font ? 15 : 20;
+}
 // Lines on screen: 8 for the small font, 4 for the large font.
-inline constexpr int lineCount(std::uint8_t font) { return font ? 4 : 8; }
+inline constexpr int lineCount(std::uint8_t font) {
+    return font ? 4 : 8;
+}
 // The longest input a form line takes: a new line's maxLength, and the bound the records are
 // cleaned to.
 inline constexpr std::uint8_t kInputLengthLimit = 50;
@@ -113,7 +121,7 @@ struct FormRecord {
     std::uint8_t partialStart[kLineCount];
     std::uint8_t partialMaxLength[kLineCount];
     std::uint8_t leadingFlag[kLineCount];
-    char leadingCode[kLineCount][6];  // up to 6 characters: a full slot has no terminator
+    char leadingCode[kLineCount][6];     // up to 6 characters: a full slot has no terminator
     std::uint8_t autoEnter[kLineCount];  // 0 No, 1 Scan+ENTER, 2 ENTER+Scan
     std::uint8_t reserved[kLineCount];
     std::uint8_t lastInputLine;  // derived: 1-8, 0 if none
@@ -147,8 +155,8 @@ static_assert(offsetof(FormRecord, currentLine) == 600);
 
 struct LookupDefinition {
     std::uint8_t memberLength;
-    std::uint8_t fieldCount;  // 0-8
-    std::uint8_t keyField;    // 0-7
+    std::uint8_t fieldCount;      // 0-8
+    std::uint8_t keyField;        // 0-7
     std::uint8_t fieldOffset[8];  // 1-based
     std::uint8_t fieldLength[8];
 };

@@ -127,8 +127,10 @@ Status checkWritableTarget(const std::string& path) {
 }
 
 AtomicWriter::~AtomicWriter() {
-    if (!visible_) discard();
-    else if (fd_ >= 0) ::close(fd_);
+    if (!visible_)
+        discard();
+    else if (fd_ >= 0)
+        ::close(fd_);
 }
 
 Status AtomicWriter::open(const std::string& target, const std::string& visibleTemp) {

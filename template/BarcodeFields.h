@@ -79,8 +79,12 @@ inline constexpr std::array<LengthDialogInfo, 4> kLengthDialogs = {{
     {"MSIDlg", "MSI Parameters", true, {}, {}, {}, 18},
 }};
 inline constexpr int kLengthModeBit = 7;
-inline constexpr FieldRef lengthOneField(const LengthDialogInfo& d) { return {d.lengthByte, 6, 0}; }
-inline constexpr int lengthTwoByte(const LengthDialogInfo& d) { return d.lengthByte + 1; }
+inline constexpr FieldRef lengthOneField(const LengthDialogInfo& d) {
+    return {d.lengthByte, 6, 0};
+}
+inline constexpr int lengthTwoByte(const LengthDialogInfo& d) {
+    return d.lengthByte + 1;
+}
 
 // ---- One-choice dialogs ----
 // Codabar "Start/Stop Character": bit 3 set means the pair of codes::kCodabarPair in bits 5..4.

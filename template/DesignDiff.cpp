@@ -21,8 +21,7 @@ std::string words(std::string key) {
 // "start", "barcode.code39", "form 2 line 3: max length".
 std::string nameOf(const Term& t, const ApplicationTemplate& d) {
     std::string key = t.key;
-    if (!t.altKey.empty() &&
-        d.forms[t.element - 1].dataType[t.sub - 1] == kTypeLookup)
+    if (!t.altKey.empty() && d.forms[t.element - 1].dataType[t.sub - 1] == kTypeLookup)
         key = t.altKey;
     switch (t.section) {
         case Section::Top: return key;

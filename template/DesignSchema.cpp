@@ -13,22 +13,22 @@ namespace kesta::terms {
 namespace {
 
 constexpr std::array<std::string_view, 21> kTargetNames = {
-    "Main",   "form 1", "form 2", "form 3", "form 4", "form 5",  "form 6",
+    "Main",   "form 1", "form 2", "form 3",  "form 4", "form 5", "form 6",
     "form 7", "form 8", "form 9", "form 10", "menu 1", "menu 2", "menu 3",
-    "menu 4", "menu 5", "menu 6", "menu 7", "menu 8", "menu 9", "menu 10"};
+    "menu 4", "menu 5", "menu 6", "menu 7",  "menu 8", "menu 9", "menu 10"};
 
 constexpr std::array<std::string_view, 18> kPageKeys = {
-    "welcome",       "main_menu",       "utility",        "delete_data",  "confirm",
-    "memory_battery", "download_lookup", "system_settings", "upload_port",  "download_port",
-    "baud_rate",     "lcd_backlight",   "data_erasing",   "record_prompt", "view_settings",
-    "connecting",    "error_messages",  "miscellaneous"};
+    "welcome",        "main_menu",       "utility",         "delete_data",   "confirm",
+    "memory_battery", "download_lookup", "system_settings", "upload_port",   "download_port",
+    "baud_rate",      "lcd_backlight",   "data_erasing",    "record_prompt", "view_settings",
+    "connecting",     "error_messages",  "miscellaneous"};
 
 // Capital lock by the raw value of bits 7..5: one bit each; 0 (a new template) names none.
 constexpr std::array<std::string_view, 8> kCapitalLockRaw = {
     "", "Ignore case", "Always locked", "", "Auto-detection", "", "", ""};
 // Codabar bits 5..3: bit 3 clear is "None", set the pair of codes::kCodabarPair in bits 5..4.
-constexpr std::array<std::string_view, 8> kCodabarRaw = {
-    "None", "abcd / abcd", "", "abcd / tn*e", "", "ABCD / ABCD", "", "ABCD / TN*E"};
+constexpr std::array<std::string_view, 8> kCodabarRaw = {"None", "abcd / abcd", "", "abcd / tn*e",
+                                                         "",     "ABCD / ABCD", "", "ABCD / TN*E"};
 
 struct Place {
     Section section;
@@ -60,13 +60,13 @@ public:
         Term& t = add(p, std::move(key), Kind::Flag, offset);
         t.hi = t.lo = bit;
     }
-    void number(const Place& p, std::string key, std::size_t offset, int min, int max,
-                int hi = 7, int lo = 0, int bias = 0) {
+    void number(const Place& p, std::string key, std::size_t offset, int min, int max, int hi = 7,
+                int lo = 0, int bias = 0) {
         Term& t = add(p, std::move(key), Kind::Number, offset);
         t.min = min, t.max = max, t.hi = hi, t.lo = lo, t.bias = bias;
     }
-    void choice(const Place& p, std::string key, std::size_t offset, codes::Labels list,
-                int hi = 7, int lo = 0) {
+    void choice(const Place& p, std::string key, std::size_t offset, codes::Labels list, int hi = 7,
+                int lo = 0) {
         Term& t = add(p, std::move(key), Kind::Choice, offset);
         t.choices = list, t.hi = hi, t.lo = lo;
     }
@@ -82,7 +82,8 @@ public:
 void addForms(Builder& b) {
     using namespace codes;
     for (int n = 1; n <= kFormCount; ++n) {
-        const std::size_t f = KESTA_AT(forms) + static_cast<std::size_t>(n - 1) * sizeof(FormRecord);
+        const std::size_t f =
+            KESTA_AT(forms) + static_cast<std::size_t>(n - 1) * sizeof(FormRecord);
         const Place form{Section::Form, "", n};
         b.choice(form, "font", f + offsetof(FormRecord, font), kFont);
         b.choice(form, "esc", f + offsetof(FormRecord, escTarget), kTargetNames);
@@ -99,10 +100,8 @@ void addForms(Builder& b) {
             b.choice(line, "type", at(offsetof(FormRecord, dataType)), kDataType);
             b.text(line, "prompt", at(offsetof(FormRecord, prompt), 21), 21, 20);
             b.choice(line, "source", at(offsetof(FormRecord, inputSource)), kInputSource);
-            b.number(line, "min_length", at(offsetof(FormRecord, minLength)), 0,
-                     kInputLengthLimit);
-            b.number(line, "max_length", at(offsetof(FormRecord, maxLength)), 0,
-                     kInputLengthLimit);
+            b.number(line, "min_length", at(offsetof(FormRecord, minLength)), 0, kInputLengthLimit);
+            b.number(line, "max_length", at(offsetof(FormRecord, maxLength)), 0, kInputLengthLimit);
             b.choice(line, "lookup_field", at(offsetof(FormRecord, lineLookup)), kLineLookup);
             b.flag(line, "fix_data_length", at(offsetof(FormRecord, fixLength)));
             b.number(line, "data_length", at(offsetof(FormRecord, fixedLength)), 0, 255);
@@ -126,7 +125,8 @@ void addForms(Builder& b) {
 
 void addMenus(Builder& b) {
     for (int n = 1; n <= kMenuCount; ++n) {
-        const std::size_t m = KESTA_AT(menus) + static_cast<std::size_t>(n - 1) * sizeof(MenuRecord);
+        const std::size_t m =
+            KESTA_AT(menus) + static_cast<std::size_t>(n - 1) * sizeof(MenuRecord);
         const Place menu{Section::Menu, "", n};
         b.choice(menu, "font", m + offsetof(MenuRecord, font), codes::kFont);
         b.choice(menu, "esc", m + offsetof(MenuRecord, escTarget), kTargetNames);
@@ -137,8 +137,8 @@ void addMenus(Builder& b) {
         b.flag(menu, "pass_down", m + offsetof(MenuRecord, passDown));
         for (int i = 0; i < kItemCount; ++i) {
             const Place item{Section::Item, "", n, i + 1};
-            b.text(item, "name", m + offsetof(MenuRecord, itemName) + static_cast<std::size_t>(i) * 21,
-                   21, 20);
+            b.text(item, "name",
+                   m + offsetof(MenuRecord, itemName) + static_cast<std::size_t>(i) * 21, 21, 20);
             b.choice(item, "next", m + offsetof(MenuRecord, itemNext) + static_cast<std::size_t>(i),
                      kTargetNames);
         }
@@ -189,7 +189,8 @@ void addSettings(Builder& b) {
         b.flag(checks, keyOf(kSecurityChecks[i]),
                s + offsetof(SystemSettingsBlock, securityChecks) + i);
     for (std::size_t i = 0; i < 6; ++i)
-        b.flag(checks, keyOf(kSettingChecks[i]), s + offsetof(SystemSettingsBlock, settingChecks) + i);
+        b.flag(checks, keyOf(kSettingChecks[i]),
+               s + offsetof(SystemSettingsBlock, settingChecks) + i);
 
     const std::size_t bc = KESTA_AT(barcode);
     const Place wedge{Section::Table, "wedge"};
@@ -197,7 +198,8 @@ void addSettings(Builder& b) {
     b.number(wedge, "inter_character_delay", bc + kInterCharDelayByte, 0, 255);
     b.number(wedge, "transmission_time_out", bc + kTransmissionTimeoutByte, 0, 255);
     b.bit(wedge, "numeric_keypad", bc + kNumericKeypad.byte, kNumericKeypad.bit);
-    b.flag(wedge, "add_return_line_feed", KESTA_AT(extra) + offsetof(ExtraSettingsBlock, addReturnLineFeed));
+    b.flag(wedge, "add_return_line_feed",
+           KESTA_AT(extra) + offsetof(ExtraSettingsBlock, addReturnLineFeed));
     b.choice(wedge, "digits_layout", bc + kDigitsLayoutField.byte, kDigitsLayout,
              kDigitsLayoutField.hi, kDigitsLayoutField.lo);
     b.choice(wedge, "shift_capital_lock_type", bc + kLockTypeField.byte, kLockType,
@@ -286,7 +288,8 @@ std::vector<Term> makeDesignTerms() {
     const Place top{Section::Top, ""};
     b.choice(top, "start", KESTA_AT(startFrom), codes::kStartFrom);
     b.add(top, "delimiters", Kind::Delimiters, KESTA_AT(fieldDelimiters));
-    b.flag(top, "separate_data_files", KESTA_AT(extra) + offsetof(ExtraSettingsBlock, separateDataFiles));
+    b.flag(top, "separate_data_files",
+           KESTA_AT(extra) + offsetof(ExtraSettingsBlock, separateDataFiles));
     b.text(top, "password", KESTA_AT(password), 10, 10, true);
     b.terms.back().secret = true;
     b.choice(top, "com_port", KESTA_AT(comSettings) + offsetof(ComSettings, portIndex),

@@ -10,7 +10,6 @@
 namespace kesta::terms {
 namespace {
 
-
 const std::uint8_t* bytesOf(const ApplicationTemplate& d) {
     return reinterpret_cast<const std::uint8_t*>(&d);
 }
@@ -100,7 +99,8 @@ std::optional<std::vector<std::uint8_t>> hexBytes(std::string_view text) {
             ++i;
             continue;
         }
-        if (i + 1 >= text.size() || digit(text[i]) < 0 || digit(text[i + 1]) < 0) return std::nullopt;
+        if (i + 1 >= text.size() || digit(text[i]) < 0 || digit(text[i + 1]) < 0)
+            return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(digit(text[i]) * 16 + digit(text[i + 1])));
         i += 2;
     }
@@ -194,9 +194,7 @@ void writeTerm(const Term& t, const Value& v, ApplicationTemplate& d, Mask& mask
             m[0] |= bitMask(t.hi, t.lo);
             return;
         }
-        case Kind::Text:
-            writeSlot(p, m, t.width, v.text);
-            return;
+        case Kind::Text: writeSlot(p, m, t.width, v.text); return;
         case Kind::Character:
             p[0] = v.text.empty() ? 0 : static_cast<std::uint8_t>(v.text[0]);
             m[0] = 0xFF;
@@ -230,9 +228,7 @@ void termCoverage(const Term& t, Mask& mask) {
     switch (t.kind) {
         case Kind::Flag:
         case Kind::Number:
-        case Kind::Choice:
-            m[0] |= t.wholeByteFlag ? 0xFF : bitMask(t.hi, t.lo);
-            return;
+        case Kind::Choice: m[0] |= t.wholeByteFlag ? 0xFF : bitMask(t.hi, t.lo); return;
         case Kind::Text: bytes = t.width; break;
         case Kind::Character: bytes = 1; break;
         case Kind::Delimiters: bytes = 2; break;
@@ -263,10 +259,10 @@ std::string showTerm(const Term& t, const ApplicationTemplate& d) {
         case Kind::Text: {
             int n = 0;
             while (n < t.width && p[n] != 0) ++n;
-            return quotedText(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+            return quotedText(
+                std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
         }
-        case Kind::Character:
-            return quotedText(v->text);
+        case Kind::Character: return quotedText(v->text);
         case Kind::Delimiters: {
             std::vector<std::string> items;
             for (const std::string& s : v->texts) items.push_back(quotedText(s));
@@ -277,8 +273,7 @@ std::string showTerm(const Term& t, const ApplicationTemplate& d) {
             for (int i = 0; i < t.width; ++i) items.push_back(std::to_string(p[i]));
             return list(items);
         }
-        case Kind::Rows:
-            break;  // the diff compares pages row by row
+        case Kind::Rows: break;  // the diff compares pages row by row
     }
     return {};
 }
@@ -302,8 +297,9 @@ std::string keyOf(std::string_view label) {
     std::string out, word;
     auto flush = [&] {
         if (word.empty()) return;
-        const bool digits = std::all_of(word.begin(), word.end(),
-                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        const bool digits = std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
         if (!out.empty() && !digits) out += '_';
         out += word;
         word.clear();

@@ -22,13 +22,13 @@ namespace kesta::terms {
 
 // The table a term's key stands in.
 enum class Section {
-    Top,       // keys before any table
-    Form,      // [[form]]
-    Line,      // [[form.line]]
-    Menu,      // [[menu]]
-    Item,      // [[menu.item]]
-    Lookup,    // [[lookup]]
-    Table,     // a plain table named by `table`: settings, wedge, barcode, pages, ...
+    Top,     // keys before any table
+    Form,    // [[form]]
+    Line,    // [[form.line]]
+    Menu,    // [[menu]]
+    Item,    // [[menu.item]]
+    Lookup,  // [[lookup]]
+    Table,   // a plain table named by `table`: settings, wedge, barcode, pages, ...
 };
 
 enum class Kind {
@@ -50,13 +50,13 @@ struct Term {
     std::string key;
     std::string altKey;  // a second name for the same bytes (on lookup lines)
     Kind kind = Kind::Flag;
-    std::size_t offset = 0;  // in ApplicationTemplate
-    int hi = 7, lo = 0;  // Flag, Number, Choice: the bits of the byte (7..0: the byte)
+    std::size_t offset = 0;      // in ApplicationTemplate
+    int hi = 7, lo = 0;          // Flag, Number, Choice: the bits of the byte (7..0: the byte)
     bool wholeByteFlag = false;  // Flag: the byte holds 0 or 1
     int min = 0, max = 255, bias = 0;
     codes::Labels choices;
-    int width = 0;  // Text: slot bytes; Rows: row bytes; Numbers: entries
-    int limit = 0;  // Text: characters; Rows: rows
+    int width = 0;             // Text: slot bytes; Rows: row bytes; Numbers: entries
+    int limit = 0;             // Text: characters; Rows: rows
     bool fullAllowed = false;  // Text: a text of `width` characters has no terminator
     bool secret = false;       // the diff says "changed" instead of showing the values
 };

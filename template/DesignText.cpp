@@ -71,8 +71,7 @@ std::string headerComment(const Term& t) {
         default: break;
     }
     if (t.table == "settings") return "# Settings page: the terminal's initial settings";
-    if (t.table == "settings.security_checking")
-        return "# Settings page: what the password guards";
+    if (t.table == "settings.security_checking") return "# Settings page: what the password guards";
     if (t.table == "wedge") return "# Keyboard Wedge Settings";
     if (t.table == "barcode") return "# Barcode page";
     if (t.table == "pages") return "# Startup page: the prompt and message pages, row by row";
@@ -102,8 +101,9 @@ public:
         }
         // The same first lines for every file, so that two texts differ only where the
         // designs do (git passes textconv a temporary name).
-        out_ = "# A T20 design, in the text form of kesta-cli: `kesta-cli build` makes the .ATX "
-               "again.\n# A key left out keeps the value of a new design.\n";
+        out_ =
+            "# A T20 design, in the text form of kesta-cli: `kesta-cli build` makes the .ATX "
+            "again.\n# A key left out keeps the value of a new design.\n";
         for (std::size_t i = 0; i < all.size(); ++i) emitTerm(all, i);
         emitResidue();
         return std::move(out_);
@@ -148,11 +148,12 @@ private:
                     const char* table = t.section == Section::Form   ? "form"
                                         : t.section == Section::Menu ? "menu"
                                                                      : "lookup";
-                    const std::string title = t.section == Section::Lookup
-                                                  ? std::string(terms::lookupName(t.element))
-                                                  : std::string(table) + " " + std::to_string(t.element);
-                    out_ += "\n" + headerComment(t) + "\n[[" + table + "]]\nname = " +
-                            terms::quoteText(title) + "\n";
+                    const std::string title =
+                        t.section == Section::Lookup
+                            ? std::string(terms::lookupName(t.element))
+                            : std::string(table) + " " + std::to_string(t.element);
+                    out_ += "\n" + headerComment(t) + "\n[[" + table +
+                            "]]\nname = " + terms::quoteText(title) + "\n";
                     break;
                 }
                 case Section::Line:
@@ -206,14 +207,17 @@ private:
                 }
                 char pair[4];
                 std::snprintf(pair, sizeof pair, "%02X", b);
-                hex.append(hex.empty() ? "" : " ").append(pair);  // not "" + ...: a false -Wrestrict at -O3
+                hex.append(hex.empty() ? "" : " ")
+                    .append(pair);  // not "" + ...: a false -Wrestrict at -O3
             }
             entries += std::to_string(start) + " = \"" + hex + "\"\n";
         }
         if (entries.empty() && want.size() == kTemplateFileSize) return;
-        out_ += "\n# Bytes the keys above do not hold, by file offset, so that build gives back\n"
-                "# this very file.\n[residue]\n";
-        if (want.size() != kTemplateFileSize) out_ += "size = " + std::to_string(want.size()) + "\n";
+        out_ +=
+            "\n# Bytes the keys above do not hold, by file offset, so that build gives back\n"
+            "# this very file.\n[residue]\n";
+        if (want.size() != kTemplateFileSize)
+            out_ += "size = " + std::to_string(want.size()) + "\n";
         out_ += entries;
     }
 

@@ -32,7 +32,8 @@ struct KeyIndex {
         for (std::size_t i = 0; i < all.size(); ++i) {
             const Term& t = all[i];
             terms[termId(t.section, t.table, t.element, t.sub, t.key)] = i;
-            if (!t.altKey.empty()) terms[termId(t.section, t.table, t.element, t.sub, t.altKey)] = i;
+            if (!t.altKey.empty())
+                terms[termId(t.section, t.table, t.element, t.sub, t.altKey)] = i;
             for (std::size_t dot = 0; t.section == Section::Table; ++dot) {
                 dot = t.table.find('.', dot);
                 tables.insert(t.table.substr(0, dot));
@@ -96,9 +97,10 @@ private:
 
     BuildResult finish() {
         BuildResult r;
-        std::stable_sort(errors_.begin(), errors_.end(), [](const TextError& a, const TextError& b) {
-            return a.line != b.line ? a.line < b.line : a.column < b.column;
-        });
+        std::stable_sort(errors_.begin(), errors_.end(),
+                         [](const TextError& a, const TextError& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
         r.errors = std::move(errors_);
         if (!r.ok()) return r;
         r.bytes.assign(kTemplateFileSize, 0);
@@ -157,7 +159,7 @@ private:
             error(key.source(), name + " must be written as [[" + name + "]] tables");
             return;
         }
-        const Section section = name == "form" ? Section::Form
+        const Section section = name == "form"   ? Section::Form
                                 : name == "menu" ? Section::Menu
                                                  : Section::Lookup;
         const int count = name == "form" ? kFormCount : name == "menu" ? kMenuCount : kLookupCount;
@@ -169,11 +171,14 @@ private:
             if (const toml::node* id = t.get("name")) {
                 n = elementNumber(section, *id);
                 if (n == 0) {
-                    error(id->source(), "name: " + shown(*id) + " is not " +
-                                            (section == Section::Lookup
-                                                 ? std::string("a lookup file (\"1st lookup file\" to \"3rd lookup file\")")
-                                                 : "a " + name + " (\"" + name + " 1\" to \"" + name + " " +
-                                                       std::to_string(count) + "\")"));
+                    error(
+                        id->source(),
+                        "name: " + shown(*id) + " is not " +
+                            (section == Section::Lookup
+                                 ? std::string(
+                                       "a lookup file (\"1st lookup file\" to \"3rd lookup file\")")
+                                 : "a " + name + " (\"" + name + " 1\" to \"" + name + " " +
+                                       std::to_string(count) + "\")"));
                     continue;
                 }
             } else if (n > count) {
@@ -217,16 +222,17 @@ private:
             if (const toml::node* id = t.get(name)) {
                 const auto number = id->value<std::int64_t>();
                 if (!id->is_integer() || *number < 1 || *number > count) {
-                    error(id->source(), std::string(name) + ": " + shown(*id) + " is not a " + name +
-                                            " number (1 to " + std::to_string(count) + ")");
+                    error(id->source(), std::string(name) + ": " + shown(*id) + " is not a " +
+                                            name + " number (1 to " + std::to_string(count) + ")");
                     continue;
                 }
                 n = static_cast<int>(*number);
             } else if (n > count) {
-                error(e.source(), "a " + elementName(section == Section::Line ? Section::Form
-                                                                              : Section::Menu,
-                                                     owner) +
-                                      " has only " + std::to_string(count) + " " + name + "s");
+                error(e.source(),
+                      "a " +
+                          elementName(section == Section::Line ? Section::Form : Section::Menu,
+                                      owner) +
+                          " has only " + std::to_string(count) + " " + name + "s");
                 continue;
             }
             previous = n;
@@ -261,7 +267,9 @@ private:
         const auto text = id.value<std::string>();
         if (!text) return 0;
         const std::string wanted = collapseBlanks(*text);
-        const int count = s == Section::Form ? kFormCount : s == Section::Menu ? kMenuCount : kLookupCount;
+        const int count = s == Section::Form   ? kFormCount
+                          : s == Section::Menu ? kMenuCount
+                                               : kLookupCount;
         for (int n = 1; n <= count; ++n)
             if (wanted == elementName(s, n)) return n;
         return 0;
@@ -289,8 +297,9 @@ private:
         const Term& t = terms::designTerms()[it->second];
         if (!given_.insert(it->second).second) {
             error(key.source(), k + ": this setting is already given" +
-                                    (t.altKey.empty() ? "" : " (" + t.key + " and " + t.altKey +
-                                                                 " are the same byte)"));
+                                    (t.altKey.empty() ? ""
+                                                      : " (" + t.key + " and " + t.altKey +
+                                                            " are the same byte)"));
             return;
         }
         if (auto v = parse(t, k, node)) terms::writeTerm(t, *v, design_, mask_);
@@ -305,8 +314,9 @@ private:
         }
         const auto bytes = terms::templateBytes(*s);
         if (!bytes) {
-            error(n.source(), k + ": " + terms::quoteText(*s) +
-                                  " holds a character the terminal does not have (only U+0001 to U+00FF)");
+            error(n.source(),
+                  k + ": " + terms::quoteText(*s) +
+                      " holds a character the terminal does not have (only U+0001 to U+00FF)");
             return std::nullopt;
         }
         if (bytes->size() > limit) {
@@ -363,7 +373,8 @@ private:
                                           " does not exist (\"Main\", \"form 1\" to \"form 10\", "
                                           "\"menu 1\" to \"menu 10\")");
                 else
-                    error(n.source(), k + ": " + terms::quoteText(s) + " is not one of " + listOf(t.choices));
+                    error(n.source(),
+                          k + ": " + terms::quoteText(s) + " is not one of " + listOf(t.choices));
                 return std::nullopt;
             }
             case Kind::Text:
@@ -380,8 +391,7 @@ private:
                 return std::nullopt;
             case Kind::Delimiters:
             case Kind::Rows:
-            case Kind::Numbers:
-                return parseArray(t, k, n);
+            case Kind::Numbers: return parseArray(t, k, n);
         }
         return std::nullopt;
     }
@@ -404,7 +414,8 @@ private:
         bool ok = true;
         for (const toml::node& e : *a) {
             if (t.kind == Kind::Numbers) {
-                if (!e.is_integer() || *e.value<std::int64_t>() < t.min || *e.value<std::int64_t>() > t.max) {
+                if (!e.is_integer() || *e.value<std::int64_t>() < t.min ||
+                    *e.value<std::int64_t>() > t.max) {
                     error(e.source(), k + ": " + shown(e) + " is out of its range " +
                                           std::to_string(t.min) + " to " + std::to_string(t.max));
                     ok = false;
@@ -413,7 +424,8 @@ private:
                 v.numbers.push_back(static_cast<long>(*e.value<std::int64_t>()));
                 continue;
             }
-            const std::size_t limit = t.kind == Kind::Rows ? static_cast<std::size_t>(t.width - 1) : 1;
+            const std::size_t limit =
+                t.kind == Kind::Rows ? static_cast<std::size_t>(t.width - 1) : 1;
             auto s = textValue(t, k, e, limit);
             if (s && t.kind == Kind::Delimiters && s->empty()) {
                 error(e.source(), k + ": a delimiter is one character");
@@ -441,8 +453,9 @@ private:
                 const auto size = n.value<std::int64_t>();
                 if (!n.is_integer() || *size < static_cast<std::int64_t>(kSignatureSize) ||
                     *size > static_cast<std::int64_t>(kMaxDesignFileSize)) {
-                    error(n.source(), "size: expected a file size of " + std::to_string(kSignatureSize) +
-                                          " to " + std::to_string(kMaxDesignFileSize) + " bytes");
+                    error(n.source(), "size: expected a file size of " +
+                                          std::to_string(kSignatureSize) + " to " +
+                                          std::to_string(kMaxDesignFileSize) + " bytes");
                     continue;
                 }
                 size_ = static_cast<std::size_t>(*size);
@@ -450,11 +463,13 @@ private:
             }
             if (ks.empty() || ks.size() > 7 ||
                 !std::all_of(ks.begin(), ks.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                error(k.source(), "unknown key \"" + ks + "\" in [residue] (a file offset or size)");
+                error(k.source(),
+                      "unknown key \"" + ks + "\" in [residue] (a file offset or size)");
                 continue;
             }
             const std::size_t at = std::stoul(ks);
-            const auto bytes = n.is_string() ? terms::hexBytes(*n.value<std::string>()) : std::nullopt;
+            const auto bytes =
+                n.is_string() ? terms::hexBytes(*n.value<std::string>()) : std::nullopt;
             if (!bytes) {
                 error(n.source(), ks + ": expected bytes in hexadecimal, such as \"00 4A FF\"");
                 continue;

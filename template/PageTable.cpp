@@ -8,11 +8,11 @@ namespace {
 
 // The rows after `fixed` are the default texts; the editor labels each row with its default,
 // but for the row given to KESTA_PAGE_LABEL.
-#define KESTA_PAGE_LABEL(member, id, res, title, shown, fixed, labelRow, label, ...)          \
-    PageInfo {                                                                            \
-        PageId::id, #member, res, title, decltype(ApplicationTemplate::member)::rows,     \
-            decltype(ApplicationTemplate::member)::width, shown, fixed,                    \
-            offsetof(ApplicationTemplate, member), __VA_ARGS__, labelRow, label            \
+#define KESTA_PAGE_LABEL(member, id, res, title, shown, fixed, labelRow, label, ...)  \
+    PageInfo {                                                                        \
+        PageId::id, #member, res, title, decltype(ApplicationTemplate::member)::rows, \
+            decltype(ApplicationTemplate::member)::width, shown, fixed,               \
+            offsetof(ApplicationTemplate, member), __VA_ARGS__, labelRow, label       \
     }
 #define KESTA_PAGE(member, id, res, title, shown, fixed, ...) \
     KESTA_PAGE_LABEL(member, id, res, title, shown, fixed, 0, {}, __VA_ARGS__)
@@ -35,10 +35,10 @@ const std::array<PageInfo, kPageCount> kPages = {{
                {"Are you sure?  ", "1. Yes         ", "2. No          ", k15}),
     KESTA_PAGE(memoryPage, Memory, "MemoryPageDlg", "Memory & Battery (4x15)", 4, 0,
                {"Free RAM:      ", "Battery voltage", "Main  :        ", "Backup:        "}),
-    KESTA_PAGE(lookupDownloadPage, LookupDownload, "LookupPageDlg", "Download Lookup (4x15)", 4,
-               0, {"Download:      ", "1st lookup file", "2nd lookup file", "3rd lookup file"}),
-    KESTA_PAGE(systemSettingsPage, SystemSettings, "SettingsPageDlg", "System Settings (8x20)",
-               8, 0,
+    KESTA_PAGE(lookupDownloadPage, LookupDownload, "LookupPageDlg", "Download Lookup (4x15)", 4, 0,
+               {"Download:      ", "1st lookup file", "2nd lookup file", "3rd lookup file"}),
+    KESTA_PAGE(systemSettingsPage, SystemSettings, "SettingsPageDlg", "System Settings (8x20)", 8,
+               0,
                {"  [SYSTEM SETTINGS] ", "1.Set Upload Port   ", "2.Set Download Port ",
                 "3.Transmission Speed", "4.LCD Backlight     ", "5.Data Deletion     ",
                 "6.Record Prompting  ", "7.View Settings     "}),
@@ -46,8 +46,8 @@ const std::array<PageInfo, kPageCount> kPages = {{
                {"Upload data via:    ", "1. RS-232 / Cradle  ", "2. IR Transceiver   ",
                 "3. Standard IrDA    ", "4. Keyboard Wedge   ", k20, "[ Enter ] to select ",
                 "[ ESC ]   to cancel "}),
-    KESTA_PAGE_LABEL(downloadMenuPage, DownloadMenu, "DownloadPageDlg", "Download menu (8x20)",
-                     8, 0, 1, "Download new program",
+    KESTA_PAGE_LABEL(downloadMenuPage, DownloadMenu, "DownloadPageDlg", "Download menu (8x20)", 8,
+                     0, 1, "Download new program",
                      {"Download new Program", "or Lookup files via:", "1. RS-232 / Cradle  ",
                       "2. IR Transceiver   ", "3. Standard IrDA    ", k20, "[ Enter ] to select ",
                       "[ ESC ]   to cancel "}),
@@ -60,17 +60,16 @@ const std::array<PageInfo, kPageCount> kPages = {{
     KESTA_PAGE(dataErasePage, DataErase, "DataErasePageDlg", "Data erasing (4x20)", 4, 0,
                {"Erase data after    ", "uploading:          ", "1. Manually         ",
                 "2. Automatically    "}),
-    KESTA_PAGE_LABEL(recordPromptPage, RecordPrompt, "RecordPromptPageDlg",
-                     "Record prompt (4x20)", 4, 0, 4, " screen : __00 ms   ",
+    KESTA_PAGE_LABEL(recordPromptPage, RecordPrompt, "RecordPromptPageDlg", "Record prompt (4x20)",
+                     4, 0, 4, " screen : __00 ms   ",
                      {" Turn ON  prompting ", " Turn OFF prompting ", " Prompt stay on the ",
                       " screen :   00 ms   "}),
-    KESTA_PAGE(viewSettingsPage, ViewSettings, "ViewSettingsPageDlg", "View settings (8x20)", 8,
-               0,
+    KESTA_PAGE(viewSettingsPage, ViewSettings, "ViewSettingsPageDlg", "View settings (8x20)", 8, 0,
                {"  [SYSTEM SETTINGS] ", "Upload:             ", "Download:           ",
                 "Baud rate:          ", "LCD backlight:      ", "Duration:           ",
                 "Erase data:         ", "Prompt record:      "}),
-    KESTA_PAGE(connectingMessages, Connecting, "ConnectingMsgDlg", "Connecting messages (4x15)",
-               4, 0, {"Connecting...  ", k15, "Press ESC to   ", "cancel.        "}),
+    KESTA_PAGE(connectingMessages, Connecting, "ConnectingMsgDlg", "Connecting messages (4x15)", 4,
+               0, {"Connecting...  ", k15, "Press ESC to   ", "cancel.        "}),
     KESTA_PAGE(errorMessages, ErrorMessages, "ErrorMsgDlg", "Error messages (5x20)", 5, 0,
                {"Data type is wrong! ", "Data is too short!  ", "Data is too long!   ",
                 "Wrong leading code! ", "Press any key...    "}),
@@ -83,9 +82,13 @@ const std::array<PageInfo, kPageCount> kPages = {{
 
 }  // namespace
 
-const std::array<PageInfo, kPageCount>& pageTable() { return kPages; }
+const std::array<PageInfo, kPageCount>& pageTable() {
+    return kPages;
+}
 
-const PageInfo& pageInfo(PageId id) { return kPages[static_cast<std::size_t>(id)]; }
+const PageInfo& pageInfo(PageId id) {
+    return kPages[static_cast<std::size_t>(id)];
+}
 
 char* pageRow(ApplicationTemplate& t, PageId id, int row) {
     const PageInfo& p = pageInfo(id);

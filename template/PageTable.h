@@ -11,9 +11,24 @@
 namespace kesta {
 
 enum class PageId {
-    Welcome, MainMenu, UtilityMenu, DeleteMenu, Confirm, Memory, LookupDownload,
-    SystemSettings, UploadMenu, DownloadMenu, BaudRate, Backlight, DataErase, RecordPrompt,
-    ViewSettings, Connecting, ErrorMessages, MiscMessages,
+    Welcome,
+    MainMenu,
+    UtilityMenu,
+    DeleteMenu,
+    Confirm,
+    Memory,
+    LookupDownload,
+    SystemSettings,
+    UploadMenu,
+    DownloadMenu,
+    BaudRate,
+    Backlight,
+    DataErase,
+    RecordPrompt,
+    ViewSettings,
+    Connecting,
+    ErrorMessages,
+    MiscMessages,
 };
 inline constexpr int kPageCount = 18;
 
@@ -23,10 +38,10 @@ struct PageInfo {
     std::string_view resourceName;  // editor dialog resource, e.g. "WelcomePageDlg"
     std::string_view editorTitle;   // e.g. "Welcome page (4x15)"
     int rows;
-    int width;                      // bytes per row, terminator included (16 or 21)
-    int rowsShown;                  // rows 1..rowsShown appear in the editor
-    unsigned fixedRowMask;          // bit r-1 set: row r is fixed text, shown disabled
-    std::size_t offset;             // offset of the block in ApplicationTemplate
+    int width;                                 // bytes per row, terminator included (16 or 21)
+    int rowsShown;                             // rows 1..rowsShown appear in the editor
+    unsigned fixedRowMask;                     // bit r-1 set: row r is fixed text, shown disabled
+    std::size_t offset;                        // offset of the block in ApplicationTemplate
     std::array<std::string_view, 8> defaults;  // default rows, each width - 1 characters
     int otherLabelRow;                         // 1-based row labelled otherLabel; 0 none
     std::string_view otherLabel;

@@ -81,9 +81,7 @@ bool openTemplateFile(TemplateStore& store, ui::Prompter& prompter, const std::s
     store.currentFileName.clear();
     const Status read = readTemplateFile(path, store.data);
     switch (read.kind<ReadResult>()) {
-        case ReadResult::Ok:
-            store.currentFileName = path;
-            return true;
+        case ReadResult::Ok: store.currentFileName = path; return true;
         case ReadResult::CannotOpen:
             // Said aloud: a file given by name, or one that went away, must not look opened.
             prompter.message("Cannot open " + path + ":\n" + read.reason(), kErrorCaption,
@@ -111,10 +109,8 @@ bool offerSave(TemplateStore& store, ui::Prompter& prompter, std::string_view qu
             // A save dialog the user cancelled lets the command go on; a save that was
             // attempted and failed does not, so the design is not lost.
             return saveOutcome(store, prompter) != SaveOutcome::Failed;
-        case ui::Answer::No:
-            return true;
-        case ui::Answer::Cancel:
-            return false;
+        case ui::Answer::No: return true;
+        case ui::Answer::Cancel: return false;
     }
     return false;
 }

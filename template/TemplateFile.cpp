@@ -26,9 +26,9 @@ Status readTemplateFile(const std::string& path, ApplicationTemplate& t) {
     if (got != static_cast<long>(kSignatureSize) ||
         (std::memcmp(signature, kSignatureWritten, kSignatureSize) != 0 &&
          std::memcmp(signature, kSignatureOld, kSignatureSize) != 0)) {
-        return Status::failure(ReadResult::FormatMismatch,
-                               std::string("it does not begin with ") + kSignatureWritten +
-                                   " or " + kSignatureOld);
+        return Status::failure(
+            ReadResult::FormatMismatch,
+            std::string("it does not begin with ") + kSignatureWritten + " or " + kSignatureOld);
     }
     // Read into a copy of the template so that what lies beyond a short file's end keeps
     // the contents it had in memory; the reserved tail is never read.

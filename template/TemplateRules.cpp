@@ -121,7 +121,9 @@ void computeExtensionLengths(ApplicationTemplate& t) {
     // An extension line takes the input characters that do not fit beside the prompt of
     // the line above. When they all fit (v <= 0) nothing spills over: the length stored is
     // 0, never a wrapped-around byte.
-    auto store = [](std::uint8_t& len, int v) { len = static_cast<std::uint8_t>(std::clamp(v, 0, 255)); };
+    auto store = [](std::uint8_t& len, int v) {
+        len = static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+    };
     for (FormRecord& f : t.forms) {
         const int w = lineWidth(f.font);
         const int n = lineCount(f.font);
@@ -149,8 +151,8 @@ void computeExtensionLengths(ApplicationTemplate& t) {
 }
 
 bool takesInput(std::uint8_t type) {
-    return type == kTypeText || type == kTypeInteger || type == kTypeReal ||
-           type == kTypeLetter || type == kTypeBoolean;
+    return type == kTypeText || type == kTypeInteger || type == kTypeReal || type == kTypeLetter ||
+           type == kTypeBoolean;
 }
 
 bool countsAsInputLine(std::uint8_t type) {
@@ -162,7 +164,8 @@ void deriveLastInputLine(ApplicationTemplate& t) {
         f.lastInputLine = 0;
         for (int i = 0; i < kLineCount; ++i) {
             clearUnusedLineFields(f, i);
-            if (countsAsInputLine(f.dataType[i])) f.lastInputLine = static_cast<std::uint8_t>(i + 1);
+            if (countsAsInputLine(f.dataType[i]))
+                f.lastInputLine = static_cast<std::uint8_t>(i + 1);
         }
     }
 }

@@ -6,8 +6,8 @@
 namespace kesta {
 
 // The extra settings block of a new template, also what an old template is upgraded to.
-inline constexpr ExtraSettingsBlock kExtraDefaults{
-    kExtraMarker, 1, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, 0, {0, 0}};
+inline constexpr ExtraSettingsBlock kExtraDefaults{kExtraMarker, 1, {0, 0, 0}, {1, 1, 1},
+                                                   {0, 0, 0},    0, {0, 0}};
 
 // applyBarcodeDefaults, then applyTemplateDefaults. Touches neither `modified` nor
 // `currentFileName`, and keeps comSettings.

@@ -38,6 +38,8 @@ void setSlotText(char (&slot)[W], std::string_view text, bool fullAllowed = fals
 }
 
 // Makes a slot's text empty (first byte 0) and leaves the rest of the slot as it was.
-inline void emptySlot(char* slot) { slot[0] = '\0'; }
+inline void emptySlot(char* slot) {
+    slot[0] = '\0';
+}
 
 }  // namespace kesta

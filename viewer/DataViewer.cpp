@@ -84,8 +84,9 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     header->setStretchLastSection(true);
     header->setSectionsClickable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    header->setToolTip(QStringLiteral("Double-click a column's title to name it; "
-                                      "right-click for the column menu"));
+    header->setToolTip(
+        QStringLiteral("Double-click a column's title to name it; "
+                       "right-click for the column menu"));
     connect(header, &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { startRenaming(column); });
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](QPoint at) {
@@ -146,7 +147,8 @@ void DataViewer::showCount() {
 }
 
 void DataViewer::chooseAndOpen() {
-    const auto chosen = prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "Open a data file"));
+    const auto chosen =
+        prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "Open a data file"));
     if (chosen) openPath(*chosen, delimiters_);
 }
 
@@ -172,7 +174,8 @@ void DataViewer::exportAs(const char* kind) {
     request.title = csv ? "Export CSV" : "Export XLSX";
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
-    if (QFileInfo(QFile::decodeName(chosen->c_str())) == QFileInfo(QFile::decodeName(path_.c_str()))) {
+    if (QFileInfo(QFile::decodeName(chosen->c_str())) ==
+        QFileInfo(QFile::decodeName(path_.c_str()))) {
         prompter_.message("The export cannot replace the data file itself:\n" + *chosen,
                           kErrorCaption, ui::Icon::Exclamation);
         return;

@@ -211,8 +211,7 @@ TEST(Cli, VersionHelpAndOptionForms) {
     // (1), not on the command line (2).
     TempDir dir;
     kesta::test::writeBytes(dir.file("L.TXT"), {'a', '\r', '\n'});
-    CliRun equals =
-        runCli({"lookup", dir.file("L.TXT"), "--speed=9600", "--port=/dev/kesta-none"});
+    CliRun equals = runCli({"lookup", dir.file("L.TXT"), "--speed=9600", "--port=/dev/kesta-none"});
     EXPECT_EQ(equals.status, 1) << equals.err;
     EXPECT_NE(equals.err.find("/dev/kesta-none"), std::string::npos) << equals.err;
 }
@@ -287,7 +286,9 @@ TEST(Cli, FilesThatAreNotPlainFilesAreRefusedAtOnce) {
         {{"deploy", design, "--lookup", fifo, "--port", "/dev/kesta-none"},
          1,
          fifo + ": not a regular file"},
-        {{"image", design, "-o", fifo}, 1, "kesta-cli: cannot write " + fifo + ": not a regular file"},
+        {{"image", design, "-o", fifo},
+         1,
+         "kesta-cli: cannot write " + fifo + ": not a regular file"},
         {{"image", design, "-o", "/dev/null"},
          1,
          "kesta-cli: cannot write /dev/null: not a regular file"},

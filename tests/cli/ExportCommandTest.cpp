@@ -47,8 +47,8 @@ TEST(CliExport, TheDesignsTwoDelimitersSplitTheRecordsInEveryFormat) {
     TempDir dir;
     writeText(dir.file("DATA.TXT"), kReceived);
     const std::string design = designWith(dir, ';', '|');
-    const std::vector<std::string> base = {"export", dir.file("DATA.TXT"), "--design", design,
-                                           "--columns", "Item, Qty"};
+    const std::vector<std::string> base = {"export", dir.file("DATA.TXT"), "--design",
+                                           design,   "--columns",          "Item, Qty"};
 
     auto args = base;
     args.insert(args.end(), {"-o", dir.file("out.csv")});
@@ -101,10 +101,8 @@ TEST(CliExport, DelimiterOption) {
     writeText(dir.file("DATA.TXT"), "a,b\tc;d\r\n");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"", "Field 1,Field 2\r\na,b\tc;d\r\n"},  // the comma of a new design
-        {"tab", "Field 1,Field 2\r\n\"a,b\",c;d\r\n"},
-        {";", "Field 1,Field 2\r\n\"a,b\tc\",d\r\n"},
-        {"59", "Field 1,Field 2\r\n\"a,b\tc\",d\r\n"},
-        {"none", "Field 1\r\n\"a,b\tc;d\"\r\n"},
+        {"tab", "Field 1,Field 2\r\n\"a,b\",c;d\r\n"}, {";", "Field 1,Field 2\r\n\"a,b\tc\",d\r\n"},
+        {"59", "Field 1,Field 2\r\n\"a,b\tc\",d\r\n"}, {"none", "Field 1\r\n\"a,b\tc;d\"\r\n"},
     };
     for (const auto& [delimiter, csv] : cases) {
         std::vector<std::string> args = {"export", dir.file("DATA.TXT"), "-o", "-"};

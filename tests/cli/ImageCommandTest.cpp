@@ -62,5 +62,4 @@ TEST(ImageCommand, WritesTheImageOfANewTemplateAndNeverTheTemplate) {
     EXPECT_NE(runCli({"image", (dir / "missing.ATX").string(), "-o", out.string()}), 0);
     EXPECT_EQ(readAll(out), image);
     EXPECT_EQ(runCli({"image", atx.string()}), 2);  // no -o: usage
-
 }

@@ -13,8 +13,8 @@
 #include "tests/support/TempDir.h"
 
 using kesta::test::readBytes;
-using kesta::test::TempDir;
 using kesta::test::runProgram;
+using kesta::test::TempDir;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -33,7 +33,8 @@ const std::string kCount =
     "start = \"menu 1\"\n"
     "[[form]]\nname = \"form 1\"\nesc = \"menu 1\"\n"
     "[[form.line]]\nline = 1\ntype = \"prompt\"\nprompt = \"COUNT STOCK\"\n"
-    "[[form.line]]\nline = 2\ntype = \"text\"\nprompt = \"Item:\"\nmin_length = 1\nmax_length = 13\n"
+    "[[form.line]]\nline = 2\ntype = \"text\"\nprompt = \"Item:\"\nmin_length = 1\nmax_length = "
+    "13\n"
     "[[form.line]]\nline = 3\ntype = \"integer\"\nprompt = \"Qty:\"\nsource = \"keypad\"\n"
     "min_length = 1\nmax_length = 5\n"
     "[[menu]]\nname = \"menu 1\"\nmenu_caption = true\ncaption = \"WAREHOUSE\"\n"
@@ -74,8 +75,9 @@ TEST(CliText, BadInputIsReportedAtItsPlaceAndNothingIsWritten) {
     writeText(path, "start = \"menu 1\"\n[[form]]\nesc = \"form 11\"\n[barcode]\ncode40 = true\n");
     auto r = cli({"build", path, "-o", dir.file("OUT.ATX")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, path + ":3:7: error: esc: \"form 11\" does not exist (\"Main\", \"form 1\" to "
-                            "\"form 10\", \"menu 1\" to \"menu 10\")\n" +
+    EXPECT_EQ(r.err, path +
+                         ":3:7: error: esc: \"form 11\" does not exist (\"Main\", \"form 1\" to "
+                         "\"form 10\", \"menu 1\" to \"menu 10\")\n" +
                          path + ":5:1: error: unknown key \"code40\" in [barcode]\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("OUT.ATX")));
 
@@ -143,7 +145,8 @@ TEST(CliDiff, GitDiffShowsTheTextThroughTheTextconvDriver) {
         return runProgram(args);
     };
     ASSERT_EQ(git({"init", "-q"}).status, 0);
-    ASSERT_EQ(git({"config", "diff.kesta.textconv", std::string(KESTA_CLI_PATH) + " text"}).status, 0);
+    ASSERT_EQ(git({"config", "diff.kesta.textconv", std::string(KESTA_CLI_PATH) + " text"}).status,
+              0);
     writeText(repo + "/.gitattributes", "*.ATX diff=kesta\n");
     writeText(dir.file("count.toml"), kCount);
     ASSERT_EQ(cli({"build", dir.file("count.toml"), "-o", repo + "/COUNT.ATX"}).status, 0);

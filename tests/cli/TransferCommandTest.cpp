@@ -69,16 +69,14 @@ TEST_F(TransferCommandTest, APortThatCannotBeOpenedIsStatus1WithTheDeviceAndReas
     const std::string portLine =
         "COM2 (/dev/kesta-no-such-port) cannot be opened: no such device; is the adapter "
         "plugged in? Its device is chosen in the COM port settings.\n";
-    EXPECT_NE(r.err.find("Can't open the COM port!\n" + portLine), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Can't open the COM port!\n" + portLine), std::string::npos) << r.err;
 
     const std::string out = (dir / "OUT.TXT").string();
     std::ofstream(out) << "kept\r\n";
     r = runCli({"receive", out, "--port", "com2"});
     ::unsetenv("KESTA_COM2");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Fail to open COM port\n" + portLine), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("Fail to open COM port\n" + portLine), std::string::npos) << r.err;
     std::ifstream in(out);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "kept\r\n");

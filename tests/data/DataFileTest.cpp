@@ -35,10 +35,13 @@ TEST(SplitFields, KeepsEveryByteOfEveryField) {
         {"empty record", "", {',', 0}, {""}},
         {"blanks are kept", " A1 , 05 ", {',', 0}, {" A1 ", " 05 "}},
         {"bytes outside ASCII", "Caf\xE9\tx", {'\t', 0}, {"Caf\xE9", "x"}},
-        {"a delimiter above 127", "a\xA7" "b", {0xA7, 0}, {"a", "b"}},
+        {"a delimiter above 127",
+         "a\xA7"
+         "b",
+         {0xA7, 0},
+         {"a", "b"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(fieldsOf(c.record, c.delimiters), c.fields) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(fieldsOf(c.record, c.delimiters), c.fields) << c.what;
 }
 
 TEST(FieldDelimiters, ComeFromTheDesignAndTheSecondNeedsTheFirst) {

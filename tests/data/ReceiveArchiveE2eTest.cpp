@@ -33,17 +33,20 @@ protected:
     // `extra` options, COM1 standing for the peer's device.
     CliRun receive(const std::string& records, std::vector<std::string> extra) {
         writeFileBytes(dir.file("records.txt"), records);
-        ChildProcess peer(ChildSetup{
-            {KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")}, {}, "/dev/null", "",
-            dir.file("peer.err")});
+        ChildProcess peer(
+            ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
+                       {},
+                       "/dev/null",
+                       "",
+                       dir.file("peer.err")});
         const auto device = peer.readLine(kWaitMs);
         EXPECT_TRUE(device && device->rfind("/dev/", 0) == 0) << device.value_or("nothing");
-        std::vector<std::string> argv = {KESTA_CLI_PATH, "receive", dir.file("OUT.TXT"), "--port",
-                                         "COM1", "--archive", archive()};
+        std::vector<std::string> argv = {KESTA_CLI_PATH, "receive", dir.file("OUT.TXT"),
+                                         "--port",       "COM1",    "--archive",
+                                         archive()};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        ChildProcess cli(
-            ChildSetup{argv, {{"KESTA_COM1", device.value_or("")}}, "/dev/null", "",
-                       dir.file("cli.err")});
+        ChildProcess cli(ChildSetup{
+            argv, {{"KESTA_COM1", device.value_or("")}}, "/dev/null", "", dir.file("cli.err")});
         CliRun run;
         run.status = cli.wait(kWaitMs).value_or(-1);
         run.err = readFileBytes(dir.file("cli.err")).value_or("");

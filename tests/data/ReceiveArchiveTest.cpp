@@ -27,7 +27,8 @@ TEST(ArchiveFileName, TimeTheReceiveEndedAndThePort) {
         {at(2026, 12, 22, 9, 8, 7), "..", "2026-12-22_090807_port.TXT"},
         {at(2026, 12, 22, 9, 8, 7), "", "2026-12-22_090807_port.TXT"},
     };
-    for (const auto& [time, port, name] : cases) EXPECT_EQ(archiveFileName(time, port), name) << port;
+    for (const auto& [time, port, name] : cases)
+        EXPECT_EQ(archiveFileName(time, port), name) << port;
 }
 
 TEST(KeepInArchive, MakesTheFolderAndNeverOverwritesACopy) {
@@ -54,24 +55,27 @@ TEST(KeepInArchive, MakesTheFolderAndNeverOverwritesACopy) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(a->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(archiveEntries(folder),
-              (std::vector<std::string>{"2026-12-22_143005_COM1_3.TXT", "2026-12-22_143005_COM1_2.TXT",
-                                        "2026-12-22_143005_COM1.TXT"}));
+    EXPECT_EQ(archiveEntries(folder), (std::vector<std::string>{"2026-12-22_143005_COM1_3.TXT",
+                                                                "2026-12-22_143005_COM1_2.TXT",
+                                                                "2026-12-22_143005_COM1.TXT"}));
     // Nothing else was left beside them (no temporary files).
-    EXPECT_EQ(test::folderEntries(folder),
-              (std::vector<std::string>{"2026-12-22_143005_COM1.TXT", "2026-12-22_143005_COM1_2.TXT",
-                                        "2026-12-22_143005_COM1_3.TXT"}));
+    EXPECT_EQ(
+        test::folderEntries(folder),
+        (std::vector<std::string>{"2026-12-22_143005_COM1.TXT", "2026-12-22_143005_COM1_2.TXT",
+                                  "2026-12-22_143005_COM1_3.TXT"}));
 }
 
 TEST(KeepInArchive, CopiesAFileAndNamesWhatFailed) {
     test::TempDir dir;
     test::writeBytes(dir.file("DATA.TXT"), {'x', '\r', '\n'});
-    auto kept = keepFileInArchive(dir.path(), dir.file("DATA.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2");
+    auto kept =
+        keepFileInArchive(dir.path(), dir.file("DATA.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2");
     ASSERT_TRUE(kept.ok()) << kept.reason();
     EXPECT_EQ(test::readBytes(*kept), (std::vector<std::uint8_t>{'x', '\r', '\n'}));
     // An appended receive keeps only its own records: those after the old lines.
     test::writeBytes(dir.file("MORE.TXT"), {'o', 'l', 'd', '\r', '\n', 'n', 'e', 'w', '\r', '\n'});
-    auto own = keepFileInArchive(dir.path(), dir.file("MORE.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2", 5);
+    auto own =
+        keepFileInArchive(dir.path(), dir.file("MORE.TXT"), at(2026, 5, 1, 8, 0, 0), "COM2", 5);
     ASSERT_TRUE(own.ok()) << own.reason();
     EXPECT_EQ(*own, dir.file("2026-05-01_080000_COM2_2.TXT"));
     EXPECT_EQ(test::readBytes(*own), (std::vector<std::uint8_t>{'n', 'e', 'w', '\r', '\n'}));

@@ -27,8 +27,7 @@ TEST(CsvField, QuotesOnlyWhatNeedsQuoting) {
 }
 
 TEST(CsvText, HeaderThenRecordsPaddedToTheColumnsWithCrLf) {
-    const auto file =
-        DataFile::fromBytes("0012345678905,3\r\nCaf\xE9;x,y\r\nlone\r\n", {',', ';'});
+    const auto file = DataFile::fromBytes("0012345678905,3\r\nCaf\xE9;x,y\r\nlone\r\n", {',', ';'});
     auto columns = exportColumns(file, {"Item", "Qty"}, std::vector<std::string>{});
     ASSERT_TRUE(columns.ok());
     EXPECT_EQ(csvText(file, *columns),
@@ -83,11 +82,13 @@ TEST(JsonText, NoRecords) {
 
 TEST(IsQuantity, AtMostSixDigitsBeforeThePointAndNoLeadingZero) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"0", true},         {"5", true},          {"999999", true},   {"1234567", false},
-        {"12.5", true},      {"0.25", true},       {"-3", true},       {"007", false},
-        {"0012345678905", false}, {"96385074", false}, {"", false},   {"1.", false},
-        {".5", false},       {"1,5", false},       {" 5", false},      {"5 ", false},
-        {"1e3", false},      {"+5", false},        {"-", false},       {"00", false},
+        {"0", true},         {"5", true},    {"999999", true},
+        {"1234567", false},  {"12.5", true}, {"0.25", true},
+        {"-3", true},        {"007", false}, {"0012345678905", false},
+        {"96385074", false}, {"", false},    {"1.", false},
+        {".5", false},       {"1,5", false}, {" 5", false},
+        {"5 ", false},       {"1e3", false}, {"+5", false},
+        {"-", false},        {"00", false},
     };
     for (const auto& [field, expected] : cases) EXPECT_EQ(isQuantity(field), expected) << field;
     EXPECT_TRUE(isDecimalNumber("0012345678905"));

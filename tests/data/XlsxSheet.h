@@ -12,9 +12,9 @@
 namespace kesta::test {
 
 struct SheetCell {
-    bool text = false;   // a string cell; otherwise a number cell
-    std::string value;   // the text as stored (XML entities undone), or the number's digits
-    int style = 0;       // the cell's format index
+    bool text = false;  // a string cell; otherwise a number cell
+    std::string value;  // the text as stored (XML entities undone), or the number's digits
+    int style = 0;      // the cell's format index
 };
 
 inline std::string xlsxPart(const std::string& xlsx, const std::string& part) {
@@ -40,8 +40,9 @@ inline std::map<std::string, SheetCell> readSheet(const std::string& xlsx) {
         strings.push_back(xmlText((*it)[1]));
     std::map<std::string, SheetCell> cells;
     const std::string sheet = xlsxPart(xlsx, "xl/worksheets/sheet1.xml");
-    const std::regex c("<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?(?: t=\"([a-z]+)\")?>"
-                       "<v>([^<]*)</v></c>");
+    const std::regex c(
+        "<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?(?: t=\"([a-z]+)\")?>"
+        "<v>([^<]*)</v></c>");
     for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), c);
          it != std::sregex_iterator(); ++it) {
         SheetCell cell;

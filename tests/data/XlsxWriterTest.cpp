@@ -36,12 +36,10 @@ TEST(WriteXlsx, CodesStayTextAndQuantitiesBecomeNumbers) {
         std::string value;
     };
     const std::vector<Expected> expected = {
-        {"A1", true, "Item"},          {"B1", true, "Qty"},
-        {"C1", true, "Field 3"},       {"D1", true, "Field 4"},
-        {"A2", true, "0012345678905"}, {"B2", false, "3"},
-        {"C2", true, "96385074"},      {"D2", true, "Caf\xC3\xA9"},
-        {"A3", true, "4006381333931"}, {"B3", false, "12.5"},
-        {"C3", true, "96385075"},
+        {"A1", true, "Item"},     {"B1", true, "Qty"},           {"C1", true, "Field 3"},
+        {"D1", true, "Field 4"},  {"A2", true, "0012345678905"}, {"B2", false, "3"},
+        {"C2", true, "96385074"}, {"D2", true, "Caf\xC3\xA9"},   {"A3", true, "4006381333931"},
+        {"B3", false, "12.5"},    {"C3", true, "96385075"},
     };
     for (const auto& e : expected) {
         ASSERT_TRUE(cells.count(e.ref)) << e.ref;
@@ -80,8 +78,8 @@ TEST(WriteXlsx, ANamedNumericColumnHoldsNumbersWhereTheValuesAreNumbers) {
 
 TEST(WriteXlsx, EveryByteOfATextCellIsKept) {
     test::TempDir dir;
-    const auto file = DataFile::fromBytes(
-        std::string(" lead\x01,a\0b,_x0041_,<&>\r\n", 22), {',', 0});
+    const auto file =
+        DataFile::fromBytes(std::string(" lead\x01,a\0b,_x0041_,<&>\r\n", 22), {',', 0});
     const std::string out = dir.file("bytes.xlsx");
     ASSERT_TRUE(writeXlsx(out, file, columnsOf(file, {})).ok());
     const auto cells = test::readSheet(out);

@@ -64,11 +64,11 @@ TEST(Wayland, TheWindowMapsWithItsTitleAndApplicationId) {
                         runtime.file("kesta.out"),
                         log});
     ASSERT_TRUE(kesta.running()) << kesta.error();
-    EXPECT_TRUE(waitForText(log,
-                            {".set_title(\"Application Generator\")",
-                             ".set_app_id(\"org.kesta.kesta\")", ".create_buffer(",
-                             ".attach(wl_buffer", "xdg_toplevel@"},
-                            20000))
+    EXPECT_TRUE(
+        waitForText(log,
+                    {".set_title(\"Application Generator\")", ".set_app_id(\"org.kesta.kesta\")",
+                     ".create_buffer(", ".attach(wl_buffer", "xdg_toplevel@"},
+                    20000))
         << readFileBytes(log).value_or("").substr(0, 4000);
     EXPECT_TRUE(kesta.running());  // it runs on; it did not give up on the platform
     kesta.signal(SIGTERM);

@@ -86,8 +86,9 @@ TEST(CancelE2e, ADesignWithErrorsIsReportedAndSentOrRefusedWithStrict) {
     PeerRun run;
     const std::string design = run.design(false);  // form 1, the start, has no input line
     const std::string error =
-        design + ": startFrom: error: the design starts from form 1, but form 1 has no input "
-                 "line: the design cannot be run, and the simulator refuses to start it\n";
+        design +
+        ": startFrom: error: the design starts from form 1, but form 1 has no input "
+        "line: the design cannot be run, and the simulator refuses to start it\n";
     run.startPeer({"receive-program", "--out", run.dir.file("image.bin")});
     auto strict = run.cli({"download", design, "--port", run.device, "--strict"});
     EXPECT_EQ(strict->wait(kRunMs), 1);
@@ -95,9 +96,8 @@ TEST(CancelE2e, ADesignWithErrorsIsReportedAndSentOrRefusedWithStrict) {
                                 "kesta-cli: nothing was sent (--strict)\n");
     auto plain = run.cli({"download", design, "--port", run.device});
     EXPECT_EQ(plain->wait(kRunMs), 0) << run.cliErr();
-    EXPECT_EQ(run.cliErr().rfind("kesta-cli: the design has errors the terminal cannot run:\n" +
-                                     error,
-                                 0),
+    EXPECT_EQ(run.cliErr().rfind(
+                  "kesta-cli: the design has errors the terminal cannot run:\n" + error, 0),
               0u)
         << run.cliErr();
     EXPECT_NE(run.cliErr().find("Downloaded completely!"), std::string::npos);

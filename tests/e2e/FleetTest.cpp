@@ -55,12 +55,14 @@ protected:
     void stopTerminals() {
         for (auto& t : terminals) {
             t.process->signal(SIGINT);
-            EXPECT_EQ(t.process->wait(kStartMs), 0) << readFileBytes(t.folder + "/peer.err").value_or("");
+            EXPECT_EQ(t.process->wait(kStartMs), 0)
+                << readFileBytes(t.folder + "/peer.err").value_or("");
         }
     }
     std::pair<int, std::string> runCli(std::vector<std::string> args) {
         args.insert(args.begin(), KESTA_CLI);
-        ChildProcess cli(ChildSetup{args, {}, "/dev/null", dir.file("cli.out"), dir.file("cli.err")});
+        ChildProcess cli(
+            ChildSetup{args, {}, "/dev/null", dir.file("cli.out"), dir.file("cli.err")});
         auto status = cli.wait(kRunMs);
         EXPECT_TRUE(status) << "kesta-cli did not end";
         return {status.value_or(-1), readFileBytes(dir.file("cli.out")).value_or("")};
@@ -104,17 +106,18 @@ TEST_F(FleetTest, DeploySendsProgramAndLookupFilesToEveryPortAndRetriesOnlyTheOn
     // The third terminal's memory is full at packet 10, every time.
     Terminal& full = startTerminal("full", {"--full-at", "10"});
     const std::string devices[] = {one.device, two.device, full.device};
-    auto [status, out] = runCli({"deploy", file, "--lookup", dir.file("A.TXT"), "--lookup",
-                                 dir.file("B.TXT"), "--port", one.device, "--port", two.device,
-                                 "--port", full.device, "--retries", "1", "--trace",
-                                 dir.file("trace.txt")});
+    auto [status, out] =
+        runCli({"deploy", file, "--lookup", dir.file("A.TXT"), "--lookup", dir.file("B.TXT"),
+                "--port", one.device, "--port", two.device, "--port", full.device, "--retries", "1",
+                "--trace", dir.file("trace.txt")});
     EXPECT_EQ(status, 1);
     // One trace for all ports, each line naming its port.
     const std::string trace = readFileBytes(dir.file("trace.txt")).value_or("");
     for (const std::string& device : {one.device, two.device, full.device})
         EXPECT_NE(trace.find(" " + device + " out  44 41 56 45 4E 54 0D  |DAVENT.|\n"),
                   std::string::npos)
-            << device << "\n" << trace.substr(0, 2000);
+            << device << "\n"
+            << trace.substr(0, 2000);
     EXPECT_NE(trace.find(" " + full.device + " in   46 55 4C 4C 0D  |FULL.|\n"), std::string::npos);
     const auto rows = tableRows(out);
     ASSERT_EQ(rows.size(), 3u) << out << readFileBytes(dir.file("cli.err")).value_or("");
@@ -155,9 +158,11 @@ TEST_F(FleetTest, CollectKeepsEachReceiveInTheArchiveAndNamesThePortThatFailed) 
     for (const auto& e : fs::directory_iterator(archive)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     ASSERT_EQ(names.size(), 2u);
-    const std::string pts1 = fs::path(one.device).filename(), pts2 = fs::path(two.device).filename();
+    const std::string pts1 = fs::path(one.device).filename(),
+                      pts2 = fs::path(two.device).filename();
     for (const std::string& name : names)
-        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_\d+\.TXT)"))) << name;
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_\d+\.TXT)")))
+            << name;
     // Each file by its port's name: the device's last part.
     for (const std::string& name : names) {
         const std::string port = name.substr(18, name.size() - 18 - 4);
@@ -167,7 +172,9 @@ TEST_F(FleetTest, CollectKeepsEachReceiveInTheArchiveAndNamesThePortThatFailed) 
         else
             EXPECT_EQ(content, "TWO;1\r\n") << name;
     }
-    EXPECT_EQ(rows[0][2], "2 records kept in " + (names[0].find("_" + pts1 + ".") != std::string::npos ? names[0] : names[1]));
+    EXPECT_EQ(rows[0][2],
+              "2 records kept in " +
+                  (names[0].find("_" + pts1 + ".") != std::string::npos ? names[0] : names[1]));
     stopTerminals();
 }
 
@@ -175,12 +182,12 @@ TEST_F(FleetTest, CollectWatchReceivesAgainUntilStoppedAndOverwritesNothing) {
     writeFileBytes(dir.file("r.txt"), "W;1\n");
     Terminal& one = startTerminal("one", {"--records", dir.file("r.txt")});
     const std::string archive = dir.file("archive");
-    ChildProcess cli(ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive,
-                                 "--watch"},
-                                {},
-                                "/dev/null",
-                                dir.file("cli.out"),
-                                dir.file("cli.err")});
+    ChildProcess cli(
+        ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive, "--watch"},
+                   {},
+                   "/dev/null",
+                   dir.file("cli.out"),
+                   dir.file("cli.err")});
     auto count = [&] {
         std::error_code ec;
         std::size_t n = 0;
@@ -239,7 +246,8 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
     auto archived = [&] {
         std::vector<std::string> contents;
         for (const auto& e : fs::directory_iterator(archive))
-            if (e.path().extension() == ".TXT") contents.push_back(readFileBytes(e.path()).value_or(""));
+            if (e.path().extension() == ".TXT")
+                contents.push_back(readFileBytes(e.path()).value_or(""));
         std::sort(contents.begin(), contents.end());
         return contents;
     };

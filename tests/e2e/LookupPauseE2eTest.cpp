@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         std::string file;
         for (int i = 0; i < 12; ++i) {
-            const std::string line = "ITEM" + std::to_string(100 + i) + ",Part " + std::to_string(i);
+            const std::string line =
+                "ITEM" + std::to_string(100 + i) + ",Part " + std::to_string(i);
             file += line + (i % 3 ? "\n" : "\r\n");  // Linux and Windows line ends mixed
             expected_ += line + "\r\n";
         }
@@ -40,25 +41,24 @@ protected:
 
     // Starts the peer stopping before line `pauseAt` for `pauseMs`, runs kesta-cli lookup
     // against it; kesta-cli's exit status.
-    int send(const std::string& pauseAt, const std::string& pauseMs,
-             const std::string& retries) {
-        peer_ = std::make_unique<ChildProcess>(ChildSetup{
-            {KESTA_T20_PEER, "receive-lookup", "--out", path("got.txt"), "--pause-at", pauseAt,
-             "--pause-ms", pauseMs},
-            {},
-            "/dev/null",
-            "",
-            path("peer.err")});
+    int send(const std::string& pauseAt, const std::string& pauseMs, const std::string& retries) {
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{{KESTA_T20_PEER, "receive-lookup", "--out", path("got.txt"), "--pause-at",
+                        pauseAt, "--pause-ms", pauseMs},
+                       {},
+                       "/dev/null",
+                       "",
+                       path("peer.err")});
         EXPECT_TRUE(peer_->running()) << peer_->error();
         const auto device = peer_->readLine(10000);
         EXPECT_TRUE(device && device->rfind("/dev/", 0) == 0) << device.value_or("nothing");
-        ChildProcess cli(ChildSetup{{KESTA_CLI, "lookup", path("ITEMS.TXT"), "--port",
-                                     device.value_or(""), "--speed", "115200", "--retries",
-                                     retries},
-                                    {},
-                                    "/dev/null",
-                                    path("cli.out"),
-                                    path("cli.err")});
+        ChildProcess cli(
+            ChildSetup{{KESTA_CLI, "lookup", path("ITEMS.TXT"), "--port", device.value_or(""),
+                        "--speed", "115200", "--retries", retries},
+                       {},
+                       "/dev/null",
+                       path("cli.out"),
+                       path("cli.err")});
         EXPECT_TRUE(cli.running()) << cli.error();
         return cli.wait(kWaitMs).value_or(-1);
     }

@@ -58,8 +58,8 @@ protected:
         std::vector<std::string> args = {KESTA_T20_PEER, "upload", "--records",
                                          path("records.txt")};
         args.insert(args.end(), extra.begin(), extra.end());
-        peer_ = std::make_unique<ChildProcess>(
-            ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ =
+            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
         auto device = peer_->readLine(kStartMs);
         EXPECT_TRUE(device) << "the peer printed no device";
         return device.value_or("");
@@ -125,8 +125,8 @@ TEST_F(ReceiveStopTest, ASignalEndsTheReceiveWithItsRecordsInTheDataFile) {
         int signal;
         const char* name;
     };
-    for (const Case& c : {Case{SIGINT, "Interrupt"}, Case{SIGTERM, "Terminated"},
-                          Case{SIGHUP, "Hangup"}}) {
+    for (const Case& c :
+         {Case{SIGINT, "Interrupt"}, Case{SIGTERM, "Terminated"}, Case{SIGHUP, "Hangup"}}) {
         SCOPED_TRACE(c.name);
         const std::string out = path("OUT.TXT");
         // At 4800 bit/s the 300 records take about 20 s: the signal comes in the middle.
@@ -136,10 +136,9 @@ TEST_F(ReceiveStopTest, ASignalEndsTheReceiveWithItsRecordsInTheDataFile) {
         EXPECT_EQ(cli_->wait(kRunMs), 128 + c.signal) << cliErr();
         std::smatch m;
         const std::string err = cliErr();
-        ASSERT_TRUE(std::regex_search(
-            err, m,
-            std::regex(std::string("receive stopped \\(") + c.name +
-                       "\\): (\\d+) records received, in " + out)))
+        ASSERT_TRUE(std::regex_search(err, m,
+                                      std::regex(std::string("receive stopped \\(") + c.name +
+                                                 "\\): (\\d+) records received, in " + out)))
             << err;
         const auto received = static_cast<std::size_t>(std::stoi(m[1]));
         const int taken = recordsTaken(peerSummary());

@@ -43,9 +43,7 @@ bool contains(const std::string& s, const std::string& part) {
 
 class TransferTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        peer_.reset();
-    }
+    void TearDown() override { peer_.reset(); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts t20-peer and returns the device it printed for the other side.
@@ -343,10 +341,10 @@ TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     // report: this design starts from an empty menu).
     const std::size_t waiting = o.err.find(device + ": Waiting for the terminal...\n");
     ASSERT_NE(waiting, std::string::npos) << o.err;
-    EXPECT_EQ(o.err.substr(waiting), device + ": Waiting for the terminal...\nCan't open the COM port!\n" +
-                         device +
-                         " cannot be opened: in use by another program; close the other "
-                         "program that uses it.\n");
+    EXPECT_EQ(o.err.substr(waiting),
+              device + ": Waiting for the terminal...\nCan't open the COM port!\n" + device +
+                  " cannot be opened: in use by another program; close the other "
+                  "program that uses it.\n");
 
     Outcome firstOutcome = finishCli(*first);
     EXPECT_EQ(firstOutcome.status, 0)

@@ -70,8 +70,7 @@ void expectAltReaches(QWidget* window, QWidget* root, const std::string& where) 
         if (!label->buddy()->isEnabled()) continue;
         QTest::keyClick(window, c.toLatin1(), Qt::AltModifier);
         EXPECT_EQ(QApplication::focusWidget(), label->buddy())
-            << "Alt+" << QString(c).toStdString() << " for "
-            << label->text().toStdString();
+            << "Alt+" << QString(c).toStdString() << " for " << label->text().toStdString();
     }
 }
 
@@ -147,8 +146,7 @@ TEST(KeyboardReach, EveryDialogOpensOnItsFirstField) {
         {"lookup properties",
          [&] { return std::make_unique<LookupPropertiesDialog>(t.forms[0], 1, 1); }},
         {"keyboard wedge", [&] { return std::make_unique<KeyboardWedgeDialog>(t); }},
-        {"page editor",
-         [&] { return std::make_unique<PageEditorDialog>(t, pageTable()[0].id); }},
+        {"page editor", [&] { return std::make_unique<PageEditorDialog>(t, pageTable()[0].id); }},
         {"check parameters",
          [&] { return makeParameterDialog(kCheckDialogs[0].resource, t.barcode, nullptr); }},
         {"length parameters",

@@ -29,9 +29,7 @@ inline constexpr std::uint8_t CR = 0x0D;
 
 class DownloadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        newTemplate(design);
-    }
+    void SetUp() override { newTemplate(design); }
 
     // A terminal that answers "ACK" to everything unless `special` has an answer.
     void terminalAcks(

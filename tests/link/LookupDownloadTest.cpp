@@ -23,10 +23,12 @@ TEST_F(DownloadTest, LookupLinesAreFramedAsTheFileSplitsThem) {
           {'d', 0x00, 0x64, CR},
           {'e', 0x00, 0x65, CR},
           over}},
-        {"empty lines between LF ends", "a\n\n\nb\n",
+        {"empty lines between LF ends",
+         "a\n\n\nb\n",
          {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR}, {0x00, 0x00, CR}, {'b', 0x00, 0x62, CR}, over}},
-        {"LF CR is two line ends", "a\n\rb", {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR},
-                                              {'b', 0x00, 0x62, CR}, over}},
+        {"LF CR is two line ends",
+         "a\n\rb",
+         {{'a', 0x00, 0x61, CR}, {0x00, 0x00, CR}, {'b', 0x00, 0x62, CR}, over}},
         {"no CR after the last line",
          "a\r\nb\r\nc",
          {{'a', 0x00, 0x61, CR}, {'b', 0x00, 0x62, CR}, {'c', 0x00, 0x63, CR}, over}},
@@ -93,7 +95,6 @@ TEST_F(DownloadTest, ALineLongerThan253BytesIsRefusedBeforeAnythingIsSent) {
     ASSERT_EQ(rig->prompter.texts().size(), 1u);
     EXPECT_NE(rig->prompter.texts()[0].find("Line 3 "), std::string::npos)
         << rig->prompter.texts()[0];
-
 }
 
 // The limit counts the bytes a line sends, whatever ends it: 253 go, 254 are refused.
@@ -206,9 +207,8 @@ TEST_F(DownloadTest, TheUtilityDialectRetriesFullAndEmptiesTheQueueBeforeARetry)
 TEST_F(DownloadTest, AMissingLookupFileEndsBeforeThePortIsOpened) {
     const std::string missing = (dir / "NONE.TXT").string();
     EXPECT_FALSE(downloadLookup(missing));
-    EXPECT_EQ(rig->prompter.texts(),
-              std::vector<std::string>{"Can't open the file!\n" + missing +
-                                       ": No such file or directory"});
+    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"Can't open the file!\n" + missing +
+                                                              ": No such file or directory"});
     EXPECT_EQ(rig->port.opens, 0);
 }
 

@@ -50,7 +50,8 @@ TEST_P(LookupPause, NoDownloadThatMayHoldALineTwiceIsCalledComplete) {
     TempDir dir;
     const std::string path = dir.file("ITEMS.TXT");
     std::ofstream(path, std::ios::binary) << "L1\nL2\r\nL3\n";
-    for (const link::DownloadDialect* dialect : {&link::generatorDownload(), &link::utilityDownload()}) {
+    for (const link::DownloadDialect* dialect :
+         {&link::generatorDownload(), &link::utilityDownload()}) {
         SCOPED_TRACE(std::string(dialect->commandWord));
         LinkRig rig;
         StrictLookupTerminal terminal(rig.port, rig.clock, std::string(dialect->commandWord));
@@ -76,20 +77,62 @@ INSTANTIATE_TEST_SUITE_P(
         PauseCase{"NoPause", 0, 0, {}, {}, true, {kDone}, {"L1", "L2", "L3"}, true},
         PauseCase{"ShorterThanTheWait", 2, 2900, {}, {}, true, {kDone}, {"L1", "L2", "L3"}, true},
         // Found at once: the answer to the resend comes right after the late one.
-        PauseCase{"LongerThanTheWait", 2, 3500, {}, {Answer::No}, false, {kTakenTwice, kRetry},
-                  {"L1", "L2", "L2"}, false},
-        PauseCase{"LongerThanTheWaitThenSentAgain", 2, 3500, {}, {Answer::Yes}, true,
-                  {kTakenTwice, kRetry, kDone}, {"L1", "L2", "L3"}, true},
-        PauseCase{"LongerThanTwoWaits", 2, 7000, {}, {Answer::No}, false, {kTakenTwice, kRetry},
-                  {"L1", "L2", "L2", "L2"}, false},
-        PauseCase{"BeforeTheLastLine", 3, 3500, {}, {Answer::No}, false, {kTakenTwice, kRetry},
-                  {"L1", "L2", "L3", "L3"}, false},
+        PauseCase{"LongerThanTheWait",
+                  2,
+                  3500,
+                  {},
+                  {Answer::No},
+                  false,
+                  {kTakenTwice, kRetry},
+                  {"L1", "L2", "L2"},
+                  false},
+        PauseCase{"LongerThanTheWaitThenSentAgain",
+                  2,
+                  3500,
+                  {},
+                  {Answer::Yes},
+                  true,
+                  {kTakenTwice, kRetry, kDone},
+                  {"L1", "L2", "L3"},
+                  true},
+        PauseCase{"LongerThanTwoWaits",
+                  2,
+                  7000,
+                  {},
+                  {Answer::No},
+                  false,
+                  {kTakenTwice, kRetry},
+                  {"L1", "L2", "L2", "L2"},
+                  false},
+        PauseCase{"BeforeTheLastLine",
+                  3,
+                  3500,
+                  {},
+                  {Answer::No},
+                  false,
+                  {kTakenTwice, kRetry},
+                  {"L1", "L2", "L3", "L3"},
+                  false},
         // Only the answers tell: two command words may have started the file twice.
-        PauseCase{"BeforeTheCommandWord", 0, 3500, {}, {Answer::No}, false,
-                  {kTakenTwice, kRetry}, {}, false},
+        PauseCase{"BeforeTheCommandWord",
+                  0,
+                  3500,
+                  {},
+                  {Answer::No},
+                  false,
+                  {kTakenTwice, kRetry},
+                  {},
+                  false},
         // A send lost on the way draws no late answer: after a listen, all is well.
-        PauseCase{"ALostSendIsNoLateAnswer", 0, 0, std::size_t{2}, {}, true, {kDone},
-                  {"L1", "L2", "L3"}, true}),
+        PauseCase{"ALostSendIsNoLateAnswer",
+                  0,
+                  0,
+                  std::size_t{2},
+                  {},
+                  true,
+                  {kDone},
+                  {"L1", "L2", "L3"},
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Pauses of 0.3 to 5 s before any send, at random: whenever a download is called complete,
@@ -113,7 +156,8 @@ TEST(LookupPauseSoak, ACompleteDownloadMeansEveryLineOnceWhereverTheTerminalStop
         // Pauses before one send in ten, some longer than the wait, and one stall surely so.
         for (std::size_t w = 0; w < 80; ++w)
             if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
-                terminal.pauseBefore(w, std::uniform_int_distribution<std::uint32_t>(300, 5000)(rng));
+                terminal.pauseBefore(w,
+                                     std::uniform_int_distribution<std::uint32_t>(300, 5000)(rng));
         terminal.pauseBefore(std::uniform_int_distribution<std::size_t>(0, 14)(rng),
                              std::uniform_int_distribution<std::uint32_t>(3100, 5000)(rng));
         rig.prompter.answers.assign(4, Answer::Yes);
@@ -128,8 +172,10 @@ TEST(LookupPauseSoak, ACompleteDownloadMeansEveryLineOnceWhereverTheTerminalStop
             EXPECT_TRUE(terminal.over());
             EXPECT_EQ(texts.back(), kDone);
         }
-        for (const auto& t : texts) EXPECT_TRUE(t == kDone || t == kRetry || t == kTakenTwice ||
-                                                t.starts_with("Error on downloading!")) << t;
+        for (const auto& t : texts)
+            EXPECT_TRUE(t == kDone || t == kRetry || t == kTakenTwice ||
+                        t.starts_with("Error on downloading!"))
+                << t;
     }
 }
 
@@ -179,7 +225,8 @@ TEST(LookupPauseCost, CancelEndsTheListenAndTheDownloadIsNotComplete) {
     r.target = {"/dev/ttyT20", 4, false, ""};
     r.lookupPath = path;
     EXPECT_FALSE(link::downloadToTerminal(ctx, r));
-    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_EQ(rig.prompter.texts(),
+              std::vector<std::string>{std::string(link::kDownloadCancelled)});
     EXPECT_TRUE(terminal.over());
     EXPECT_LT(rig.clock.tickMs() - rig.port.writeTimes.back(), 1100u);
 }

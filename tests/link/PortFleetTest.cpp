@@ -78,9 +78,9 @@ TEST(PortFleet, EveryPortRunsItsOwnTransferAndOnlyTheFailedOneIsRetried) {
     EXPECT_EQ(outcomes[0].attempts, 1);
     // The third port's first attempt: three commands, each waited for in vain; then the
     // second attempt from its command word.
-    EXPECT_EQ(fleet.written[2], (std::vector<std::string>{"DAVENT\r", "DAVENT\r", "DAVENT\r",
-                                                           "DAVENT\r", std::string("A1\x00r\r", 5),
-                                                           "OVER\r"}));
+    EXPECT_EQ(fleet.written[2],
+              (std::vector<std::string>{"DAVENT\r", "DAVENT\r", "DAVENT\r", "DAVENT\r",
+                                        std::string("A1\x00r\r", 5), "OVER\r"}));
     EXPECT_GE(outcomes[2].ms, 9000u);
     EXPECT_LT(outcomes[0].ms, 1000u);
 }

@@ -30,7 +30,7 @@ struct AppendRun {
 };
 
 AppendRun receive(const std::optional<std::string>& old, const std::vector<std::string>& records,
-            bool append, StrictTerminalSetup setup = {}) {
+                  bool append, StrictTerminalSetup setup = {}) {
     TempDir dir;
     if (old) writeBytes(dir.file("OUT.TXT"), {old->begin(), old->end()});
     LinkRig rig;
@@ -120,9 +120,9 @@ TEST(ReceiveAppend, AnOldFileThatCannotBeReadRefusesTheReceive) {
     request.append = true;
     const auto result = link::receiveFromTerminal(rig.ctx, request);
     EXPECT_EQ(result.outcome, link::ReceiveOutcome::FileFailed);
-    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{"File open/create failed!\n" +
-                                                             dir.file("OUT.TXT") +
-                                                             ": Permission denied"});
+    EXPECT_EQ(rig.prompter.texts(),
+              std::vector<std::string>{"File open/create failed!\n" + dir.file("OUT.TXT") +
+                                       ": Permission denied"});
     EXPECT_TRUE(rig.port.writes.empty());  // nothing was asked of the terminal
 }
 

@@ -27,7 +27,8 @@ std::vector<std::string> someRecords(std::size_t n, std::size_t length = 6) {
     std::vector<std::string> records;
     for (std::size_t i = 0; i < n; ++i) {
         std::string r = "R" + std::to_string(i) + ",";
-        r += std::string(length > r.size() ? length - r.size() : 0, static_cast<char>('a' + i % 26));
+        r +=
+            std::string(length > r.size() ? length - r.size() : 0, static_cast<char>('a' + i % 26));
         records.push_back(r);
     }
     return records;
@@ -196,9 +197,9 @@ TEST(ReceiveFile, ATargetThatCannotBeWrittenIsRefusedBeforeThePortOpens) {
         SCOPED_TRACE(c.target);
         Receive receive(someRecords(2), c.target);
         EXPECT_EQ(receive.run().outcome, link::ReceiveOutcome::FileFailed);
-        EXPECT_EQ(receive.rig.prompter.texts(),
-                  std::vector<std::string>{"File open/create failed!\n" + c.target + ": " +
-                                           c.reason});
+        EXPECT_EQ(
+            receive.rig.prompter.texts(),
+            std::vector<std::string>{"File open/create failed!\n" + c.target + ": " + c.reason});
         EXPECT_EQ(receive.rig.port.opens, 0);
     }
 }
@@ -260,8 +261,8 @@ TEST(ReceiveFile, OnAFullDiskTheRecordThatCouldNotBeWrittenIsNotAcknowledged) {
         const auto result = receive.run();
         return std::to_string(result.records) + "|" +
                std::to_string(receive.terminal.acknowledged()) + "|" + lastAnswer + "|" +
-               (textOf(out) == fileOf(receive.records, 65) ? "65 records" : "other content") +
-               "|" + joined(receive.rig.prompter.texts()) + joined(folderEntries(mount));
+               (textOf(out) == fileOf(receive.records, 65) ? "65 records" : "other content") + "|" +
+               joined(receive.rig.prompter.texts()) + joined(folderEntries(mount));
     });
     if (r.skipped) GTEST_SKIP() << "no small filesystem to fill: " << *r.skipped;
     EXPECT_EQ(r.output, "65|65|ACK\r|65 records|Can't write the received data!\n" + mount +
@@ -281,11 +282,12 @@ TEST(ReceiveFile, ANameAsLongAsTheSystemAllowsGetsAShortPartialName) {
                                      {std::string(248, 'b'), true},
                                      {std::string(255, 'c'), true},
                                      {shared + "-first.TXT", true},
-                                     {"x" + [] {
-                                          std::string s;
-                                          for (int i = 0; i < 127; ++i) s += "\xC3\xA9";  // é
-                                          return s;
-                                      }(),
+                                     {"x" +
+                                          [] {
+                                              std::string s;
+                                              for (int i = 0; i < 127; ++i) s += "\xC3\xA9";  // é
+                                              return s;
+                                          }(),
                                       true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.size());

@@ -77,7 +77,8 @@ void expectNothingLost(const Upload& run, const std::vector<std::string>& record
     EXPECT_GE(count, run.acknowledged) << "a record the terminal was told is taken is missing";
     if (run.file == fileOf(records, count)) return;
     std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = run.file.find("\r\n", at)) != std::string::npos; at = end + 2)
+    for (std::size_t at = 0, end; (end = run.file.find("\r\n", at)) != std::string::npos;
+         at = end + 2)
         lines.push_back(run.file.substr(at, end - at));
     ASSERT_EQ(lines.size(), count) << run.file;
     for (std::size_t i = 0; i < count; ++i)
@@ -94,7 +95,7 @@ TEST(ReceivePause, APauseBeforeAnyRecordStillEndsWithOverAndEveryRecord) {
     };
     // Before the first record, one in the middle, the last one and "OVER"; from a pause too
     // short for one "NAK" to one that draws ten of them.
-    const std::vector<Case> cases = {{0, 300}, {0, 5000}, {5, 600},  {5, 1700},
+    const std::vector<Case> cases = {{0, 300},  {0, 5000}, {5, 600},   {5, 1700},
                                      {5, 3000}, {11, 600}, {11, 5000}, {12, 2500}};
     for (const auto& c : cases) {
         SCOPED_TRACE("pause of " + std::to_string(c.ms) + " ms before send " +
@@ -133,8 +134,11 @@ TEST(ReceivePause, PausesAndByteFaultsTogetherLoseNothing) {
     struct Faults {
         double drop, corrupt, pause;
     };
-    const std::vector<Faults> faults = {{0.004, 0, 0.15},  {0, 0.004, 0.15}, {0.003, 0.003, 0.1},
-                                        {0.01, 0.01, 0},    {0.01, 0.01, 0.2}};
+    const std::vector<Faults> faults = {{0.004, 0, 0.15},
+                                        {0, 0.004, 0.15},
+                                        {0.003, 0.003, 0.1},
+                                        {0.01, 0.01, 0},
+                                        {0.01, 0.01, 0.2}};
     for (const auto& f : faults) {
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE("drop " + std::to_string(f.drop) + ", corrupt " +

@@ -37,9 +37,7 @@ std::string record(int sequence, std::string_view data) {
 
 class ReceiveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        out = (dir / "OUT.TXT").string();
-    }
+    void SetUp() override { out = (dir / "OUT.TXT").string(); }
 
     // The terminal sends script[i] in answer to the PC's i-th write, then stays silent.
     void script(std::vector<std::string> lines) {
@@ -355,7 +353,8 @@ TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {
     const std::vector<Case> cases = {
         {"port cannot be opened",
          [](LinkRig& r) {
-             r.port.openResult = Status::failure(link::OpenFailure::PermissionDenied, "permission denied");
+             r.port.openResult =
+                 Status::failure(link::OpenFailure::PermissionDenied, "permission denied");
          },
          false,
          {"Fail to open COM port\n/dev/ttyT20: permission denied"},
@@ -389,9 +388,8 @@ TEST_F(ReceiveTest, AFileThatCannotBeCreatedEndsBeforeThePortIsOpened) {
     out = (dir / "missing" / "OUT.TXT").string();
     auto r = receive();
     EXPECT_EQ(r.outcome, link::ReceiveOutcome::FileFailed);
-    EXPECT_EQ(rig->prompter.texts(),
-              std::vector<std::string>{"File open/create failed!\n" + out +
-                                       ": No such file or directory"});
+    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"File open/create failed!\n" + out +
+                                                              ": No such file or directory"});
     EXPECT_EQ(rig->port.opens, 0);
 }
 

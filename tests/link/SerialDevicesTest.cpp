@@ -44,13 +44,13 @@ TEST(SerialDevices, ByIdFirstThenUsbAcmAndRealUartsInNumberOrder) {
     m.device("ttyUSB1");
     m.device("ttyUSB0");
     m.device("ttyACM0");
-    m.device("tty0");      // a virtual console, not a serial port
-    m.device("ttyUSB");    // no number: not a device node of a port
-    m.uart("ttyS0", 4);    // a 16550A
-    m.uart("ttyS1", 0);    // a slot with no UART behind it
+    m.device("tty0");    // a virtual console, not a serial port
+    m.device("ttyUSB");  // no number: not a device node of a port
+    m.uart("ttyS0", 4);  // a 16550A
+    m.uart("ttyS1", 0);  // a slot with no UART behind it
     m.uart("ttyS10", 4);
     m.uart("ttyS2", 4);
-    m.device("ttyS3");     // its type cannot be read: listed rather than missed
+    m.device("ttyS3");  // its type cannot be read: listed rather than missed
     m.byId("usb-FTDI_FT232R_A1B2-if00-port0", "ttyUSB1");
     m.byId("usb-Prolific-if00-port0", "ttyUSB9");  // its adapter is gone
     const std::string dev = m.folders.dev;

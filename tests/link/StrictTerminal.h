@@ -22,7 +22,7 @@ namespace kesta::test {
 
 struct StrictTerminalSetup {
     std::uint64_t seed = 1;
-    double pauseRate = 0;                    // share of sends preceded by a pause
+    double pauseRate = 0;  // share of sends preceded by a pause
     std::uint32_t minPauseMs = 300;
     std::uint32_t maxPauseMs = 5000;
     std::optional<std::size_t> pauseBefore;  // once, before the first send of this record
@@ -35,7 +35,11 @@ class StrictTerminal {
 public:
     StrictTerminal(ScriptedPort& port, link::VirtualClock& clock, std::vector<std::string> records,
                    StrictTerminalSetup setup)
-        : port_(port), clock_(clock), records_(std::move(records)), setup_(setup), rng_(setup.seed) {
+        : port_(port),
+          clock_(clock),
+          records_(std::move(records)),
+          setup_(setup),
+          rng_(setup.seed) {
         port_.onWrite = [this](const Bytes& written) { heard(written); };
     }
 

@@ -106,11 +106,12 @@ TEST(TracingPort, AFailedOpenAndRefusedSettingsAreNoted) {
     link::writeLineSettings(state, 4);
     state.dtr = state.rts = true;
     EXPECT_FALSE(port.apply(state));
-    EXPECT_EQ(linesOf(trace.text()), (std::vector<std::string>{
-                                         "        0 --   open /dev/ttyS0: in use by another program",
-                                         "        0 --   open /dev/ttyS0",
-                                         "        0 --   set 9600 8N1 DTR RTS: refused",
-                                     }));
+    EXPECT_EQ(linesOf(trace.text()),
+              (std::vector<std::string>{
+                  "        0 --   open /dev/ttyS0: in use by another program",
+                  "        0 --   open /dev/ttyS0",
+                  "        0 --   set 9600 8N1 DTR RTS: refused",
+              }));
 }
 
 TEST(ByteTraceFile, GrowsInAPartFileAndIsPutInPlaceAtTheEnd) {

@@ -74,8 +74,8 @@ std::string talk(TestPort& port, const std::string& frame) {
 TEST(PeerServe, AnswersAProgramALookupFileAndAnUploadOneAfterTheOther) {
     Peer peer;
     writeFileBytes(peer.dir.file("records.txt"), "one\ntwo\n");
-    peer.start({"--serve", "--records", peer.dir.file("records.txt"), "--out-dir",
-                peer.dir.path(), "--link", peer.dir.file("t20")});
+    peer.start({"--serve", "--records", peer.dir.file("records.txt"), "--out-dir", peer.dir.path(),
+                "--link", peer.dir.file("t20")});
     const std::string link = peer.dir.file("t20");
     ASSERT_EQ(fs::read_symlink(link).string(), peer.device);
 
@@ -124,9 +124,11 @@ TEST(PeerServe, AnswersAProgramALookupFileAndAnUploadOneAfterTheOther) {
     const std::vector<std::string> expected = {
         "t20-peer: [1] receive-program: image written to " + peer.dir.path() +
             "/program.img, 105 of 105 packets",
-        "t20-peer: [2] receive-lookup: lines written to " + peer.dir.path() + "/lookup.txt, 2 lines",
+        "t20-peer: [2] receive-lookup: lines written to " + peer.dir.path() +
+            "/lookup.txt, 2 lines",
         "t20-peer: [3] upload: all records sent, 2 of 2 records taken",
-        "t20-peer: [4] receive-lookup: lines written to " + peer.dir.path() + "/lookup.txt, 1 lines",
+        "t20-peer: [4] receive-lookup: lines written to " + peer.dir.path() +
+            "/lookup.txt, 1 lines",
         "t20-peer: served 4 transfers; stopped",
     };
     std::size_t at = 0;
@@ -141,8 +143,8 @@ TEST(PeerServe, AnswersAProgramALookupFileAndAnUploadOneAfterTheOther) {
 TEST(PeerServe, TheLinkGoesWhenARunEndsOnItsOwn) {
     Peer peer;
     const std::string link = peer.dir.file("t20");
-    peer.start({"receive-lookup", "--out", peer.dir.file("l.txt"), "--link", link, "--timeout-ms",
-                "300"});
+    peer.start(
+        {"receive-lookup", "--out", peer.dir.file("l.txt"), "--link", link, "--timeout-ms", "300"});
     EXPECT_EQ(fs::read_symlink(link).string(), peer.device);
     EXPECT_EQ(peer.process->wait(10000), 1);  // it heard nothing
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
@@ -170,9 +172,9 @@ TEST(PeerTrace, WritesBothDirectionsOneExchangeALine) {
     EXPECT_EQ(lines[0].rfind("# byte trace of t20-peer, begun ", 0), 0u);
     // After the 9-column time: the direction, the hex and the text.
     const std::vector<std::string> rest = {
-        " in   50 44 42 31 0D  |PDB1.|",       " out  41 43 4B 0D  |ACK.|",
-        " in   41 31 00 72 0D  |A1.r.|",       " out  41 43 4B 0D  |ACK.|",
-        " in   4F 56 45 52 0D  |OVER.|",       " out  41 43 4B 0D  |ACK.|",
+        " in   50 44 42 31 0D  |PDB1.|", " out  41 43 4B 0D  |ACK.|",
+        " in   41 31 00 72 0D  |A1.r.|", " out  41 43 4B 0D  |ACK.|",
+        " in   4F 56 45 52 0D  |OVER.|", " out  41 43 4B 0D  |ACK.|",
     };
     for (std::size_t i = 0; i < rest.size(); ++i) {
         ASSERT_GT(lines[i + 1].size(), 9u);

@@ -316,8 +316,8 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
 
 TEST_F(PeerTest, AnUploadPausedBeforeARecordReadsTheAnswersThatCameMeanwhileOneBySend) {
     writeFileBytes(path("records.txt"), "one\ntwo\n");
-    startPeer({"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms",
-               "1500"});
+    startPeer(
+        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "1500"});
     EXPECT_EQ(exchange("READ\r"), "ACK\r");
     EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 4), bytes({0}) + "one");
     port_->send("ACK\r");

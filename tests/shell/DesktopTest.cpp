@@ -69,8 +69,7 @@ TEST(AppSettings, RecentListPutsTheNewestFirstOnceAndKeepsEight) {
          files({"c.ATX", "a.ATX", "b.ATX"})},
         {"the same file by another spelling", files({"a.ATX", "b.ATX"}), d + "x/../b.ATX",
          files({"b.ATX", "a.ATX"})},
-        {"the ninth falls off",
-         files({"1", "2", "3", "4", "5", "6", "7", "8"}), d + "9",
+        {"the ninth falls off", files({"1", "2", "3", "4", "5", "6", "7", "8"}), d + "9",
          files({"9", "1", "2", "3", "4", "5", "6", "7"})},
     };
     for (const auto& c : cases) {
@@ -283,7 +282,10 @@ TEST(KestaArguments, ReadsOneDesignAndTheStandardOptions) {
         {{"kesta", "-h"}, A::Help, "", "--version"},
         {{"kesta", "--version"}, A::Version, "", ""},
         {{"kesta", "--frobnicate"}, A::UsageError, "", "Unknown option 'frobnicate'."},
-        {{"kesta", "a.ATX", "b.ATX"}, A::UsageError, "", "One design at a time: 2 files were named."},
+        {{"kesta", "a.ATX", "b.ATX"},
+         A::UsageError,
+         "",
+         "One design at a time: 2 files were named."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -307,7 +309,9 @@ TEST(KestaProgram, AnswersHelpAndVersionAndRefusesBadUsage) {
         {{"--version"}, 0, "kesta " KESTA_VERSION "\n", ""},
         {{"--help"}, 0, "Usage: kesta [options] [FILE.ATX]\n", ""},
         {{"-h"}, 0, "Usage: kesta [options] [FILE.ATX]\n", ""},
-        {{"--frobnicate"}, 2, "",
+        {{"--frobnicate"},
+         2,
+         "",
          "kesta: Unknown option 'frobnicate'.\nTry 'kesta --help' for more information.\n"},
         {{"a.ATX", "b.ATX"}, 2, "", "kesta: One design at a time: 2 files were named.\n"},
     };

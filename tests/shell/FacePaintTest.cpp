@@ -109,7 +109,6 @@ TEST(FaceArt, PicturesHaveTheirSizes) {
     EXPECT_EQ(art.picture(542).pixelColor(60, 5), shell::palette::kHighlight);
 }
 
-
 // ---- the face at a screen's device pixel ratio ------------------------------------------
 
 const qreal kRatios[] = {1.0, 1.25, 1.5, 2.0};

@@ -101,7 +101,8 @@ TEST(FollowTransfer, CancelEndsADownloadAfterTheExchangeInFlight) {
     // The command and packets 0 to 10: the packet in flight got its answer, no other went.
     ASSERT_EQ(rig.port.writes.size(), 12u);
     EXPECT_EQ(rig.port.writes.back()[102], 10);
-    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_EQ(rig.prompter.texts(),
+              std::vector<std::string>{std::string(link::kDownloadCancelled)});
     EXPECT_EQ(rig.prompter.texts()[0],
               "Download cancelled: the terminal holds an incomplete program; download again "
               "before using it.");
@@ -122,7 +123,8 @@ TEST(FollowTransfer, CancelWhileWaitingForTheTerminalAsksNoRetry) {
     };
     rig.transfers.downloadProgram(false);  // the terminal never answers
     EXPECT_EQ(rig.port.writtenTexts(), std::vector<std::string>{"DAVENT\r"});
-    EXPECT_EQ(rig.prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
+    EXPECT_EQ(rig.prompter.texts(),
+              std::vector<std::string>{std::string(link::kDownloadCancelled)});
 }
 
 TEST(FollowTransfer, CancelEndsAReceiveAsATimeOutWouldAndKeepsTheRecords) {
@@ -135,9 +137,15 @@ TEST(FollowTransfer, CancelEndsAReceiveAsATimeOutWouldAndKeepsTheRecords) {
         const std::string text(w.begin(), w.end());
         if (text == "READ\r") {
             rig.port.arrive("ACK\r", 1);
-            rig.port.arrive(std::string("\x00" "A1\x72\x00\r", 6), 2);
+            rig.port.arrive(std::string("\x00"
+                                        "A1\x72\x00\r",
+                                        6),
+                            2);
         } else if (text == "ACK\r" && rig.port.writes.size() == 2) {
-            rig.port.arrive(std::string("\x01" "B2\x75\x00\r", 6), 1);
+            rig.port.arrive(std::string("\x01"
+                                        "B2\x75\x00\r",
+                                        6),
+                            1);
         } else if (text == "ACK\r") {
             // The second record taken: the person clicks Cancel while the terminal is silent.
             // Clicked here rather than through the event loop: the waits pump events at most

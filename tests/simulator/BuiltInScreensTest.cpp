@@ -43,8 +43,8 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
         const bool colon = p % 10 < 5;
         EXPECT_EQ(row(8), colon ? "MAR  3,  9:05  00012" : "MAR  3,  9 05  00012");
         const bool changed = p == 5 || p == 10;
-        EXPECT_EQ(listener.events, changed ? std::vector<std::string>{"cells 8:10-10"}
-                                           : std::vector<std::string>{});
+        EXPECT_EQ(listener.events,
+                  changed ? std::vector<std::string>{"cells 8:10-10"} : std::vector<std::string>{});
     }
     // A new minute is drawn at the next tick, colon or not.
     clock.setLocalTime({2026, 12, 25, 14, 59, 0});

@@ -13,7 +13,7 @@
 namespace kesta::test {
 
 struct ChildSetup {
-    std::vector<std::string> argv;                         // argv[0] is the program's path
+    std::vector<std::string> argv;                           // argv[0] is the program's path
     std::vector<std::pair<std::string, std::string>> env{};  // added to this process's own
     std::string stdinPath = "/dev/null";
     std::string stdoutPath{};  // empty: a pipe read with readLine()

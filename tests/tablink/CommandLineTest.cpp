@@ -101,13 +101,15 @@ TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesBadUsage) {
         {{"--help"}, 0, helpText(), ""},
         {{"-h"}, 0, helpText(), ""},
         {{"--version"}, 0, "tablink " KESTA_VERSION "\n", ""},
-        {{"--speed", "2"}, 2, "",
+        {{"--speed", "2"},
+         2,
+         "",
          "tablink: unknown option '--speed'\nTry 'tablink --help' for more information.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
-        std::vector<std::string> argv{"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                                      "-u", "QT_QPA_PLATFORM", KESTA_TABLINK};
+        std::vector<std::string> argv{"/usr/bin/env",    "-u", "DISPLAY",         "-u",
+                                      "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", KESTA_TABLINK};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const test::ProgramRun run = test::runProgram(argv);
         EXPECT_EQ(run.status, c.status);
@@ -119,9 +121,9 @@ TEST(CommandLine, ProgramAnswersHelpAndVersionAndRefusesBadUsage) {
 
 TEST(CommandLine, HelpNamesTheFormAndEveryOption) {
     const std::string help = helpText();
-    for (const char* part : {"Usage: tablink [--trace FILE] [FILE[,PORT,SPEED,IR]]\n",
-                             "      --trace FILE ", "  -h, --help ",
-                             "      --version ", "KESTA_COM1"})
+    for (const char* part :
+         {"Usage: tablink [--trace FILE] [FILE[,PORT,SPEED,IR]]\n", "      --trace FILE ",
+          "  -h, --help ", "      --version ", "KESTA_COM1"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

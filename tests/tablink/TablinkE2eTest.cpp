@@ -129,9 +129,9 @@ TEST_F(TablinkE2e, TraceHoldsEveryByteOfTheRun) {
     const std::string text = readFileBytes(trace).value_or("");
     EXPECT_EQ(text.rfind("# byte trace of tablink, begun ", 0), 0u) << text;
     // The utility's command word and the line "A1" with its sum 00 72, each answered.
-    for (const char* line : {" --   open " , " out  50 44 42 31 0D  |PDB1.|\n",
-                             " in   41 43 4B 0D  |ACK.|\n", " out  41 31 00 72 0D  |A1.r.|\n",
-                             " out  4F 56 45 52 0D  |OVER.|\n", " --   close\n"})
+    for (const char* line :
+         {" --   open ", " out  50 44 42 31 0D  |PDB1.|\n", " in   41 43 4B 0D  |ACK.|\n",
+          " out  41 31 00 72 0D  |A1.r.|\n", " out  4F 56 45 52 0D  |OVER.|\n", " --   close\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 

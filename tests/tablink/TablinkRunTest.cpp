@@ -48,7 +48,8 @@ protected:
                                    return true;
                                },
                                TablinkIni(dir.file("config/tablink.ini")),
-                               kProgramFolder, {}};
+                               kProgramFolder,
+                               {}};
         return runTablink(parseCommandLine(line), env);
     }
 
@@ -240,8 +241,8 @@ TEST_F(TablinkRunTest, AFileThatCannotBeReadIsReportedBeforeTheSettingsDialog) {
     rig = std::make_unique<test::LinkRig>();
     rig->prompter.files = {fifo};
     EXPECT_EQ(run(""), kExitFailed);
-    EXPECT_EQ(rig->prompter.texts(), std::vector<std::string>{"Can't open the file!\n" + fifo +
-                                                              ": not a regular file"});
+    EXPECT_EQ(rig->prompter.texts(),
+              std::vector<std::string>{"Can't open the file!\n" + fifo + ": not a regular file"});
     EXPECT_EQ(rig->port.opens, 0);
 }
 

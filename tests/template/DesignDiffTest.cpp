@@ -31,7 +31,8 @@ text::DesignFile fileOf(const ApplicationTemplate& t) {
     return *text::designFromFile(b);
 }
 
-Lines diffOf(const ApplicationTemplate& a, const std::function<void(ApplicationTemplate&)>& change) {
+Lines diffOf(const ApplicationTemplate& a,
+             const std::function<void(ApplicationTemplate&)>& change) {
     ApplicationTemplate b = a;
     change(b);
     return text::diffDesigns(fileOf(a), fileOf(b));
@@ -51,10 +52,10 @@ TEST(DesignDiff, NamesEachChangeInTheWordsOfTheTextForm) {
         b.barcode.bytes[0] &= 0x7F;  // Code 39 off
         setSlotText(b.welcomePage.row[1], "WELCOME");
     });
-    EXPECT_EQ(lines, (Lines{"form 2 line 3: max length 5 -> 8",
-                            "menu 1 item 4: added \"4.Returns\" -> form 4",
-                            "barcode.code39: on -> off",
-                            "pages.welcome row 2: \"HELLO\" -> \"WELCOME\""}));
+    EXPECT_EQ(
+        lines,
+        (Lines{"form 2 line 3: max length 5 -> 8", "menu 1 item 4: added \"4.Returns\" -> form 4",
+               "barcode.code39: on -> off", "pages.welcome row 2: \"HELLO\" -> \"WELCOME\""}));
 }
 
 TEST(DesignDiff, OneLinePerKindOfChange) {
@@ -68,31 +69,42 @@ TEST(DesignDiff, OneLinePerKindOfChange) {
     a.menus[2].itemNext[0] = targetMenu(3);
     const Case cases[] = {
         {"start", [](ApplicationTemplate& b) { b.startFrom = 1; }, {"start: form 1 -> menu 1"}},
-        {"a form's header", [](ApplicationTemplate& b) { b.forms[0].escTarget = targetMenu(2); },
+        {"a form's header",
+         [](ApplicationTemplate& b) { b.forms[0].escTarget = targetMenu(2); },
          {"form 1: esc Main -> menu 2"}},
-        {"a removed item", [](ApplicationTemplate& b) { b.menus[2].itemName[0][0] = 0; },
+        {"a removed item",
+         [](ApplicationTemplate& b) { b.menus[2].itemName[0][0] = 0; },
          {"menu 3 item 1: removed \"1.Stock\" -> menu 3"}},
-        {"an item's target", [](ApplicationTemplate& b) { b.menus[2].itemNext[0] = kTargetMain; },
+        {"an item's target",
+         [](ApplicationTemplate& b) { b.menus[2].itemNext[0] = kTargetMain; },
          {"menu 3 item 1: next menu 3 -> Main"}},
-        {"a wedge list", [](ApplicationTemplate& b) { b.barcode.bytes[3] = 26; },
+        {"a wedge list",
+         [](ApplicationTemplate& b) { b.barcode.bytes[3] = 26; },
          {"wedge.keyboard_type: PCAT (US) -> PS2-30"}},
-        {"a parameter dialog", [](ApplicationTemplate& b) { b.barcode.bytes[5] |= 0x40; },
+        {"a parameter dialog",
+         [](ApplicationTemplate& b) { b.barcode.bytes[5] |= 0x40; },
          {"barcode.code39_parameters.verify_checksum: off -> on"}},
-        {"a lookup file", [](ApplicationTemplate& b) { b.lookups[1].fieldLength[1] = 5; },
+        {"a lookup file",
+         [](ApplicationTemplate& b) { b.lookups[1].fieldLength[1] = 5; },
          {"2nd lookup file: lengths [0, 0, 0, 0, 0, 0, 0, 0] -> [0, 5, 0, 0, 0, 0, 0, 0]"}},
-        {"a lookup line", [](ApplicationTemplate& b) {
+        {"a lookup line",
+         [](ApplicationTemplate& b) {
              b.forms[0].dataType[0] = kTypeLookup;
              b.forms[0].initialFlag[0] = 1;
          },
          {"form 1 line 1: type nil -> lookup", "form 1 line 1: save field data off -> on"}},
-        {"the password", [](ApplicationTemplate& b) { setSlotText(b.password, "1234"); },
+        {"the password",
+         [](ApplicationTemplate& b) { setSlotText(b.password, "1234"); },
          {"password: changed"}},
-        {"a run-time byte", [](ApplicationTemplate& b) { b.forms[0].currentLine = 3; },
+        {"a run-time byte",
+         [](ApplicationTemplate& b) { b.forms[0].currentLine = 3; },
          {"residue 3135: 00 -> 03"}},
-        {"a value no list has", [](ApplicationTemplate& b) { b.forms[0].dataType[0] = 42; },
+        {"a value no list has",
+         [](ApplicationTemplate& b) { b.forms[0].dataType[0] = 42; },
          {"form 1 line 1: type nil -> 42"}},
         {"leftovers behind a text",
-         [](ApplicationTemplate& b) { std::memcpy(b.menus[2].itemName[0] + 8, "junk", 4); }, {}},
+         [](ApplicationTemplate& b) { std::memcpy(b.menus[2].itemName[0] + 8, "junk", 4); },
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(diffOf(a, c.change), c.lines) << c.name;
 }

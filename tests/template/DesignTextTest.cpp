@@ -99,18 +99,19 @@ TEST(DesignText, ANewDesignIsTheHeaderAloneAndBuildsBackToItsFile) {
 }
 
 TEST(DesignText, TheGuidesExampleReadsInTheEditorsWords) {
-    const std::string expected = kHeader +
-                                 "start = \"menu 1\"\n"
-                                 "\n# Form page: form 1\n[[form]]\nname = \"form 1\"\nesc = \"menu 1\"\n"
-                                 "\n[[form.line]]\nline = 1\ntype = \"prompt\"\nprompt = \"COUNT STOCK\"\n"
-                                 "\n[[form.line]]\nline = 2\ntype = \"text\"\nprompt = \"Item:\"\n"
-                                 "min_length = 1\nmax_length = 13\n"
-                                 "\n[[form.line]]\nline = 3\ntype = \"integer\"\nprompt = \"Qty:\"\n"
-                                 "source = \"keypad\"\nmin_length = 1\nmax_length = 5\n"
-                                 "\n# Menu page: menu 1\n[[menu]]\nname = \"menu 1\"\n"
-                                 "menu_caption = true\ncaption = \"WAREHOUSE\"\n"
-                                 "\n[[menu.item]]\nitem = 1\nname = \"1.Count stock\"\nnext = \"form 1\"\n"
-                                 "\n[[menu.item]]\nitem = 2\nname = \"2.Main menu\"\n";
+    const std::string expected =
+        kHeader +
+        "start = \"menu 1\"\n"
+        "\n# Form page: form 1\n[[form]]\nname = \"form 1\"\nesc = \"menu 1\"\n"
+        "\n[[form.line]]\nline = 1\ntype = \"prompt\"\nprompt = \"COUNT STOCK\"\n"
+        "\n[[form.line]]\nline = 2\ntype = \"text\"\nprompt = \"Item:\"\n"
+        "min_length = 1\nmax_length = 13\n"
+        "\n[[form.line]]\nline = 3\ntype = \"integer\"\nprompt = \"Qty:\"\n"
+        "source = \"keypad\"\nmin_length = 1\nmax_length = 5\n"
+        "\n# Menu page: menu 1\n[[menu]]\nname = \"menu 1\"\n"
+        "menu_caption = true\ncaption = \"WAREHOUSE\"\n"
+        "\n[[menu.item]]\nitem = 1\nname = \"1.Count stock\"\nnext = \"form 1\"\n"
+        "\n[[menu.item]]\nitem = 2\nname = \"2.Main menu\"\n";
     const Bytes file = fileOf(countDesign());
     EXPECT_EQ(textOf(file), expected);
     EXPECT_EQ(built(expected), file);
@@ -147,8 +148,8 @@ TEST(DesignText, BuildPutsEachKeyAtItsDocumentedPlace) {
     EXPECT_EQ(b[8], 2);
     EXPECT_EQ(b[9], 3);
     const std::size_t form2 = kForm1 + 601;
-    EXPECT_EQ(b[form2 + 2], 20);                  // next: menu 10
-    EXPECT_EQ(b[form2 + 15 + 2], kTypeLookup);    // line 3
+    EXPECT_EQ(b[form2 + 2], 20);                // next: menu 10
+    EXPECT_EQ(b[form2 + 15 + 2], kTypeLookup);  // line 3
     EXPECT_EQ(b[form2 + 207 + 2], 8);
     EXPECT_EQ(std::string(b.begin() + form2 + 23 + 42, b.begin() + form2 + 23 + 46),
               std::string("Qty\0", 4));
@@ -178,28 +179,47 @@ TEST(DesignText, EveryOddFileComesBackByteForByte) {
         const char* line;  // expected in the text
     };
     const Case cases[] = {
-        {"leftovers behind a prompt", [](Bytes& f) { std::memcpy(&f[kForm1 + 23], "Qty\0ntity", 9); },
+        {"leftovers behind a prompt",
+         [](Bytes& f) { std::memcpy(&f[kForm1 + 23], "Qty\0ntity", 9); },
          "2562 = \"6E 74 69 74 79\""},
         {"a data type with no label", [](Bytes& f) { f[kForm1 + 15] = 42; }, "2550 = \"2A\""},
         {"a flag holding 2", [](Bytes& f) { f[kMenu1 + 1] = 2; }, "36 = \"02\""},
         {"a length above 50", [](Bytes& f) { f[kForm1 + 207] = 70; }, "2742 = \"46\""},
-        {"a prompt without terminator",
-         [](Bytes& f) { std::memset(&f[kForm1 + 23], 'A', 21); }, "2558 = \"41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41\""},
+        {"a prompt without terminator", [](Bytes& f) { std::memset(&f[kForm1 + 23], 'A', 21); },
+         "2558 = \"41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 41\""},
         {"a full leading code", [](Bytes& f) { std::memcpy(&f[kForm1 + 535], "123456", 6); },
          "leading_code = \"123456\""},
-        {"run-time bytes", [](Bytes& f) { f[kForm1 + 600] = 3; f[kMenu1 + 248] = 2; }, "3135 = \"03\""},
-        {"unused barcode bits", [](Bytes& f) { f[kBarcode + 7] |= 0x07; f[kBarcode + 22] = 9; },
+        {"run-time bytes",
+         [](Bytes& f) {
+             f[kForm1 + 600] = 3;
+             f[kMenu1 + 248] = 2;
+         },
+         "3135 = \"03\""},
+        {"unused barcode bits",
+         [](Bytes& f) {
+             f[kBarcode + 7] |= 0x07;
+             f[kBarcode + 22] = 9;
+         },
          "18 = \"87\""},
         {"codabar pair without its bit", [](Bytes& f) { f[kBarcode + 7] |= 0x20; }, "18 = \"A0\""},
-        {"a second delimiter after none", [](Bytes& f) { f[8602] = 0; f[8603] = ';'; },
+        {"a second delimiter after none",
+         [](Bytes& f) {
+             f[8602] = 0;
+             f[8603] = ';';
+         },
          "8603 = \"3B\""},
-        {"the old signature", [](Bytes& f) { std::memcpy(f.data(), "T2x-3.10", 8); },
-         "6 = \"31\""},
+        {"the old signature", [](Bytes& f) { std::memcpy(f.data(), "T2x-3.10", 8); }, "6 = \"31\""},
         {"a tail that is not zero", [](Bytes& f) { f[10595] = 0xEE; }, "10595 = \"EE\""},
         {"a short file", [](Bytes& f) { f.resize(500); }, "size = 500"},
-        {"a long file", [](Bytes& f) { f.resize(11000, 0); f[10999] = 1; }, "10999 = \"01\""},
+        {"a long file",
+         [](Bytes& f) {
+             f.resize(11000, 0);
+             f[10999] = 1;
+         },
+         "10999 = \"01\""},
         {"bytes above 0x7E in a caption",
-         [](Bytes& f) { std::memcpy(&f[kMenu1 + 2], "\xE9t\xE9\0", 4); }, "caption = \"\\u00E9t\\u00E9\""},
+         [](Bytes& f) { std::memcpy(&f[kMenu1 + 2], "\xE9t\xE9\0", 4); },
+         "caption = \"\\u00E9t\\u00E9\""},
     };
     for (const Case& c : cases) {
         Bytes file = fileOf(freshDesign());
@@ -215,7 +235,8 @@ TEST(DesignText, EveryOddFileComesBackByteForByte) {
 TEST(DesignText, EveryDesignFileOfTheRepositoryComesBack) {
     std::vector<std::filesystem::path> files;
     for (const char* folder : {"/docs/examples", "/fuzz/corpus/fuzz_template_file"})
-        for (const auto& e : std::filesystem::directory_iterator(std::string(KESTA_SOURCE_DIR) + folder))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::string(KESTA_SOURCE_DIR) + folder))
             if (e.path().extension() == ".ATX") files.push_back(e.path());
     ASSERT_NE(std::find(files.begin(), files.end(),
                         std::filesystem::path(KESTA_SOURCE_DIR "/docs/examples/COUNT.ATX")),
@@ -234,7 +255,8 @@ TEST(DesignText, EveryDesignFileOfTheRepositoryComesBack) {
 TEST(DesignText, TheGuideShowsTheTextOfItsExample) {
     std::ifstream guide(KESTA_SOURCE_DIR "/docs/guide.md");
     const std::string doc{std::istreambuf_iterator<char>(guide), {}};
-    const std::string command = "    build/cli/kesta-cli text docs/examples/COUNT.ATX -o count.toml\n\n";
+    const std::string command =
+        "    build/cli/kesta-cli text docs/examples/COUNT.ATX -o count.toml\n\n";
     const std::size_t at = doc.find(command);
     ASSERT_NE(at, std::string::npos);
     std::string shown;  // the indented block after the command, indent taken off
@@ -255,7 +277,7 @@ TEST(DesignText, TheGuideShowsTheTextOfItsExample) {
 TEST(DesignText, AnOldTemplateIsTheDesignOpenUpgradesItTo) {
     Bytes file = fileOf(countDesign());
     std::memcpy(file.data(), "T2x-3.10", 8);
-    std::memset(&file[10496], 0, 14);                 // no extra settings block
+    std::memset(&file[10496], 0, 14);                  // no extra settings block
     std::memcpy(&file[9933], "old prompt row\0", 15);  // recordPromptPage row 1
     auto f = text::designFromFile(file);
     ASSERT_TRUE(f);
@@ -302,12 +324,15 @@ TEST(DesignText, RandomBytePatternsRoundTrip) {
 // Designs the editor could make, with random values in every field: nothing needs a residue.
 TEST(DesignText, RandomEditorDesignsNeedNoResidue) {
     std::mt19937 random(7);
-    auto pick = [&](int n) { return static_cast<std::uint8_t>(random() % static_cast<unsigned>(n)); };
+    auto pick = [&](int n) {
+        return static_cast<std::uint8_t>(random() % static_cast<unsigned>(n));
+    };
     for (int round = 0; round < 50; ++round) {
         ApplicationTemplate t = freshDesign();
         t.startFrom = pick(2);
         for (FormRecord& f : t.forms) {
-            f.font = pick(2), f.escTarget = pick(21), f.nextTarget = pick(21), f.dateStamp = pick(13);
+            f.font = pick(2), f.escTarget = pick(21), f.nextTarget = pick(21),
+            f.dateStamp = pick(13);
             for (int i = 0; i < kLineCount; ++i) {
                 f.dataType[i] = pick(11), f.lineLookup[i] = pick(25), f.maxLength[i] = pick(51);
                 f.minLength[i] = pick(51), f.alignment[i] = pick(4), f.autoEnter[i] = pick(3);
@@ -325,15 +350,20 @@ TEST(DesignText, RandomEditorDesignsNeedNoResidue) {
         t.barcode.bytes[2] &= 0xF6, t.barcode.bytes[7] &= 0xF8, t.barcode.bytes[11] &= 0x9C;
         t.barcode.bytes[3] = pick(28);
         t.barcode.bytes[20] = static_cast<std::uint8_t>(pick(9) << 4 | 6), t.barcode.bytes[22] = 3;
-        t.barcode.bytes[4] = static_cast<std::uint8_t>((0x80 >> pick(3)) | pick(2) | pick(3) << 1 | pick(3) << 3);
-        t.barcode.bytes[7] = static_cast<std::uint8_t>((t.barcode.bytes[7] & 0xC0) | (pick(2) ? (pick(4) << 4 | 8) : 0));
+        t.barcode.bytes[4] =
+            static_cast<std::uint8_t>((0x80 >> pick(3)) | pick(2) | pick(3) << 1 | pick(3) << 3);
+        t.barcode.bytes[7] = static_cast<std::uint8_t>((t.barcode.bytes[7] & 0xC0) |
+                                                       (pick(2) ? (pick(4) << 4 | 8) : 0));
         for (int p : {12, 14, 16, 18}) {
             t.barcode.bytes[p] = static_cast<std::uint8_t>(pick(2) << 7 | (1 + pick(127)));
             t.barcode.bytes[p + 1] = static_cast<std::uint8_t>(1 + pick(127));
         }
-        for (int i : {6}) t.barcode.bytes[i] = static_cast<std::uint8_t>((t.barcode.bytes[i] & 0xF0) | pick(3) << 2 | pick(3));
+        for (int i : {6})
+            t.barcode.bytes[i] =
+                static_cast<std::uint8_t>((t.barcode.bytes[i] & 0xF0) | pick(3) << 2 | pick(3));
         t.barcode.bytes[7] = static_cast<std::uint8_t>((t.barcode.bytes[7] & 0x3F) | pick(3) << 6);
-        t.barcode.bytes[9] = static_cast<std::uint8_t>((t.barcode.bytes[9] & 0x0F) | pick(3) << 6 | pick(3) << 4);
+        t.barcode.bytes[9] =
+            static_cast<std::uint8_t>((t.barcode.bytes[9] & 0x0F) | pick(3) << 6 | pick(3) << 4);
         const Bytes file = fileOf(t);
         const std::string text = textOf(file);
         EXPECT_EQ(text.find("[residue]"), std::string::npos) << "round " << round << "\n" << text;
@@ -361,7 +391,8 @@ TEST(DesignText, AChangedPromptIsStoredAsTypedOverItsLeftovers) {
     ASSERT_NE(at, std::string::npos);
     t.replace(at, 14, "prompt = \"Quantity:\"");
     const Bytes b = built(t);
-    EXPECT_EQ(std::string(b.begin() + kForm1 + 23, b.begin() + kForm1 + 33), std::string("Quantity:\0", 10));
+    EXPECT_EQ(std::string(b.begin() + kForm1 + 23, b.begin() + kForm1 + 33),
+              std::string("Quantity:\0", 10));
     t.replace(t.find("prompt = \"Quantity:\""), 20, "prompt = \"Q\"");
     const Bytes c = built(t);
     EXPECT_EQ(slotText(reinterpret_cast<const char*>(&c[kForm1 + 23]), 21), "Q");
@@ -379,27 +410,37 @@ TEST(DesignText, BadInputIsRefusedWithItsPlaceAndNothingIsBuilt) {
         {"[[form]]\n[[form.line]]\nmax_length = 51\n",
          "3:14: error: max_length: 51 is out of its range 0 to 50"},
         {"[[form]]\n[[form.line]]\nprompt = \"123456789012345678901\"\n",
-         "3:10: error: prompt: \"123456789012345678901\" is too long for its slot (21 characters, at most 20)"},
+         "3:10: error: prompt: \"123456789012345678901\" is too long for its slot (21 characters, "
+         "at most 20)"},
         {"[[form]]\nesc = \"form 11\"\n",
-         "2:7: error: esc: \"form 11\" does not exist (\"Main\", \"form 1\" to \"form 10\", \"menu 1\" to \"menu 10\")"},
+         "2:7: error: esc: \"form 11\" does not exist (\"Main\", \"form 1\" to \"form 10\", \"menu "
+         "1\" to \"menu 10\")"},
         {"[[menu]]\nname = \"menu 2\"\n[[menu.item]]\nnext = \"menu 0\"\n",
-         "4:8: error: next: \"menu 0\" does not exist (\"Main\", \"form 1\" to \"form 10\", \"menu 1\" to \"menu 10\")"},
-        {"[[form]]\nname = \"form 3\"\n[[form]]\nname = \"form 3\"\n", "3:1: error: form 3 is given twice"},
+         "4:8: error: next: \"menu 0\" does not exist (\"Main\", \"form 1\" to \"form 10\", \"menu "
+         "1\" to \"menu 10\")"},
+        {"[[form]]\nname = \"form 3\"\n[[form]]\nname = \"form 3\"\n",
+         "3:1: error: form 3 is given twice"},
         {"[[form]]\nname = \"form 12\"\n",
          "2:8: error: name: \"form 12\" is not a form (\"form 1\" to \"form 10\")"},
         {"password = \"\xE2\x82\xAC\"\n",
-         "1:12: error: password: \"\\u00E2\\u0082\\u00AC\" holds a character the terminal does not have (only U+0001 to U+00FF)"},
+         "1:12: error: password: \"\\u00E2\\u0082\\u00AC\" holds a character the terminal does not "
+         "have (only U+0001 to U+00FF)"},
         {"[[form]]\n[[form.line]]\ninitial_value = true\nsave_field_data = false\n",
-         "4:1: error: save_field_data: this setting is already given (initial_value and save_field_data are the same byte)"},
-        {"[pages]\nwelcome = [\"a\", \"b\", \"c\", \"d\", \"e\"]\n", "2:11: error: welcome: at most 4 entries, not 5"},
+         "4:1: error: save_field_data: this setting is already given (initial_value and "
+         "save_field_data are the same byte)"},
+        {"[pages]\nwelcome = [\"a\", \"b\", \"c\", \"d\", \"e\"]\n",
+         "2:11: error: welcome: at most 4 entries, not 5"},
         {"delimiters = [\"\"]\n", "1:15: error: delimiters: a delimiter is one character"},
-        {"[residue]\n20 = \"0G\"\n", "2:6: error: 20: expected bytes in hexadecimal, such as \"00 4A FF\""},
+        {"[residue]\n20 = \"0G\"\n",
+         "2:6: error: 20: expected bytes in hexadecimal, such as \"00 4A FF\""},
         {"[residue]\nsize = 100\n200 = \"01\"\n",
          "3:7: error: residue byte 200 lies beyond the file's size of 100 bytes"},
         {"[residue]\n4 = \"35\"\n",
-         "2:5: error: residue: the file would start with neither \"T2x-4.00\" nor \"T2x-3.10\", and Open would refuse it"},
+         "2:5: error: residue: the file would start with neither \"T2x-4.00\" nor \"T2x-3.10\", "
+         "and Open would refuse it"},
         {"[wedge]\ncapital_lock = \"\"\n",
-         "2:16: error: capital_lock: \"\" is not one of \"Ignore case\", \"Always locked\", \"Auto-detection\""},
+         "2:16: error: capital_lock: \"\" is not one of \"Ignore case\", \"Always locked\", "
+         "\"Auto-detection\""},
     };
     for (const Case& c : cases) {
         const text::BuildResult r = text::buildDesign(c.text);
@@ -415,8 +456,8 @@ TEST(DesignText, BadInputIsRefusedWithItsPlaceAndNothingIsBuilt) {
 }
 
 TEST(DesignText, EveryErrorIsReportedInTheOrderOfTheText) {
-    const text::BuildResult r =
-        text::buildDesign("[barcode]\nscan_mode = \"Fast\"\n[wedge]\nkeyboard_type = 3\n[[form]]\nfont = \"tiny\"\n");
+    const text::BuildResult r = text::buildDesign(
+        "[barcode]\nscan_mode = \"Fast\"\n[wedge]\nkeyboard_type = 3\n[[form]]\nfont = \"tiny\"\n");
     ASSERT_EQ(r.errors.size(), 3u);
     EXPECT_EQ(r.errors[0].line, 2);
     EXPECT_EQ(r.errors[1].line, 4);

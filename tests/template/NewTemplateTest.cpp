@@ -22,9 +22,10 @@ std::vector<int> bytesOf(const void* p, std::size_t n) {
 TEST(NewTemplate, BarcodeBlockAfterStartUp) {
     ApplicationTemplate t{};
     newTemplate(t);
-    EXPECT_EQ(bytesOf(&t.barcode, 24),
-              (std::vector<int>{0x9B, 0xC9, 0x00, 0x00, 0x00, 0x2D, 0x54, 0x80, 0x00, 0x19, 0x3D, 0x00,
-                                0xFF, 0x01, 0xFE, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0x66, 0x03, 0x03, 0x00}));
+    EXPECT_EQ(
+        bytesOf(&t.barcode, 24),
+        (std::vector<int>{0x9B, 0xC9, 0x00, 0x00, 0x00, 0x2D, 0x54, 0x80, 0x00, 0x19, 0x3D, 0x00,
+                          0xFF, 0x01, 0xFE, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0x66, 0x03, 0x03, 0x00}));
 }
 
 TEST(NewTemplate, ExtraAndSystemSettingsBlocks) {
@@ -43,7 +44,8 @@ TEST(NewTemplate, EveryDefaultPageRowIsFullWidthAndTerminated) {
     for (const PageInfo& p : pageTable()) {
         for (int r = 1; r <= p.rows; ++r) {
             const char* row = pageRow(t, p.id, r);
-            EXPECT_EQ(std::strlen(row), static_cast<std::size_t>(p.width - 1)) << p.name << " row " << r;
+            EXPECT_EQ(std::strlen(row), static_cast<std::size_t>(p.width - 1))
+                << p.name << " row " << r;
         }
     }
     EXPECT_EQ(std::string(pageRow(t, PageId::Welcome, 1)), "   DAVENTRIX   ");

@@ -74,9 +74,8 @@ TEST_F(FileCommands, OpenCancelledOrUnreadableChangesNothingButTheFileName) {
     EXPECT_FALSE(openTemplate(store, prompter));
     EXPECT_EQ(store.currentFileName, "");
     EXPECT_EQ(caption(), "mine");
-    EXPECT_EQ(prompter.texts(),
-              std::vector<std::string>{"Cannot open " + dir.file("gone.ATX") +
-                                       ":\nNo such file or directory"});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Cannot open " + dir.file("gone.ATX") +
+                                                         ":\nNo such file or directory"});
     EXPECT_EQ(prompter.calls.back().caption, "Error");
 }
 

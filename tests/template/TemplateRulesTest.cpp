@@ -279,10 +279,10 @@ TEST(FormRules, TypesThatTakeInputAndThatCountAsInputLines) {
         bool input, counts;
     };
     const TypeCase cases[] = {
-        {kTypeNil, false, false},       {kTypeText, true, true},     {kTypeInteger, true, true},
-        {kTypeReal, true, true},        {kTypeLetter, true, true},   {kTypeFixedData, false, false},
-        {kTypePrompt, false, false},    {kTypeLookup, false, false}, {kTypeExtension, false, false},
-        {kTypeBoolean, true, true},     {kTypeCounter, false, true}, {11, false, false},
+        {kTypeNil, false, false},    {kTypeText, true, true},     {kTypeInteger, true, true},
+        {kTypeReal, true, true},     {kTypeLetter, true, true},   {kTypeFixedData, false, false},
+        {kTypePrompt, false, false}, {kTypeLookup, false, false}, {kTypeExtension, false, false},
+        {kTypeBoolean, true, true},  {kTypeCounter, false, true}, {11, false, false},
         {255, false, false},
     };
     for (const TypeCase& c : cases) {

@@ -197,7 +197,8 @@ TEST(QtProgress, TheCounterStandsBelowAnOpenProgressWindow) {
     progress.showCount(1);
     ASSERT_NE(progress.dialog(), nullptr);
     ASSERT_NE(progress.counter(), nullptr);
-    EXPECT_FALSE(progress.counter()->frameGeometry().intersects(progress.dialog()->frameGeometry()));
+    EXPECT_FALSE(
+        progress.counter()->frameGeometry().intersects(progress.dialog()->frameGeometry()));
     EXPECT_EQ(progress.counter()->geometry().center().x(),
               QGuiApplication::primaryScreen()->geometry().center().x());
     progress.hideCount();

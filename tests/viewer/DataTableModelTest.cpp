@@ -24,9 +24,12 @@ TEST(DataTableModel, OneRowARecordOneColumnAFieldAndTheLineNumber) {
         int row, column;
         QString text;
     } cells[] = {
-        {0, 0, QStringLiteral("0012345678905")}, {0, 1, QStringLiteral("3")},
-        {0, 2, QStringLiteral("x")},             {1, 0, QStringLiteral("Caf\u00E9")},
-        {1, 1, QString()},                       {1, 2, QString()},
+        {0, 0, QStringLiteral("0012345678905")},
+        {0, 1, QStringLiteral("3")},
+        {0, 2, QStringLiteral("x")},
+        {1, 0, QStringLiteral("Caf\u00E9")},
+        {1, 1, QString()},
+        {1, 2, QString()},
         {2, 0, QString()},
     };
     for (const auto& c : cells) EXPECT_EQ(cell(m, c.row, c.column), c.text) << c.row << c.column;

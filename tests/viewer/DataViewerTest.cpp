@@ -74,7 +74,8 @@ TEST_F(DataViewerTest, ShowsTheRecordsTheCountAndTheFilesName) {
               QStringLiteral("Caf\u00E9"));
     for (const char* name : {"Open...", "Export CSV...", "Export XLSX...", "Open in text editor"}) {
         bool found = false;
-        for (auto* b : viewer.findChildren<QPushButton*>()) found |= b->text() == QLatin1String(name);
+        for (auto* b : viewer.findChildren<QPushButton*>())
+            found |= b->text() == QLatin1String(name);
         EXPECT_TRUE(found) << name;
     }
     EXPECT_TRUE(prompter.calls.empty());
@@ -87,9 +88,9 @@ TEST_F(DataViewerTest, ShowsTheRecordsTheCountAndTheFilesName) {
 TEST_F(DataViewerTest, AFileThatCannotBeReadIsNamedAndTheWindowKeepsItsFile) {
     ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {',', 0}));
     EXPECT_FALSE(viewer.openPath(dir.file("GONE.TXT"), {',', 0}));
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Cannot open the data file\n" +
-                                                         dir.file("GONE.TXT") +
-                                                         ": No such file or directory"});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Cannot open the data file\n" + dir.file("GONE.TXT") +
+                                       ": No such file or directory"});
     EXPECT_EQ(viewer.path(), dir.file("DATA.TXT"));
     EXPECT_EQ(viewer.model().rowCount(), 3);
 }
@@ -176,7 +177,8 @@ TEST_F(DataViewerTest, ExportsHoldTheRowsTheTableShows) {
     }
     for (int r = 0; r < m.rowCount(); ++r) {
         for (int c = 0; c < m.columnCount(); ++c) {
-            const std::string shown = m.data(m.index(r, c), Qt::DisplayRole).toString().toStdString();
+            const std::string shown =
+                m.data(m.index(r, c), Qt::DisplayRole).toString().toStdString();
             const std::string ref = columnLetters(c) + std::to_string(r + 2);
             if (shown.empty()) {
                 EXPECT_FALSE(cells.count(ref)) << ref;
@@ -195,11 +197,11 @@ TEST_F(DataViewerTest, ExportFailuresAreShownAndTheDataFileIsNeverReplaced) {
     viewer.exportCsv();
     viewer.exportXlsx();
     viewer.exportCsv();  // cancelled: nothing happens
-    EXPECT_EQ(prompter.texts(),
-              (std::vector<std::string>{
-                  "The export was not written\n" + dir.file("no/out.csv") +
-                      ": No such file or directory",
-                  "The export cannot replace the data file itself:\n" + dir.file("DATA.TXT")}));
+    EXPECT_EQ(
+        prompter.texts(),
+        (std::vector<std::string>{
+            "The export was not written\n" + dir.file("no/out.csv") + ": No such file or directory",
+            "The export cannot replace the data file itself:\n" + dir.file("DATA.TXT")}));
     EXPECT_EQ(fileText(dir.file("DATA.TXT")), kReceived);
     EXPECT_TRUE(viewer.statusLabel().text().isEmpty());
 }
@@ -211,8 +213,8 @@ TEST_F(DataViewerTest, OpenInTextEditorHandsTheFileToTheDesktop) {
     EXPECT_TRUE(prompter.calls.empty());
     opener.accept = false;
     viewer.openInTextEditor();
-    EXPECT_EQ(prompter.texts(),
-              std::vector<std::string>{"No text viewer could be started for\n" + dir.file("DATA.TXT")});
+    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"No text viewer could be started for\n" +
+                                                         dir.file("DATA.TXT")});
 }
 
 TEST_F(DataViewerTest, OpenListsTheArchiveWithItsNewestCopyChosen) {
@@ -259,9 +261,9 @@ TEST(DataViewers, OpenAWindowWithTheDesignsDelimiters) {
     // A file that cannot be read: a message, no window, and no other viewer offered.
     EXPECT_TRUE(viewers.openFile(dir.file("GONE.TXT")));
     EXPECT_EQ(viewers.windows().size(), 1u);
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{"Cannot open the data file\n" +
-                                                         dir.file("GONE.TXT") +
-                                                         ": No such file or directory"});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Cannot open the data file\n" + dir.file("GONE.TXT") +
+                                       ": No such file or directory"});
     EXPECT_TRUE(opener.opened.empty());
 
     // "View data file...": the dialog starts in the archive; Cancel opens nothing.

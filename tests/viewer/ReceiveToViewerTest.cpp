@@ -51,8 +51,8 @@ TEST(ReceiveToViewer, TheRecordsTheArchiveCopyAndTheDataWindow) {
 
     transfers.receiveData(false);
 
-    EXPECT_EQ(prompter.texts(), std::vector<std::string>{
-                                    "Done : 2 records received.\nView the received data?"});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<std::string>{"Done : 2 records received.\nView the received data?"});
     const std::string records = "0012345678905,3\r\n96385074,12\r\n";
     EXPECT_EQ(fileText(dir.file("DATA.TXT")), records);
     EXPECT_EQ(folderEntries(dir.file("archive")),
@@ -77,9 +77,9 @@ TEST(ReceiveToViewer, TheRecordsTheArchiveCopyAndTheDataWindow) {
     prompter.files = {dir.file("DATA.TXT")};
     second.receiveData(false);
     EXPECT_EQ(fileText(dir.file("DATA.TXT")), "4006381333931,1\r\n");
-    EXPECT_EQ(folderEntries(dir.file("archive")),
-              (std::vector<std::string>{"2026-12-22_143005_COM1.TXT",
-                                        "2026-12-22_143005_COM1_2.TXT"}));
+    EXPECT_EQ(
+        folderEntries(dir.file("archive")),
+        (std::vector<std::string>{"2026-12-22_143005_COM1.TXT", "2026-12-22_143005_COM1_2.TXT"}));
     EXPECT_EQ(fileText(dir.file("archive/2026-12-22_143005_COM1.TXT")), records);
 }
 

@@ -30,8 +30,7 @@ private:
 };
 
 bool setByEnvironment(int portIndex) {
-    return !qEnvironmentVariableIsEmpty(
-        ("KESTA_" + link::comPortName(portIndex)).c_str());
+    return !qEnvironmentVariableIsEmpty(("KESTA_" + link::comPortName(portIndex)).c_str());
 }
 
 }  // namespace

@@ -22,10 +22,8 @@ bool InputBlocker::isUserInput(const QEvent* event) {
         case QEvent::TouchEnd:
         case QEvent::TabletPress:
         case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-            return true;
-        default:
-            return false;
+        case QEvent::TabletMove: return true;
+        default: return false;
     }
 }
 

@@ -14,16 +14,11 @@ namespace {
 
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
-        case Icon::Information:
-            return QMessageBox::Information;
-        case Icon::Exclamation:
-            return QMessageBox::Warning;
-        case Icon::Error:
-            return QMessageBox::Critical;
-        case Icon::Question:
-            return QMessageBox::Question;
-        case Icon::None:
-            break;
+        case Icon::Information: return QMessageBox::Information;
+        case Icon::Exclamation: return QMessageBox::Warning;
+        case Icon::Error: return QMessageBox::Critical;
+        case Icon::Question: return QMessageBox::Question;
+        case Icon::None: break;
     }
     return QMessageBox::NoIcon;
 }
@@ -55,12 +50,9 @@ Answer QtPrompter::ask(std::string_view text, std::string_view caption, Icon ico
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
-        case QMessageBox::Yes:
-            return Answer::Yes;
-        case QMessageBox::Cancel:
-            return Answer::Cancel;
-        default:
-            return Answer::No;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: return Answer::No;
     }
 }
 

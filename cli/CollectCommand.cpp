@@ -183,19 +183,7 @@ Runner setup(CLI::App& app) {
         ->type_name("DIR")
         ->required();
     app.add_flag("--watch", o->watch, "ask every port again every few seconds until Ctrl+C");
-    app.add_option_function<std::uint32_t>(
-           "--speed",
-           [o](std::uint32_t bps) { o->line.speedIndex = link::speedIndexForBaudRate(bps); },
-           "line speed (default 115200)")
-        ->type_name("BPS")
-        ->check([](const std::string& v) {
-            try {
-                if (link::speedIndexForBaudRate(static_cast<std::uint32_t>(std::stoul(v))) >= 0)
-                    return std::string();
-            } catch (const std::exception&) {
-            }
-            return "speed must be 115200, 57600, 38400, 19200 or 9600, not " + v;
-        });
+    addSpeedOption(app, o->line.speedIndex, "line speed (default 115200)");
     app.add_flag("--ir", o->line.viaIr, "go through the IR transceiver");
     addTraceOption(app, o->line.tracePath);
     return [o] { return run(*o); };

@@ -115,19 +115,7 @@ Runner setup(CLI::App& app) {
     app.add_option("--port", o->ports, "COM1 to COM6 or a device path, once per terminal")
         ->type_name("COMn|DEVICE")
         ->required();
-    app.add_option_function<std::uint32_t>(
-           "--speed",
-           [o](std::uint32_t bps) { o->line.speedIndex = link::speedIndexForBaudRate(bps); },
-           "line speed (default: the design's)")
-        ->type_name("BPS")
-        ->check([](const std::string& v) {
-            try {
-                if (link::speedIndexForBaudRate(static_cast<std::uint32_t>(std::stoul(v))) >= 0)
-                    return std::string();
-            } catch (const std::exception&) {
-            }
-            return "speed must be 115200, 57600, 38400, 19200 or 9600, not " + v;
-        });
+    addSpeedOption(app, o->line.speedIndex, "line speed (default: the design's)");
     app.add_flag("--ir", o->line.viaIr, "go through the IR transceiver");
     app.add_option("--retries", o->line.retries, "try a port that failed again, N times")
         ->type_name("N")

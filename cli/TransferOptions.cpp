@@ -19,6 +19,23 @@ void TransferOptions::applyTo(link::TransferTarget& target) const {
     if (speedIndex) target.speedIndex = *speedIndex;
 }
 
+void addSpeedOption(CLI::App& app, std::optional<int>& speedIndex, const std::string& help) {
+    app.add_option_function<std::uint32_t>(
+           "--speed",
+           [&speedIndex](std::uint32_t bps) { speedIndex = link::speedIndexForBaudRate(bps); },
+           help)
+        ->type_name("BPS")
+        ->check([](const std::string& v) {
+            try {
+                const unsigned long bps = std::stoul(v);
+                if (link::speedIndexForBaudRate(static_cast<std::uint32_t>(bps)) >= 0)
+                    return std::string();
+            } catch (const std::exception&) {
+            }
+            return "speed must be 115200, 57600, 38400, 19200 or 9600, not " + v;
+        });
+}
+
 void addTraceOption(CLI::App& app, std::string& tracePath) {
     app.add_option("--trace", tracePath,
                    "write every byte of both directions, with its time, to FILE")
@@ -35,20 +52,7 @@ void addLineOptions(CLI::App& app, TransferOptions& out, bool allowRetries) {
            "COM1 to COM6 or a device path")
         ->type_name("COMn|DEVICE")
         ->check([](const std::string& v) { return v.empty() ? "empty port" : std::string(); });
-    app.add_option_function<std::uint32_t>(
-           "--speed",
-           [&out](std::uint32_t bps) { out.speedIndex = link::speedIndexForBaudRate(bps); },
-           "line speed")
-        ->type_name("BPS")
-        ->check([](const std::string& v) {
-            try {
-                const unsigned long bps = std::stoul(v);
-                if (link::speedIndexForBaudRate(static_cast<std::uint32_t>(bps)) >= 0)
-                    return std::string();
-            } catch (const std::exception&) {
-            }
-            return "speed must be 115200, 57600, 38400, 19200 or 9600, not " + v;
-        });
+    addSpeedOption(app, out.speedIndex, "line speed");
     app.add_flag("--ir", out.viaIr, "go through the IR transceiver");
     if (allowRetries)
         app.add_option("--retries", out.retries, "answer Yes this many times to \"Retry?\"")

@@ -41,6 +41,8 @@ void addTransferOptions(CLI::App& app, TransferOptions& out, const std::string& 
                         bool allowRetries);
 // The same without FILE, for commands that name their files otherwise.
 void addLineOptions(CLI::App& app, TransferOptions& out, bool allowRetries);
+// --speed BPS alone, described by `help`.
+void addSpeedOption(CLI::App& app, std::optional<int>& speedIndex, const std::string& help);
 // --trace FILE alone.
 void addTraceOption(CLI::App& app, std::string& tracePath);
 

@@ -166,12 +166,7 @@ int run(const CollectOptions& o) {
     board.flush();
     std::vector<link::PortOutcome> table = outcomes;
     for (std::size_t i = 0; i < table.size(); ++i) table[i].attempts = receives[i];
-    std::fputs(link::fleetTable(table).c_str(), stdout);
-    std::fflush(stdout);
-    finishTrace(trace, o.line.tracePath);
-    for (const auto& outcome : outcomes)
-        if (!outcome.ok) return kExitFailure;
-    return kExitOk;
+    return finishFleet(table, trace, o.line.tracePath);
 }
 
 Runner setup(CLI::App& app) {

@@ -99,12 +99,7 @@ int run(const DeployOptions& o) {
     };
     const std::vector<link::PortOutcome> outcomes = link::runOnEveryPort(targets, work, fleet);
     board.flush();
-    std::fputs(link::fleetTable(outcomes).c_str(), stdout);
-    std::fflush(stdout);
-    finishTrace(trace, o.line.tracePath);
-    for (const auto& outcome : outcomes)
-        if (!outcome.ok) return kExitFailure;
-    return kExitOk;
+    return finishFleet(outcomes, trace, o.line.tracePath);
 }
 
 Runner setup(CLI::App& app) {

@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/Command.h"
 #include "template/DesignCheck.h"
 
 namespace kesta::cli {
@@ -146,6 +147,16 @@ ConsoleLink::~ConsoleLink() {
     port.setTrace(nullptr);
     progress.endLine();
     finishTrace(trace_, tracePath_);
+}
+
+int finishFleet(const std::vector<link::PortOutcome>& table,
+                std::unique_ptr<link::ByteTrace>& trace, const std::string& tracePath) {
+    std::fputs(link::fleetTable(table).c_str(), stdout);
+    std::fflush(stdout);
+    finishTrace(trace, tracePath);
+    for (const auto& outcome : table)
+        if (!outcome.ok) return kExitFailure;
+    return kExitOk;
 }
 
 }  // namespace kesta::cli

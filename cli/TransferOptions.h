@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/ByteTrace.h"
 #include "link/PortMessages.h"
+#include "link/PortFleet.h"
 #include "link/PosixSerialPort.h"
 #include "link/SerialLink.h"
 #include "link/TracingPort.h"
@@ -61,6 +63,11 @@ const volatile std::sig_atomic_t* cancelFlag();
 std::unique_ptr<link::ByteTrace> startTrace(const std::string& path, bool& ok);
 // Puts the trace in place; false (after saying why) when it could not be written.
 bool finishTrace(std::unique_ptr<link::ByteTrace>& trace, const std::string& path);
+
+// The end of a run on many ports (deploy, collect): the table on stdout, the trace put in
+// place, and the exit status, 0 only when every port succeeded.
+int finishFleet(const std::vector<link::PortOutcome>& table,
+                std::unique_ptr<link::ByteTrace>& trace, const std::string& tracePath);
 
 // What a transfer command runs with: the port (traced with --trace), the run's port state
 // record, the system clock and the console.

@@ -287,7 +287,8 @@ Result<std::vector<StoredRecord>> PostgresStore::records(const RecordQuery& quer
     const SqlFilter f = filterFor(query);
     Reply rows = run(conn_,
                      "SELECT r.ended, r.host, r.port, r.id, c.line, c.raw, r.field_delimiter_1, "
-                     "r.field_delimiter_2 FROM records c JOIN receives r ON r.id = c.receive_id" +
+                     "r.field_delimiter_2, r.archive_file FROM records c JOIN receives r ON r.id = "
+                     "c.receive_id" +
                          f.where + " ORDER BY r.ended, r.id, c.line",
                      f.params);
     if (!rows.is(PGRES_TUPLES_OK)) return fail("cannot be read");
@@ -303,6 +304,7 @@ Result<std::vector<StoredRecord>> PostgresStore::records(const RecordQuery& quer
         r.raw = unhex(rows.text(i, 5));
         r.delimiters = {static_cast<std::uint8_t>(rows.integer(i, 6)),
                         static_cast<std::uint8_t>(rows.integer(i, 7))};
+        r.archiveFile = rows.text(i, 8);
         out.push_back(std::move(r));
     }
     return out;

@@ -42,7 +42,8 @@ struct StoredRecord {
     std::string port;
     std::int64_t receiveId = 0;
     std::int64_t line = 0;  // counted from 1, as in the data file
-    std::string raw;        // the record's bytes without the line end
+    std::string archiveFile;
+    std::string raw;  // the record's bytes without the line end
     data::FieldDelimiters delimiters;
 };
 

@@ -290,7 +290,8 @@ Result<std::vector<StoredRecord>> SqliteStore::records(const RecordQuery& query)
     const SqlFilter f = filterFor(query);
     Statement select(db_,
                      "SELECT r.ended, r.host, r.port, r.id, c.line, c.raw, r.field_delimiter_1, "
-                     "r.field_delimiter_2 FROM records c JOIN receives r ON r.id = c.receive_id" +
+                     "r.field_delimiter_2, r.archive_file FROM records c JOIN receives r ON r.id = "
+                     "c.receive_id" +
                          f.where + " ORDER BY r.ended, r.id, c.line");
     if (!select.ok()) return fail("cannot be read");
     select.params(f.params);
@@ -306,6 +307,7 @@ Result<std::vector<StoredRecord>> SqliteStore::records(const RecordQuery& query)
         r.raw = select.columnBlob(5);
         r.delimiters = {static_cast<std::uint8_t>(select.columnInt(6)),
                         static_cast<std::uint8_t>(select.columnInt(7))};
+        r.archiveFile = select.columnText(8);
         rows.push_back(std::move(r));
     }
     if (rc != SQLITE_DONE) return fail("cannot be read");

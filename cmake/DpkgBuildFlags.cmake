@@ -3,8 +3,8 @@
 # dpkg-buildflags, with every hardening feature on: fortified C library calls
 # (-D_FORTIFY_SOURCE=2), the stack protector (-fstack-protector-strong), read-only
 # relocations bound at start-up (-z relro -z now), format checks. DEB_CFLAGS_APPEND and the
-# other variables of dpkg-buildflags work as for any Debian package. The file-path mapping
-# of reproducible builds (both path maps) is left off so that a debugger finds the sources of a build folder.
+# other variables of dpkg-buildflags work as for any Debian package. The path maps of
+# reproducible builds are left off so that a debugger finds the sources of a build folder.
 # Not under the sanitizers or the fuzzers (their runtimes replace the fortified calls), nor
 # without optimisation, where _FORTIFY_SOURCE does nothing but warn.
 option(KESTA_DPKG_BUILDFLAGS "Build with the hardening flags of dpkg-buildflags" ON)

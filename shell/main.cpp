@@ -14,6 +14,7 @@
 #include "template/ApplicationTemplate.h"
 #include "data/ReceiveArchive.h"
 #include "template/Version.h"
+#include "ui/qt/FileDialogRules.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
         !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("QT_QPA_PLATFORM");
     if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The desktop's file dialogs, through its portal where one runs.
+    kesta::ui::preferPortalDialogs();
     QApplication app(argc, argv);
+    kesta::ui::forgetThemeChoice();
     QApplication::setApplicationName(QStringLiteral("kesta"));
     QApplication::setApplicationVersion(
         QLatin1String(kesta::kVersion.data(), qsizetype(kesta::kVersion.size())));

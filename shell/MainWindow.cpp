@@ -14,6 +14,7 @@
 #include "template/TemplateCommands.h"
 #include "template/TemplateRules.h"
 #include "ui/qt/InputBlocker.h"
+#include "ui/qt/LabelText.h"
 
 namespace kesta::shell {
 
@@ -165,15 +166,13 @@ void MainWindow::fillRecentMenu() {
     int n = 0;
     for (const QString& path : files) {
         const QFileInfo info(path);
-        QString name = info.fileName();
-        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString name = ui::literalLabel(info.fileName());
         QString folder = QDir::toNativeSeparators(info.absolutePath());
         const QString home = QDir::homePath();
         if (folder == home || folder.startsWith(home + QLatin1Char('/')))
             folder = QLatin1Char('~') + folder.mid(home.size());
-        folder.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        QAction* action =
-            recentMenu_->addAction(QStringLiteral("&%1 %2  (%3)").arg(++n).arg(name, folder));
+        QAction* action = recentMenu_->addAction(
+            QStringLiteral("&%1 %2  (%3)").arg(++n).arg(name, ui::literalLabel(folder)));
         action->setData(path);
         action->setToolTip(path);
         connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });

@@ -14,9 +14,7 @@
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
 #include "cli/StoreFeed.h"
-#include "data/CsvWriter.h"
-#include "data/JsonWriter.h"
-#include "data/XlsxWriter.h"
+#include "data/TableWriter.h"
 #include "store/RecordStore.h"
 #include "store/RecordTable.h"
 
@@ -32,15 +30,6 @@ struct RecordsOptions {
     std::optional<std::int64_t> receive;
     std::string output;
 };
-
-std::string lowerExtension(const std::string& path) {
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 void printSummary(const std::vector<store::SummaryRow>& rows) {
     std::vector<std::vector<std::string>> cells{{"Day", "Host", "Port", "Receives", "Records"}};
@@ -83,10 +72,12 @@ int runRecords(const RecordsOptions& o, const Command& self) {
     query.ports = o.ports;
     query.host = o.host;
     query.receiveId = o.receive;
-    const std::string ext = o.output == "-" ? "csv" : lowerExtension(o.output);
-    if (!o.output.empty() && ext != "csv" && ext != "xlsx" && ext != "json") {
+    const std::optional<data::TableFormat> format =
+        o.output == "-" ? data::TableFormat::Csv : data::tableFormatOf(o.output);
+    if (!o.output.empty() && !format) {
         std::fprintf(stderr,
-                     "kesta-cli: %s: unknown format; name the output .csv, .xlsx or .json\n",
+                     "kesta-cli: %s: unknown format; name the output .csv, .xlsx, .json or "
+                     ".jsonl\n",
                      o.output.c_str());
         return usageError(self);
     }
@@ -113,35 +104,14 @@ int runRecords(const RecordsOptions& o, const Command& self) {
         std::fprintf(stderr, "kesta-cli: %s\n", rows.reason().c_str());
         return kExitFailure;
     }
-    const auto table = store::recordTable(*rows);
-    if (!table) {
-        std::fprintf(stderr, "kesta-cli: %s\n", table.reason().c_str());
-        return kExitFailure;
-    }
-    const data::ExportColumns columns = store::recordColumns(*table);
-    if (o.output == "-") {
-        const std::string text = data::csvText(table->file, columns);
-        return writeOutput("-", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
-                   ? kExitOk
-                   : kExitFailure;
-    }
-    if (ext == "xlsx" && table->file.recordCount() > data::kXlsxMaxRecords) {
-        std::fprintf(stderr,
-                     "kesta-cli: %zu records do not fit one sheet (at most %zu); narrow the "
-                     "query or write .csv\n",
-                     table->file.recordCount(), data::kXlsxMaxRecords);
-        return kExitFailure;
-    }
-    const Status written = ext == "csv"    ? data::writeCsv(o.output, table->file, columns)
-                           : ext == "xlsx" ? data::writeXlsx(o.output, table->file, columns)
-                                           : data::writeJson(o.output, table->file, columns);
-    if (!written) {
+    if (Status written = store::writeRecords(o.output, *format, *rows); !written) {
         std::fprintf(stderr, "kesta-cli: cannot write %s\n", written.reason().c_str());
         return kExitFailure;
     }
-    std::fprintf(stderr, "kesta-cli: %zu records written to %s\n", table->file.recordCount(),
-                 o.output.c_str());
-    return kExitOk;
+    if (o.output != "-")
+        std::fprintf(stderr, "kesta-cli: %zu %s written to %s\n", rows->size(),
+                     rows->size() == 1 ? "record" : "records", o.output.c_str());
+    return o.output == "-" ? finishOutput(kExitOk) : kExitOk;
 }
 
 extern const Command kRecords;
@@ -159,7 +129,7 @@ Runner setup(CLI::App& app) {
     app.add_option("--host", o->host, "only receives of this PC")->type_name("H");
     app.add_option("--receive", o->receive, "only the receive of this id")->type_name("ID");
     app.add_option("-o", o->output,
-                   "OUT.csv, OUT.xlsx or OUT.json; - for CSV on stdout (without -o: a summary)")
+                   "OUT.csv, .xlsx, .json or .jsonl; - for CSV on stdout (without -o: a summary)")
         ->type_name("OUT")
         ->check([](const std::string& v) { return v.empty() ? "empty output name" : ""; });
     return [o] { return runRecords(*o, kRecords); };
@@ -168,7 +138,7 @@ Runner setup(CLI::App& app) {
 const Command kRecords{
     "records",
     "records [--store URI] [--since WHEN] [--until WHEN] [--port P]... [--host H] "
-    "[--receive ID] [-o OUT.csv|.xlsx|.json|-]",
+    "[--receive ID] [-o OUT.csv|.xlsx|.json|.jsonl|-]",
     "the stored records of every receive as a table, or a summary by day and port", setup};
 const Registration kRegistration{kRecords};
 

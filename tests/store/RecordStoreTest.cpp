@@ -164,20 +164,32 @@ TEST_P(RecordStoreTest, TableHasTheSourceColumnsFirst) {
     ASSERT_TRUE(feed().ok());
     auto s = open();
     ASSERT_TRUE(s);
-    const auto table = store::recordTable(*s->records({}));
+    const auto rows = s->records({});
+    ASSERT_TRUE(rows);
+    const std::string id = std::to_string(rows->front().receiveId);
+    const std::string csv = dir.file("out.csv");
+    ASSERT_TRUE(store::writeRecords(csv, data::TableFormat::Csv, *rows));
+    EXPECT_EQ(readFileBytes(csv),
+              "received at,host,port,receive id,line,Field 1,Field 2,Field 3\r\n"
+              "2026-12-22T14:30:05,pc1,COM1," +
+                  id +
+                  ",1,0012345678905,3,\r\n"
+                  "2026-12-22T14:30:05,pc1,COM1," +
+                  id + ",2,007,12,\r\n");
+    const auto table = store::recordTable(*rows);
     ASSERT_TRUE(table);
-    const data::ExportColumns columns = store::recordColumns(*table);
-    EXPECT_EQ(columns.titles, (std::vector<std::string>{"Received at", "Host", "Port", "Receive",
-                                                        "Line", "Field 1", "Field 2", "Field 3"}));
-    ASSERT_EQ(table->file.recordCount(), 2u);
-    const auto fields = table->file.fields(1);
-    EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.end()),
-              (std::vector<std::string>{"2026-12-22T14:30:05", "pc1", "COM1",
-                                        std::to_string(s->records({})->front().receiveId), "2",
-                                        "007", "12", ""}));
     // Codes keep their digits; counts are quantities.
-    EXPECT_FALSE(columns.numeric[5]);
-    EXPECT_TRUE(columns.numeric[6]);
+    EXPECT_EQ(table->columns.numeric, (std::vector<bool>{false, true, false}));
+    // The viewer's form: the source columns are the first fields.
+    std::vector<std::string> titles;
+    const auto file = store::recordsAsDataFile(*rows, titles);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(titles, (std::vector<std::string>{"received at", "host", "port", "receive id", "line",
+                                                "Field 1", "Field 2", "Field 3"}));
+    const auto fields = file->fields(1);
+    EXPECT_EQ(
+        std::vector<std::string>(fields.begin(), fields.end()),
+        (std::vector<std::string>{"2026-12-22T14:30:05", "pc1", "COM1", id, "2", "007", "12", ""}));
 }
 
 // A store written by the first version of the schema, rows and all, as that version wrote

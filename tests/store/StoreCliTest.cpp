@@ -127,7 +127,7 @@ TEST_F(StoreCli, RecordsOfAPortAndADayAreExactlyTheArchivedOnes) {
     ASSERT_EQ(csv.status, 0) << csv.err;
     const std::string host = store::hostName();
     EXPECT_EQ(readFileBytes(dir.file("day.csv")),
-              "Received at,Host,Port,Receive,Line,Field 1,Field 2\r\n"
+              "received at,host,port,receive id,line,Field 1,Field 2\r\n"
               "2026-12-22T14:30:05," +
                   host +
                   ",COM2,2,1,0012345678905,3\r\n"
@@ -136,14 +136,13 @@ TEST_F(StoreCli, RecordsOfAPortAndADayAreExactlyTheArchivedOnes) {
                   ",COM2,2,2,\"say \"\"hi\"\"\",12\r\n"
                   "2026-12-22T23:59:59," +
                   host + ",COM2,3,1,last,7\r\n");
-    const ProgramRun json = runProgram({KESTA_CLI_PATH, "records", "--store", store, "--receive",
-                                        "4", "-o", dir.file("one.json")});
-    ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_NE(readFileBytes(dir.file("one.json"))
-                  .value_or("")
-                  .find("\"2026-12-23T00:00:00\", \"" + host +
-                        "\", \"COM2\", \"4\", \"1\", \"next day\""),
-              std::string::npos);
+    const ProgramRun jsonl = runProgram({KESTA_CLI_PATH, "records", "--store", store, "--receive",
+                                         "4", "-o", dir.file("one.jsonl")});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    EXPECT_EQ(readFileBytes(dir.file("one.jsonl")),
+              "{\"received at\": \"2026-12-23T00:00:00\", \"host\": \"" + host +
+                  "\", \"port\": \"COM2\", \"receive id\": \"4\", \"line\": 1, "
+                  "\"Field 1\": \"next day\", \"Field 2\": \"1\"}\n");
 
     const ProgramRun summary = runProgram({KESTA_CLI_PATH, "records", "--store", store});
     ASSERT_EQ(summary.status, 0) << summary.err;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -26,11 +28,30 @@ std::mutex& feedTurn() {
     return m;
 }
 
-// The list of files a store confirmed: one "NAME SIZE" a line, in the archive folder.
+// "$XDG_DATA_HOME/kesta/feed" ("~/.local/share/kesta/feed" when it is unset), beside the
+// default store and archive.
+std::string listFolder() {
+    const char* state = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return base + "/kesta/feed";
+}
+
+// The list of the files of one archive folder a store confirmed for one host: one
+// "NAME SIZE" a line, in a file of listFolder() named by a hash of the three.
 class FedList {
 public:
-    FedList(const std::string& folder, const std::string& shown, const std::string& host)
-        : path_(folder + "/.fed-" + contentHash(shown + "\n" + host).substr(0, 16)) {
+    FedList(const std::string& folder, const std::string& shown, const std::string& host) {
+        std::error_code ec;
+        const std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal();
+        const std::string where = listFolder();
+        path_ = where + "/" + contentHash(absolute + "\n" + shown + "\n" + host).substr(0, 24);
+        std::filesystem::create_directories(where, ec);
         std::ifstream in(path_);
         std::string line;
         while (std::getline(in, line)) known_.insert(line);

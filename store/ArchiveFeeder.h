@@ -5,10 +5,10 @@
 // moment leaves the file either in whole or not at all, and the next feed takes it; a file fed
 // twice is found in the store and adds nothing.
 //
-// Beside the archive a small list (".fed-..." per store) remembers the files the store has
-// confirmed, so that a start does not read every old file again, and so that the number of
-// receives waiting for a store that cannot be reached is known. The store stays the judge: a
-// file missing from the list is checked against it.
+// A small list ($XDG_DATA_HOME/kesta/feed, one per archive folder, store and host) remembers the
+// files the store has confirmed, so that a start does not read every old file again, and so that
+// the number of receives waiting for a store that cannot be reached is known. The store stays the
+// judge: a file missing from the list is checked against it.
 
 #include <cstdint>
 #include <string>

@@ -48,9 +48,8 @@ TEST_P(RecordStoreTest, EveryArchiveFileGoesInOnceWithWhereItCameFrom) {
     EXPECT_EQ(first.added, 4);
     EXPECT_EQ(first.records, 6);
 
-    // Fed again (the list beside the archive gone too): nothing doubles.
-    for (const auto& e : std::filesystem::directory_iterator(archive()))
-        if (e.path().filename().string().starts_with(".fed-")) std::filesystem::remove(e.path());
+    // Fed again, the feed's lists gone too: nothing doubles.
+    std::filesystem::remove_all(std::string(std::getenv("XDG_DATA_HOME")) + "/kesta/feed");
     const store::FeedReport again = feed();
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.added, 0);

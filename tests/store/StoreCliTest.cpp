@@ -23,6 +23,7 @@ struct CliRun {
 
 class StoreCli : public ::testing::Test {
 protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", dir.file("data-home").c_str(), 1); }
     std::string archive() const { return dir.file("received"); }
 
     // t20-peer uploads `records`; kesta-cli receives them with `extra` options.

@@ -57,6 +57,8 @@ inline std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
 class StoreOnBothBackends : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
+        // The feed's lists of this test alone.
+        ::setenv("XDG_DATA_HOME", dir.file("data-home").c_str(), 1);
         if (GetParam() == Backend::Sqlite) {
             uri = dir.file("records.sqlite");
         } else {

@@ -82,7 +82,7 @@ Result<std::string> archiveStaged(const std::string& archive, const std::string&
 
 bool sleepUnlessStopped(int ms) {
     for (int waited = 0; waited < ms && !stopRequested; waited += 100)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        link::systemClock().sleepMs(100);
     return !stopRequested;
 }
 

@@ -69,7 +69,11 @@ Result<std::string> moveIn(const std::string& folder, const std::string& from,
         const std::string to = folder + "/" + numbered(name, number, extra);
         if (!avoid.empty() && exists(folder + "/" + numbered(name, number, avoid))) continue;
         Status moved = moveNoReplace(from, to);
-        if (moved) return to;
+        if (moved) {
+            // An archive copy is the user's only, whatever made the staging file.
+            ::chmod(to.c_str(), 0600);
+            return to;
+        }
         if (exists(to)) continue;
         return Status::failure(from + ": " + moved.reason());
     }

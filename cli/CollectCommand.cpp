@@ -83,7 +83,7 @@ std::string keptText(const link::ReceiveResult& result, const data::StagedMove& 
 
 bool sleepUnlessStopped(int ms) {
     for (int waited = 0; waited < ms && !stopRequested; waited += 100)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        link::systemClock().sleepMs(100);
     return !stopRequested;
 }
 

@@ -14,11 +14,9 @@
 
 #include "cli/CliSupport.h"
 #include "cli/Command.h"
-#include "data/CsvWriter.h"
 #include "data/DataFile.h"
 #include "data/ExportColumns.h"
-#include "data/JsonWriter.h"
-#include "data/XlsxWriter.h"
+#include "data/TableWriter.h"
 
 namespace kesta::cli {
 namespace {
@@ -31,21 +29,6 @@ struct ExportOptions {
     std::string numeric;
     std::string output;
 };
-
-enum class Format { Csv, Xlsx, Json };
-
-std::optional<Format> formatOf(const std::string& path) {
-    if (path == "-") return Format::Csv;
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == "csv") return Format::Csv;
-    if (ext == "xlsx") return Format::Xlsx;
-    if (ext == "json") return Format::Json;
-    return {};
-}
 
 // One character, "tab", "none", or a character code 0-255 written in two or more digits.
 std::optional<std::uint8_t> delimiterCode(const std::string& text) {
@@ -74,11 +57,12 @@ int runExport(const ExportOptions& o, const Command& self) {
                      o.output.c_str());
         return kExitFailure;
     }
-    const std::optional<Format> format = formatOf(o.output);
+    const std::optional<data::TableFormat> format =
+        o.output == "-" ? data::TableFormat::Csv : data::tableFormatOf(o.output);
     if (!format) {
-        std::fprintf(stderr,
-                     "kesta-cli: %s: unknown format; name the output .csv, .xlsx or .json\n",
-                     o.output.c_str());
+        std::fprintf(
+            stderr, "kesta-cli: %s: unknown format; name the output .csv, .xlsx, .json or .jsonl\n",
+            o.output.c_str());
         return usageError(self);
     }
     data::FieldDelimiters delimiters{',', 0};  // a new design's
@@ -110,21 +94,7 @@ int runExport(const ExportOptions& o, const Command& self) {
         return usageError(self);
     }
 
-    Status written;
-    switch (*format) {
-        case Format::Csv:
-            if (o.output == "-") {
-                const std::string text = data::csvText(*file, *columns);
-                return writeOutput(
-                           "-", {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()})
-                           ? kExitOk
-                           : kExitFailure;
-            }
-            written = data::writeCsv(o.output, *file, *columns);
-            break;
-        case Format::Xlsx: written = data::writeXlsx(o.output, *file, *columns); break;
-        case Format::Json: written = data::writeJson(o.output, *file, *columns); break;
-    }
+    const Status written = data::writeTable(o.output, *format, *file, *columns);
     if (!written) {
         std::fprintf(stderr, "kesta-cli: cannot write %s\n", written.reason().c_str());
         return kExitFailure;

@@ -52,6 +52,7 @@ ExportColumns exportColumns(const DataFile& file, const std::vector<std::string>
     for (std::size_t c = 0; c < count; ++c) {
         const bool named = c < userNumeric.size() && userNumeric[c];
         columns.numeric.push_back(named || (seen[c] && quantities[c]));
+        columns.marked.push_back(named);
     }
     return columns;
 }

@@ -12,9 +12,20 @@
 
 namespace kesta::data {
 
+// The source columns a table of several data files starts with: where each record came from.
+inline constexpr const char* kFileColumn = "file";
+inline constexpr const char* kLineColumn = "line";  // the record's line in its file
+inline constexpr const char* kPortColumn = "port";
+inline constexpr const char* kReceivedAtColumn = "received at";
+
 struct ExportColumns {
-    std::vector<std::string> titles;  // one per column, UTF-8
-    std::vector<bool> numeric;        // same length: values that are numbers go out as numbers
+    std::vector<std::string> sources;  // titles of the source columns before the fields
+    std::vector<std::string> titles;   // one per field column, UTF-8
+    // Same length: values that are numbers go out as numbers. `numeric` (XLSX) holds the
+    // columns the user marked and those of quantities; `marked` (JSON) the user's alone, so
+    // that a script gets numbers only where it asked for them.
+    std::vector<bool> numeric;
+    std::vector<bool> marked;
 };
 
 // A quantity: a decimal number, an optional minus, at most 6 digits before the point and no

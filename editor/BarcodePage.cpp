@@ -82,7 +82,7 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
             symbologies->addWidget(button, row, column + 1);
         }
     }
-    negative_ = new QCheckBox(fromBytes(optionLabel(kNegativeBarcode)), this);
+    negative_ = new QCheckBox(buttonText(optionLabel(kNegativeBarcode)), this);
     negative_->setObjectName("negativeBox");
     negative_->setChecked(v.negative);
 

@@ -12,6 +12,7 @@
 #include "editor/EditText.h"
 #include "editor/PageWidgets.h"
 #include "template/TextSlot.h"
+#include "ui/qt/LabelText.h"
 
 namespace kesta::editor {
 
@@ -41,11 +42,14 @@ PageEditorDialog::PageEditorDialog(ApplicationTemplate& tpl, PageId page, QWidge
 
     auto* grid = new QGridLayout;
     for (int r = 1; r <= info_.rowsShown; ++r) {
-        auto* label = new QLabel(fromBytes(info_.label(r)));
-        label->setObjectName(QStringLiteral("label%1").arg(r));
-        label->setTextFormat(Qt::PlainText);
         auto* edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("row%1").arg(r));
+        // A page's text ("5. Set Date & Time") is shown as it is; the label is its row's
+        // buddy, where Qt would take a lone "&" for a mnemonic.
+        auto* label = new QLabel(ui::literalLabel(fromBytes(info_.label(r))));
+        label->setObjectName(QStringLiteral("label%1").arg(r));
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(edit);
         edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) *
                               (static_cast<int>(visible) + 2));
         grid->addWidget(label, r - 1, 0);

@@ -19,12 +19,13 @@
 #include "editor/EditText.h"
 #include "editor/FieldLabels.h"
 #include "template/CodeLists.h"
+#include "ui/qt/LabelText.h"
 
 namespace kesta::editor {
 
-// The text of a button label: a lone '&' marks a shortcut key in Qt, so it is doubled.
+// The text of a button label from a code list, shown as it is (ui/qt/LabelText.h).
 inline QString buttonText(std::string_view label) {
-    return fromBytes(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+    return ui::literalLabel(fromBytes(label));
 }
 
 inline QComboBox* makeList(QWidget* parent, const QString& name, codes::Labels entries) {

@@ -87,9 +87,8 @@ StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(co
     auto* grid = new QGridLayout(pages);
     for (int i = 0; i < kPageCount; ++i) {
         const PageInfo& info = pageTable()[static_cast<std::size_t>(i)];
-        // "&&" shows the ampersand of "Memory & Battery..." instead of making a mnemonic.
-        const QString caption = fromBytes(kButtonCaptions[static_cast<std::size_t>(i)]);
-        auto* button = new QPushButton(QString(caption).replace(QLatin1Char('&'), "&&"));
+        // The ampersand of "Memory & Battery..." is shown, not taken for a mnemonic.
+        auto* button = new QPushButton(buttonText(kButtonCaptions[static_cast<std::size_t>(i)]));
         button->setObjectName(fromBytes(info.resourceName) + QStringLiteral("Button"));
         button->setAutoDefault(false);
         grid->addWidget(button, i % kButtonsPerColumn, i / kButtonsPerColumn);

@@ -13,7 +13,7 @@ TelepenDialog::TelepenDialog(BarcodeSettings& block, QWidget* parent)
     : QDialog(parent), block_(block) {
     setObjectName("TelepenDlg");
     setWindowTitle("Telepen Parameters");
-    original_ = new QRadioButton(fromBytes(symbologyLabel(kTelepenOriginal)), this);
+    original_ = new QRadioButton(buttonText(symbologyLabel(kTelepenOriginal)), this);
     original_->setObjectName("telepenOriginal");
     auto* aim = new QRadioButton("AIM Telepen", this);
     aim->setObjectName("telepenAim");

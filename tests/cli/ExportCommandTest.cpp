@@ -141,7 +141,7 @@ TEST(CliExport, MistakesAreNamedAndNothingIsWritten) {
         {{"export", data, "-o", dir.file("out.xls")},
          2,
          "kesta-cli: " + dir.file("out.xls") +
-             ": unknown format; name the output .csv, .xlsx or .json"},
+             ": unknown format; name the output .csv, .xlsx, .json or .jsonl"},
         {{"export", dir.file("NONE.TXT"), "-o", dir.file("out.csv")},
          1,
          "kesta-cli: cannot read " + dir.file("NONE.TXT") + ": No such file or directory"},

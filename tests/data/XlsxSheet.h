@@ -40,16 +40,19 @@ inline std::map<std::string, SheetCell> readSheet(const std::string& xlsx) {
         strings.push_back(xmlText((*it)[1]));
     std::map<std::string, SheetCell> cells;
     const std::string sheet = xlsxPart(xlsx, "xl/worksheets/sheet1.xml");
+    // Number cells and shared strings carry <v>; inline strings (written in constant-memory
+    // mode) carry <is><t>.
     const std::regex c(
-        "<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?(?: t=\"([a-z]+)\")?>"
-        "<v>([^<]*)</v></c>");
+        "<c r=\"([A-Z]+[0-9]+)\"(?: s=\"([0-9]+)\")?(?: t=\"([a-zA-Z]+)\")?>"
+        "(?:<v>([^<]*)</v>|<is><t(?: xml:space=\"preserve\")?>([^<]*)</t></is>)</c>");
     for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), c);
          it != std::sregex_iterator(); ++it) {
         SheetCell cell;
         cell.style = (*it)[2].matched ? std::stoi((*it)[2]) : 0;
-        cell.text = (*it)[3] == "s";
-        cell.value = (*it)[4];
-        if (cell.text) cell.value = strings.at(std::stoul(cell.value));
+        const std::string type = (*it)[3];
+        cell.text = type == "s" || type == "inlineStr";
+        cell.value = type == "inlineStr" ? xmlText((*it)[5]) : std::string((*it)[4]);
+        if (type == "s") cell.value = strings.at(std::stoul(cell.value));
         cells[(*it)[1]] = cell;
     }
     return cells;

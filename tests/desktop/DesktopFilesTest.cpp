@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QMimeDatabase>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "tests/desktop/MimeHome.h"
@@ -44,6 +46,52 @@ TEST(Metainfo, ValidatesAndNamesTheEntryAndTheFileType) {
          {"<id>org.kesta.kesta</id>", "<launchable type=\"desktop-id\">org.kesta.kesta.desktop<",
           "<mediatype>application/x-kesta-template</mediatype>", "<binary>kesta</binary>"})
         EXPECT_NE(info.find(part), std::string::npos) << part;
+}
+
+// A PNG's width and height, from its IHDR chunk (big-endian, at bytes 16 and 20).
+std::pair<unsigned, unsigned> pngSize(const std::string& path) {
+    const std::string bytes = readText(path).substr(0, 24);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto at = [&](std::size_t i) {
+        unsigned value = 0;
+        for (std::size_t k = i; k < i + 4; ++k) value = value << 8 | std::uint8_t(bytes[k]);
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
+// What the software centres show beside the program: the licence, the homepage the package
+// names too, and screenshots, each a picture of the user guide (docs/images) published under
+// the homepage, with its caption and the picture's own size.
+TEST(Metainfo, ShowsTheGuidesPicturesUnderTheHomepage) {
+    const std::string info = readText(kMetainfo);
+    for (const char* part :
+         {"<project_license>MIT</project_license>", "<metadata_license>CC0-1.0</metadata_license>",
+          "<url type=\"homepage\">" KESTA_HOMEPAGE "</url>", "<developer id=\"org.kesta\">",
+          "<screenshot type=\"default\">"})
+        EXPECT_NE(info.find(part), std::string::npos) << part;
+
+    const std::regex shot(
+        R"re(<screenshot[^>]*>\s*<caption>([^<]+)</caption>\s*)re"
+        R"re(<image type="source" width="(\d+)" height="(\d+)">([^<]+)</image>\s*</screenshot>)re");
+    const std::string base = KESTA_HOMEPAGE "docs/images/";
+    int shots = 0;
+    for (std::sregex_iterator m(info.begin(), info.end(), shot), end; m != end; ++m, ++shots) {
+        const std::string url = (*m)[4];
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.substr(0, base.size()), base);
+        const auto [width, height] =
+            pngSize(KESTA_SOURCE "/docs/images/" + url.substr(base.size()));
+        EXPECT_EQ(std::to_string(width), (*m)[2]);
+        EXPECT_EQ(std::to_string(height), (*m)[3]);
+    }
+    EXPECT_GE(shots, 3);
+    // Every screenshot was matched: none without a caption or with a picture elsewhere.
+    std::size_t opened = 0;
+    for (std::size_t at = info.find("<screenshot"); at != std::string::npos;
+         at = info.find("<screenshot", at + 1))
+        opened += info.compare(at, 12, "<screenshots") != 0;
+    EXPECT_EQ(opened, std::size_t(shots));
 }
 
 TEST(DesignFileType, IsKnownByNameAndBySignature) {

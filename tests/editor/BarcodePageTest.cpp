@@ -6,6 +6,7 @@
 
 #include "PageFixture.h"
 #include "editor/BarcodePage.h"
+#include "tests/support/ShownText.h"
 
 using namespace kesta;
 using namespace kesta::editor;
@@ -54,7 +55,7 @@ TEST_F(BarcodePageTest, ApplyWritesListsAndBoxes) {
     EXPECT_EQ(list(&page, "scanModeList")->currentText(), "Laser");
     EXPECT_EQ(list(&page, "readRedundancyList")->currentText(), "None");
     EXPECT_TRUE(button(&page, "enable_0_7")->isChecked());
-    EXPECT_EQ(button(&page, "enable_1_0")->text(), "EAN13  &&  UPCA");
+    EXPECT_EQ(test::shownText(button(&page, "enable_1_0")), "EAN13  &  UPCA");
     list(&page, "scanModeList")->setCurrentIndex(1);        // Continuous
     list(&page, "readRedundancyList")->setCurrentIndex(3);  // Three times
     button(&page, "enable_0_7")->click();                   // Code 39 off

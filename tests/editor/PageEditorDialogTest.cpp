@@ -9,11 +9,13 @@
 #include "editor/PageEditorDialog.h"
 #include "template/PageTable.h"
 #include "template/TextSlot.h"
+#include "tests/support/ShownText.h"
 
 namespace kesta::editor {
 namespace {
 
 using test::find;
+using test::shownText;
 
 std::string row(const ApplicationTemplate& t, PageId id, int r) {
     return std::string(slotText(pageRow(t, id, r), static_cast<std::size_t>(pageInfo(id).width)));
@@ -25,6 +27,7 @@ TEST(PageEditorDialog, EveryEditorShowsItsPage) {
     for (const PageInfo& info : pageTable()) {
         SCOPED_TRACE(std::string(info.resourceName));
         PageEditorDialog d(t, info.id);
+        d.show();  // the labels get their buddies and letters
         EXPECT_EQ(d.objectName().toStdString(), info.resourceName);
         EXPECT_EQ(d.windowTitle().toStdString(), info.editorTitle);
         EXPECT_TRUE(d.font().fixedPitch());
@@ -34,9 +37,35 @@ TEST(PageEditorDialog, EveryEditorShowsItsPage) {
             auto* label = find<QLabel>(&d, QString("label%1").arg(r));
             ASSERT_TRUE(edit && label);
             EXPECT_EQ(edit->text().toStdString(), row(t, info.id, r));
-            EXPECT_EQ(label->text().toStdString(), info.label(r));
+            EXPECT_EQ(shownText(label).toStdString(), info.label(r));
+            EXPECT_EQ(label->buddy(), edit);
         }
         EXPECT_EQ(d.findChild<QLineEdit*>(QString("row%1").arg(info.rowsShown + 1)), nullptr);
+    }
+}
+
+TEST(PageEditorDialog, AnAmpersandOfAPageIsShownAndMarksNoLetter) {
+    ApplicationTemplate t{};
+    newTemplate(t);
+    const struct {
+        PageId page;
+        const char* label;
+        int row;
+        const char* shown;
+        Qt::Key letter;
+    } cases[] = {
+        {PageId::UtilityMenu, "label5", 5, "5. Set Date & Time  ", Qt::Key_5},
+        {PageId::UtilityMenu, "label7", 7, "7. Memory & Battery ", Qt::Key_7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PageEditorDialog d(t, c.page);
+        d.show();
+        auto* label = find<QLabel>(&d, c.label);
+        EXPECT_EQ(shownText(label).toStdString(), c.shown);
+        // Its letter, given by the dialog, is the row's first: "5", never the blank after "&".
+        EXPECT_EQ(QKeySequence::mnemonic(label->text()), QKeySequence(Qt::ALT | c.letter));
+        EXPECT_EQ(label->buddy(), find<QLineEdit>(&d, QString("row%1").arg(c.row)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "PageFixture.h"
 #include "editor/KeyboardWedgeDialog.h"
 #include "editor/SettingsPage.h"
+#include "tests/support/ShownText.h"
 
 using namespace kesta;
 using namespace kesta::editor;
@@ -48,7 +49,7 @@ TEST_F(SettingsPageTest, ChecksAndListsStoreTheirBytes) {
     SettingsPage page(context);
     QAbstractButton* downloadProgram = button(&page, "securityCheck5");
     EXPECT_EQ(downloadProgram->text(), "Download Program");
-    EXPECT_EQ(button(&page, "securityCheck4")->text(), "Set Date && Time");  // shown with one &
+    EXPECT_EQ(test::shownText(button(&page, "securityCheck4")), "Set Date & Time");
     downloadProgram->click();
     button(&page, "settingCheck6")->click();
     EXPECT_EQ(list(&page, "transmissionSpeedList")->itemText(4), "9600 bps");

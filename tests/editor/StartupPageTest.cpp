@@ -8,6 +8,7 @@
 #include "EditorTestSupport.h"
 #include "editor/StartupPage.h"
 #include "template/PageTable.h"
+#include "tests/support/ShownText.h"
 
 namespace kesta::editor {
 namespace {
@@ -158,7 +159,8 @@ TEST_F(StartupPageTest, EighteenButtonsInThreeColumnsOfSix) {
     }
     EXPECT_EQ(page->findChildren<QPushButton*>().size(), kPageCount);
     // Shown with its ampersand, not as a mnemonic.
-    EXPECT_EQ(find<QPushButton>(page.get(), "MemoryPageDlgButton")->text(), "Memory && Battery...");
+    EXPECT_EQ(test::shownText(find<QPushButton>(page.get(), "MemoryPageDlgButton")),
+              "Memory & Battery...");
 }
 
 TEST_F(StartupPageTest, ButtonOpensItsPageEditor) {

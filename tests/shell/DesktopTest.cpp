@@ -18,6 +18,7 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/CaptionedDesign.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/TempDir.h"
 
 namespace kesta::test {
@@ -155,6 +156,30 @@ TEST_F(DesktopCommands, OpenRecentListsTheDesignsUsedLastAfterOpen) {
     EXPECT_EQ(window.sheetOpenings, 1);
     EXPECT_TRUE(prompter.calls.empty());
     EXPECT_EQ(recentEntries().at(0), QStringLiteral("&1 a&&b.ATX  (%1)").arg(folder));
+}
+
+TEST_F(DesktopCommands, OpenRecentShowsNamesAndFoldersAsTheyAre) {
+    // An "&" in a file or folder name is no mnemonic; the entry's number is.
+    std::filesystem::create_directory(dir.file("R&D"));
+    const struct {
+        const char* file;
+        const char* shown;
+    } cases[] = {
+        {"a&b.ATX", "a&b.ATX  (%1)"},
+        {"R&D/&&.ATX", "&&.ATX  (%1/R&D)"},
+        {"R&D/x & y.ATX", "x & y.ATX  (%1/R&D)"},
+    };
+    const QString folder = QDir::toNativeSeparators(q(dir.path()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompter.files = {design(c.file, "A")};
+        window.runCommand(CommandId::Open);
+        emit window.contextMenu().aboutToShow();
+        QAction* first = window.recentMenu().actions().at(0);
+        EXPECT_EQ(shownEntries(&window.recentMenu()).at(0),
+                  QStringLiteral("1 ") + QString::fromUtf8(c.shown).arg(folder));
+        EXPECT_EQ(QKeySequence::mnemonic(first->text()), QKeySequence(Qt::ALT | Qt::Key_1));
+    }
 }
 
 TEST_F(DesktopCommands, OpenRecentAsksTheSaveQuestionOfOpenFirst) {

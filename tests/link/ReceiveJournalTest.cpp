@@ -48,8 +48,12 @@ TEST(ReceiveJournal, RecoveryKeepsTheAnsweredRecordsAndSetsTheTailAside) {
         std::uint32_t unconfirmed;  // records counted as set aside
     };
     const std::vector<Case> cases = {
-        {"killed between a record's write and its ACK", "R1\r\nR2\r\nR3\r\n", {2, 8}, kTwo,
-         "R3\r\n", 1},
+        {"killed between a record's write and its ACK",
+         "R1\r\nR2\r\nR3\r\n",
+         {2, 8},
+         kTwo,
+         "R3\r\n",
+         1},
         {"killed after the ACK was counted", kTwo, {2, 8}, kTwo, "", 0},
         {"killed in the middle of a record's write", "R1\r\nR2\r\nR", {2, 8}, kTwo, "R", 1},
         {"killed before the first record's ACK", "R1\r\n", {0, 0}, "-", "R1\r\n", 1},

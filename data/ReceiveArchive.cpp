@@ -25,8 +25,9 @@ bool isPlainChar(char c) {
            c == '.';
 }
 
-// Makes `folder` and its parents; new folders are the user's only.
-Status makeFolders(const std::string& folder) {
+}  // namespace
+
+Status makePrivateFolders(const std::string& folder) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) return {};
     std::string partial;
@@ -35,13 +36,17 @@ Status makeFolders(const std::string& folder) {
         pos = folder.find('/', pos + 1);
         partial = folder.substr(0, pos);
         if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(partial.c_str(), 0700) == 0)
+            syncFolderOf(partial);
+        else if (errno != EEXIST)
             return Status::failure(partial + ": " + std::strerror(errno));
     }
     if (!std::filesystem::is_directory(folder, ec))
         return Status::failure(folder + ": " + std::strerror(ENOTDIR));
     return {};
 }
+
+namespace {
 
 std::string withNumber(const std::string& name, int number) {
     if (number == 1) return name;
@@ -88,7 +93,7 @@ std::string archiveFileName(const std::tm& ended, std::string_view port) {
 
 Result<std::string> keepInArchive(const std::string& folder, std::span<const std::uint8_t> records,
                                   const std::tm& ended, std::string_view port) {
-    if (Status made = makeFolders(folder); !made) return made;
+    if (Status made = makePrivateFolders(folder); !made) return made;
     const std::string name = archiveFileName(ended, port);
     // The name is taken with O_EXCL, so that two receives never write the same copy; the
     // atomic writer then puts the records in its place.

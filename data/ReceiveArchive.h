@@ -20,6 +20,10 @@ namespace kesta::data {
 // an absolute path).
 std::string defaultArchiveFolder();
 
+// Makes `folder` and its missing parents for the user only (0700); a folder that exists keeps
+// its mode (a shared folder is the user's choice). The failure names the folder.
+Status makePrivateFolders(const std::string& folder);
+
 // A local date and time (month 1-12) as the archive names take it.
 std::tm archiveTime(int year, int month, int day, int hour, int minute, int second);
 

@@ -61,18 +61,29 @@ TEST_P(FeedTest, KilledAtRandomMomentsNoRowIsDoubledOrLost) {
     }
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started);
-    int killed = 0;
+    int killed = 0, midway = 0;
     for (int round = 0; round < 12; ++round) {
         ChildProcess feeder(sync());
         ASSERT_TRUE(feeder.running()) << feeder.error();
-        std::uniform_int_distribution<long> moment(0, span.count());
+        // Early in what is left of the feed, so that most kills land while it works.
+        std::uniform_int_distribution<long> moment(0, span.count() / 4);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         feeder.signal(SIGKILL);
         const auto status = feeder.wait(kWaitMs);
         ASSERT_TRUE(status);
         if (*status == 128 + SIGKILL) ++killed;
+        // Whatever the moment, each file is in whole or not at all.
+        auto s = open();
+        ASSERT_TRUE(s);
+        const auto stored = storedFiles(*s);
+        for (const auto& [name, bytes] : stored) {
+            ASSERT_TRUE(files.count(name)) << name;
+            EXPECT_EQ(bytes, files.at(name)) << name << " after round " << round;
+        }
+        if (!stored.empty() && stored.size() < files.size()) ++midway;
     }
     EXPECT_GT(killed, 0) << "every feed ended before its kill";
+    std::printf("%d of 12 feeds killed, %d left the store part-way\n", killed, midway);
     ChildProcess last(sync());
     ASSERT_EQ(last.wait(kWaitMs), 0) << readFileBytes(dir.file("sync.err")).value_or("");
     auto s = open();

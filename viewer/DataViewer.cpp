@@ -47,6 +47,26 @@ protected:
     }
 };
 
+// The records: Tab and Shift+Tab go on to the window's next control as everywhere else;
+// Ctrl+Tab and Ctrl+Shift+Tab step from cell to cell (arrows do too).
+class RecordsTable : public QTableView {
+public:
+    explicit RecordsTable(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        const bool back = event->key() == Qt::Key_Backtab ||
+                          (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier);
+        if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+            const QModelIndex next = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
+            if (next.isValid()) setCurrentIndex(next);
+            return event->accept();
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
 }  // namespace
 
 std::string dataFilePattern(const std::string& fileName) {
@@ -96,7 +116,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
         QStringLiteral("QLabel { background: #fff3cd; color: #533f03; padding: 4px; border: 1px "
                        "solid #e0c96b; }"));
     warnings_->hide();
-    table_ = new QTableView(this);
+    table_ = new RecordsTable(this);
     table_->setObjectName(QStringLiteral("RECORDS"));
     table_->setModel(&model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -148,6 +168,15 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     layout->addWidget(status_);
     layout->addLayout(buttons);
     showCount();
+}
+
+void DataViewer::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, unless a control took it first (the column name's editor).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimiters) {

@@ -71,6 +71,9 @@ public:
     // Names the columns by form `form`'s input-line prompts (the column menu's entry).
     void nameColumnsFromForm(int form);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void exportAs(const char* kind);
     void showCount();

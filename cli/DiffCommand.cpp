@@ -32,7 +32,9 @@ std::optional<text::DesignFile> loadDesign(const std::string& path) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes = *read;
-    if (!text::looksLikeTemplateFile(bytes)) {
+    // An empty file, or one named .ATX, is read as a template file: an empty or short one is
+    // then "Format mismatch !!!" as Open has it, never the new design an empty text builds.
+    if (!bytes.empty() && !text::looksLikeTemplateFile(bytes) && !text::hasTemplateFileName(path)) {
         const std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         text::BuildResult built = text::buildDesign(source);
         for (const text::TextError& e : built.errors)

@@ -179,6 +179,16 @@ IoResult PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
+bool PosixSerialPort::drain() {
+    if (fd_ < 0 || vanished_) return false;
+    while (::tcdrain(fd_) != 0) {
+        if (errno == EINTR) continue;
+        vanished_ = true;  // EIO: the device went away
+        return false;
+    }
+    return true;
+}
+
 IoResult PosixSerialPort::read(std::uint8_t* buffer, std::size_t max) {
     IoResult result;
     if (fd_ < 0 || vanished_ || max == 0) {

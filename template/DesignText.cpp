@@ -281,6 +281,13 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
     return bytes;
 }
 
+bool hasTemplateFileName(std::string_view path) {
+    if (path.size() < 4) return false;
+    const std::string_view end = path.substr(path.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'a' && (end[2] | 0x20) == 't' &&
+           (end[3] | 0x20) == 'x';
+}
+
 bool looksLikeTemplateFile(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 4 && std::memcmp(bytes.data(), "T2x-", 4) == 0;
 }

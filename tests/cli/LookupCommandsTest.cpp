@@ -249,50 +249,51 @@ TEST_F(LookupCommands, CheckReportsEveryFindingOfBothFilesInTheDesignCheckForm) 
         runCli({"check", design, "--lookup", "1=" + fixed, "--lookup", "2=" + delimited});
     EXPECT_EQ(run.status, 1);
     const std::string d = design + ": ";
-    EXPECT_EQ(run.out,
-              (std::vector<std::string>{
-                  d + fixed +
-                      ":2: error: the line is 19 characters long, but the members of "
-                      "lookup file 1 are 20",
-                  d + fixed +
-                      ":3: error: the key \"A100\" is already the key of line 1: the "
-                      "terminal finds only one of the two members",
-                  d + fixed +
-                      ":4: warning: the line ends with LF alone, the lines before it "
-                      "with CR LF: mixed line ends come from pieced-together files, so "
-                      "check that no member was split or joined; save the file with CR "
-                      "LF line ends",
-                  d + fixed +
-                      ":4: error: byte 0x09 (character 10) is not a character the "
-                      "terminal can show",
-                  d + fixed +
-                      ":4: error: the key (field 1) is empty: the terminal cannot find "
-                      "this member by it",
-                  d + fixed +
-                      ":5: error: the line is 254 bytes long, more than the 253 the "
-                      "terminal takes in one line",
-                  d + fixed +
-                      ":5: error: the line is 254 characters long, but the members of "
-                      "lookup file 1 are 20",
-                  d + delimited +
-                      ":2: error: the line has 2 fields separated by \",\", but "
-                      "lookup file 2 has 3",
-                  d + delimited + ":3: error: field 2 is 16 characters long, but holds at most 12",
-                  d + delimited + ":3: error: field 3 is 4 characters long, but holds at most 3",
-                  d + delimited +
-                      ":4: warning: the line holds text in UTF-8, which the terminal "
-                      "shows as other characters (it takes one byte per character, "
-                      "in Latin-1); kesta-cli lookup-build writes Latin-1",
-                  d + delimited +
-                      ":4: error: the key \"A100\" is already the key of line 1: the "
-                      "terminal finds only one of the two members",
-                  d + delimited +
-                      ":5: error: the key (field 1) is empty: the terminal cannot "
-                      "find this member by it",
-                  d + delimited +
-                      ":6: error: byte 0x01 (character 6) is not a character the "
-                      "terminal can show",
-              }));
+    EXPECT_EQ(
+        run.out,
+        (std::vector<std::string>{
+            d + fixed +
+                ":2: error: the line is 19 characters long, but the members of "
+                "lookup file 1 are 20 [K207]",
+            d + fixed +
+                ":3: error: the key \"A100\" is already the key of line 1: the "
+                "terminal finds only one of the two members [K211]",
+            d + fixed +
+                ":4: warning: the line ends with LF alone, the lines before it "
+                "with CR LF: mixed line ends come from pieced-together files, so "
+                "check that no member was split or joined; save the file with CR "
+                "LF line ends [K203]",
+            d + fixed +
+                ":4: error: byte 0x09 (character 10) is not a character the "
+                "terminal can show [K205]",
+            d + fixed +
+                ":4: error: the key (field 1) is empty: the terminal cannot find "
+                "this member by it [K210]",
+            d + fixed +
+                ":5: error: the line is 254 bytes long, more than the 253 the "
+                "terminal takes in one line [K204]",
+            d + fixed +
+                ":5: error: the line is 254 characters long, but the members of "
+                "lookup file 1 are 20 [K207]",
+            d + delimited +
+                ":2: error: the line has 2 fields separated by \",\", but "
+                "lookup file 2 has 3 [K208]",
+            d + delimited + ":3: error: field 2 is 16 characters long, but holds at most 12 [K209]",
+            d + delimited + ":3: error: field 3 is 4 characters long, but holds at most 3 [K209]",
+            d + delimited +
+                ":4: warning: the line holds text in UTF-8, which the terminal "
+                "shows as other characters (it takes one byte per character, "
+                "in Latin-1); kesta-cli lookup-build writes Latin-1 [K206]",
+            d + delimited +
+                ":4: error: the key \"A100\" is already the key of line 1: the "
+                "terminal finds only one of the two members [K211]",
+            d + delimited +
+                ":5: error: the key (field 1) is empty: the terminal cannot "
+                "find this member by it [K210]",
+            d + delimited +
+                ":6: error: byte 0x01 (character 6) is not a character the "
+                "terminal can show [K205]",
+        }));
 }
 
 TEST_F(LookupCommands, CheckExitStatusesFollowTheDesignCheck) {

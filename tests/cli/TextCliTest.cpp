@@ -126,6 +126,16 @@ TEST(CliDiff, PrintsTheChangeAndNothingElse) {
     EXPECT_EQ(r.out, "form 1 line 3: max length 5 -> 8\n");
     r = cli({"diff", dir.file("BEFORE.ATX"), dir.file("gone.ATX")});
     EXPECT_EQ(r.status, 2);
+    // An empty or short file is no design, as Open and dump have it, not an empty text.
+    writeText(dir.file("empty.ATX"), "");
+    writeText(dir.file("empty"), "");
+    writeText(dir.file("short.ATX"), "T2x");
+    for (const char* name : {"empty.ATX", "empty", "short.ATX"}) {
+        r = cli({"diff", dir.file(name), dir.file("BEFORE.ATX")});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err, "kesta-cli: " + dir.file(name) + ": Format mismatch !!!\n");
+        EXPECT_EQ(r.out, "");
+    }
     writeText(dir.file("broken.toml"), "start = \"menu 3\"\n");
     r = cli({"diff", dir.file("broken.toml"), dir.file("BEFORE.ATX")});
     EXPECT_EQ(r.status, 2);

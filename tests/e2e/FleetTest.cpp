@@ -276,7 +276,8 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
     EXPECT_EQ(next->wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
     EXPECT_NE(readFileBytes(dir.file("cli.err"))
                   .value_or("")
-                  .find("kesta-cli: records left by an earlier run kept in " + archive + "/"),
+                  .find("kesta-cli: " + one.device + ": 3 records left by an earlier run kept in " +
+                        archive + "/"),
               std::string::npos);
     EXPECT_EQ(archived(), (std::vector<std::string>{taken, "R;1\r\nR;2\r\nR;3\r\nR;4\r\nR;5\r\n"}));
     stopTerminals();

@@ -463,3 +463,38 @@ TEST(DesignText, EveryErrorIsReportedInTheOrderOfTheText) {
     EXPECT_EQ(r.errors[1].line, 4);
     EXPECT_EQ(r.errors[2].line, 6);
 }
+
+// Keys of many dotted parts and deep nesting are refused before the parser sees them: a
+// header of 40,000 parts used to end the program. What a design needs still reads.
+TEST(DesignText, DeepKeysAndNestingAreRefusedWithTheirPlace) {
+    auto many = [](int n, const std::string& part, const std::string& sep) {
+        std::string out = part;
+        for (int i = 1; i < n; ++i) out += sep + part;
+        return out;
+    };
+    struct Case {
+        std::string text;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"[" + many(40000, "a", ".") + "]\n", 1, 33},
+        {"start = \"form 1\"\n[[" + many(17, "\"q\"", " . ") + "]]\n", 2, 97},
+        {"x." + many(40000, "b", ".") + " = 1\n", 1, 32},
+        {"x = " + std::string(40000, '[') + std::string(40000, ']') + "\n", 1, 21},
+        {"x = " + many(40000, "{a=", "") + "1" + std::string(40000, '}') + "\n", 1, 53},
+    };
+    for (const Case& c : cases) {
+        const text::BuildResult r = text::buildDesign(c.text);
+        ASSERT_EQ(r.errors.size(), 1u) << c.text.substr(0, 40);
+        EXPECT_TRUE(r.bytes.empty());
+        EXPECT_EQ(r.errors[0].line, c.line) << c.text.substr(0, 40);
+        EXPECT_EQ(r.errors[0].column, c.column) << c.text.substr(0, 40);
+    }
+    // Dots and brackets inside strings and comments are no keys or lists.
+    const text::BuildResult fine = text::buildDesign(
+        "# [[[[[[[[[[[[[[[[[[[[ a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r\n"
+        "password = \"1.2.3.4.5\"\n"
+        "[pages]\nwelcome = [\"[[[[[[.[[[[[[[[\", '''{{{{{{{{{{{{{{{''']\n"
+        "[barcode.code39_parameters]\nverify_checksum = true\n");
+    EXPECT_TRUE(fine.ok()) << (fine.errors.empty() ? "" : fine.errors[0].message);
+}

@@ -158,6 +158,7 @@ void LinkTransfers::receiveData(bool viaIr) {
                     data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
                     target.portName.empty() ? target.device : target.portName,
                     result.previousBytes);
+                if (kept && archived_) archived_(*kept, target);
                 if (!kept)
                     prompter_.message(
                         "No copy of the received data was kept in the archive\n" + kept.reason(),

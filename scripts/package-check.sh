@@ -41,6 +41,8 @@ for file in \
     share/metainfo/org.kesta.kesta.metainfo.xml \
     share/mime/packages/kesta.xml \
     share/bash-completion/completions/kesta-cli \
+    share/bash-completion/completions/tablink \
+    share/bash-completion/completions/t20-peer \
     share/man/man1/kesta.1.gz share/man/man1/tablink.1.gz \
     share/man/man1/kesta-cli.1.gz share/man/man1/t20-peer.1.gz \
     share/icons/hicolor/scalable/apps/kesta.svg \

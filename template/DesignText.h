@@ -1,8 +1,10 @@
 #pragma once
 // The text form of a design: TOML in the editor's own words (template/TEXT.md), made from a
-// .ATX file's bytes and built back into exactly those bytes. What the editor's terms do not
-// hold (bytes behind a text's terminator, run-time bytes, bytes no editor writes, a file of
-// another length) goes into a final [residue] table, so build(text(F)) == F for every file.
+// .ATX file's bytes and built back into exactly those bytes. The run-time and derived bytes
+// (what trying a design in the simulator or downloading it writes) stand in a [runtime]
+// table; what the editor's terms do not hold (bytes behind a text's terminator, bytes no
+// editor writes, a file of another length) goes into a final [residue] table, so
+// build(text(F)) == F for every file.
 // A template from before the extra settings block is taken as Open takes it, upgraded: its
 // text is the text of the file Save then writes.
 
@@ -34,8 +36,13 @@ struct DesignFile {
 std::optional<DesignFile> designFromFile(const std::vector<std::uint8_t>& file);
 
 struct TextOptions {
-    bool all = false;  // write the keys that hold a new design's values too
+    bool all = false;     // write the keys that hold a new design's values too
+    bool runtime = true;  // false: leave the run-time and derived bytes out, the text of
+                          // the file as it was before it was tried or downloaded
 };
+
+// The file with its run-time and derived bytes as a new design has them.
+DesignFile withoutRuntime(const DesignFile& file);
 
 // The text form.
 std::string designText(const DesignFile& file, const TextOptions& options = {});

@@ -175,6 +175,7 @@ TEST_F(LookupCommands, StrictWritesNothingWhenAnythingIsFound) {
         runCli({"lookup-build", design, "--file", "2", "--from", csv, "--strict", "-o", out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, (std::vector<std::string>{
+                           "kesta-cli: " + csv + ": separator ',' found in the first lines",
                            csv + ":1:2: error: the value \"Washer stainless\" is 16 characters "
                                  "long, but field 2 holds 12",
                            csv + ":2:1: error: the key (field 1) is empty: the terminal cannot "
@@ -322,6 +323,62 @@ TEST_F(LookupCommands, CheckExitStatusesFollowTheDesignCheck) {
     }
 }
 
+// The same items saved by spreadsheets of three locales: the separator is found in the first
+// lines, and named; one given that leaves every line whole is refused with the one that fits.
+TEST_F(LookupCommands, TheSeparatorIsFoundInTheFirstLinesOrARefusalNamesIt) {
+    const std::string out = dir.file("ITEMS.TXT");
+    struct Case {
+        std::string name, csv, said;
+    };
+    const std::vector<Case> cases = {
+        {"comma.csv", "Code,Name,Unit\r\nA1,\"Bolt; M6\",pcs\r\nA2,Nut,pcs\r\n", "','"},
+        {"semicolon.csv", "Code;Name;Unit\r\nA1;\"Bolt, M6\";pcs\r\nA2;Nut;pcs\r\n", "';'"},
+        {"tab.csv", "Code\tName\tUnit\r\nA1\tBolt, M6\tpcs\r\nA2\tNut\tpcs\r\n", "tab"},
+        {"bar.csv", "Code|Name|Unit\nA1|Bolt, M6|pcs\nA2|Nut|pcs\n", "'|'"},
+    };
+    for (const Case& c : cases) {
+        const std::string csv = file(c.name, c.csv);
+        const CliRun run =
+            runCli({"lookup-build", design, "--file", "2", "--from", csv, "--header", "-o", out});
+        EXPECT_EQ(run.status, 0) << c.name;
+        ASSERT_FALSE(run.err.empty()) << c.name;
+        EXPECT_EQ(run.err.front(),
+                  "kesta-cli: " + csv + ": separator " + c.said + " found in the first lines");
+        EXPECT_EQ(run.err.back(), "kesta-cli: " + out + ": 2 members of lookup file 2") << c.name;
+        const std::string text = readText(out);
+        EXPECT_EQ(text.substr(0, text.find('\r')),
+                  c.name == "comma.csv" ? "A1,Bolt; M6,pcs" : "A1,Bolt? M6,pcs")
+            << c.name;
+    }
+
+    // One column: nothing splits it, the comma is kept without a word.
+    const std::string single = file("single.csv", "A1\r\nA2\r\n");
+    CliRun run = runCli({"lookup-build", design, "--file", "2", "--from", single, "-o", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.front().find("separator"), std::string::npos);
+
+    // The semicolon file with the default comma given: refused, nothing written.
+    std::filesystem::remove(out);
+    const std::string semicolon = dir.file("semicolon.csv");
+    for (const std::string& given : {std::string(","), std::string("tab")}) {
+        run = runCli({"lookup-build", design, "--file", "2", "--from", semicolon, "--header",
+                      "--separator", given, "-o", out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(
+            run.err,
+            (std::vector<std::string>{"kesta-cli: " + semicolon + ": --separator " +
+                                      (given == "," ? "','" : "tab") +
+                                      " makes every line one field, but ';' splits the first lines "
+                                      "into 3 fields; give --separator ; (nothing written)"}));
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    // The right one given is taken silently.
+    run = runCli({"lookup-build", design, "--file", "2", "--from", semicolon, "--header",
+                  "--separator", ";", "-o", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.front().find("separator"), std::string::npos);
+}
+
 // The guide's worked example, on the files it uses.
 TEST_F(LookupCommands, TheGuidesExampleBuildsChecksAndComesOutAsShown) {
     const std::string design = std::string(KESTA_EXAMPLES) + "/ITEMS.ATX";
@@ -331,6 +388,7 @@ TEST_F(LookupCommands, TheGuidesExampleBuildsChecksAndComesOutAsShown) {
         runCli({"lookup-build", design, "--file", "1", "--from", csv, "--header", "-o", out});
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, (std::vector<std::string>{
+                             "kesta-cli: " + csv + ": separator ',' found in the first lines",
                              csv + ":5:2: warning: the value \"Hex key set 1.5-10 mm\" is 21 "
                                    "characters long, but field 2 holds 16: cut to \"Hex key set "
                                    "1.5-\"",

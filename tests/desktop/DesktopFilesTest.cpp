@@ -6,6 +6,7 @@
 
 #include <QMimeDatabase>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -130,25 +131,55 @@ TEST(DesignFileType, IsKnownByNameAndBySignature) {
 namespace kesta::test {
 namespace {
 
-// kesta-cli's bash completion, run by bash with the system's bash-completion, the way a
-// TAB runs it; the commands and options come from the program's own help.
+// The bash completions of kesta-cli, t20-peer and tablink, run by bash with the system's
+// bash-completion, the way a TAB runs them; commands, roles and options come from the
+// programs' own help, file names from a real folder.
 TEST(BashCompletion, OffersCommandsOptionsAndValues) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    std::ofstream(dir.file("sample.txt")) << "1\n";
+    const std::string files = dir.file("s");
     const struct {
+        const char* program;
+        const char* path;
         std::vector<std::string> words;  // after the program; the last is being typed
         std::string offers;
     } cases[] = {
-        {{"d"}, "deploy\ndiff\ndownload\ndump\n"},
-        {{"--v"}, "--version\n"},
-        {{"image", "-"}, "-h\n--help\n-o\n"},
-        {{"download", "--s"}, "--speed\n--strict\n"},
-        {{"download", "--speed", "1"}, "115200\n19200\n"},
-        {{"lookup", "--port", "COM"}, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+        {"kesta-cli", KESTA_CLI, {"d"}, "deploy\ndiff\ndownload\ndump\n"},
+        {"kesta-cli", KESTA_CLI, {"--v"}, "--version\n"},
+        {"kesta-cli", KESTA_CLI, {"image", "-"}, "-h\n--help\n-o\n"},
+        {"kesta-cli", KESTA_CLI, {"download", "--s"}, "--speed\n--strict\n"},
+        {"kesta-cli", KESTA_CLI, {"download", "--speed", "1"}, "115200\n19200\n"},
+        {"kesta-cli",
+         KESTA_CLI,
+         {"lookup", "--port", "COM"},
+         "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+        {"t20-peer", KESTA_PEER, {"r"}, "receive-program\nreceive-lookup\n"},
+        {"t20-peer", KESTA_PEER, {"--s"}, "--serve\n"},
+        {"t20-peer", KESTA_PEER, {"receive-program", "--ou"}, "--out\n"},
+        {"t20-peer", KESTA_PEER, {"serve", "--ou"}, "--out-dir\n"},
+        {"t20-peer", KESTA_PEER, {"--serve", "--rec"}, "--records\n"},
+        {"t20-peer", KESTA_PEER, {"upload", "--pace", "5"}, "57600\n"},
+        {"t20-peer", KESTA_PEER, {"serve", "--out-dir", files}, dir.file("sub") + "\n"},
+        {"t20-peer",
+         KESTA_PEER,
+         {"upload", "--records", files},
+         dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {"--"}, "--trace\n--help\n--version\n--\n"},
+        {"tablink", KESTA_TABLINK, {"-"}, "--trace\n-h\n--help\n--version\n--\n"},
+        {"tablink",
+         KESTA_TABLINK,
+         {"--trace", files},
+         dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {files}, dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {"PARTS.TXT,2"}, "\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv{"/bin/bash", KESTA_SOURCE "/tests/desktop/complete.bash",
-                                      KESTA_RESOURCES "/bash-completion/kesta-cli", KESTA_CLI};
+                                      std::string(KESTA_RESOURCES "/bash-completion/") + c.program,
+                                      c.path};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
-        SCOPED_TRACE(c.words.front() + " ... " + c.words.back());
+        SCOPED_TRACE(std::string(c.program) + " " + c.words.front() + " ... " + c.words.back());
         const ProgramRun run = runProgram(argv);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.offers);

@@ -66,19 +66,13 @@ void addCommonOptions(CLI::App& app, PeerOptions& o) {
 
 // --count, --record-format and --start-at beside --records; an upload needs one of --records
 // and --count.
-void addRecordOptions(CLI::App& app, PeerOptions& o, CLI::Option* records, bool required) {
+void addRecordOptions(CLI::App& app, PeerOptions& o, CLI::Option* records) {
     CLI::Option* count = app.add_option_function<std::uint32_t>(
                                 "--count", [&o](std::uint32_t n) { o.recordCount = n; },
                                 "make N numbered records instead of reading --records")
                              ->type_name("N")
                              ->excludes(records);
     records->excludes(count);
-    if (required) {
-        auto* group = app.add_option_group("records", "what the upload sends");
-        group->add_option(records);
-        group->add_option(count);
-        group->require_option(1);
-    }
     app.add_option("--record-format", o.recordFormat,
                    "the text of each --count record, \"{n}\" standing for its number counted "
                    "from 1 (default REC{n})")
@@ -140,7 +134,7 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
     CLI::Option* records =
         upload->add_option("--records", o.recordsPath, "the records to send, one a line");
     records->type_name("FILE");
-    addRecordOptions(*upload, o, records, true);
+    addRecordOptions(*upload, o, records);
     addCommonOptions(*upload, o);
     upload->footer(kFooter);
     roleOf[upload] = Role::Upload;
@@ -149,7 +143,7 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
     CLI::Option* served =
         serve->add_option("--records", o.recordsPath, "the records an upload sends, one a line")
             ->type_name("FILE");
-    addRecordOptions(*serve, o, served, false);
+    addRecordOptions(*serve, o, served);
     serve
         ->add_option("--out-dir", o.outDir,
                      "where program.img and lookup.txt are written (default .)")
@@ -194,6 +188,11 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     o.role = roleOf.at(app.get_subcommands().back());
+    if (o.role == Role::Upload && o.recordsPath.empty() && !o.recordCount) {
+        std::fprintf(stderr, "t20-peer: upload needs --records FILE or --count N\n%s",
+                     app.get_subcommands().back()->help().c_str());
+        return {std::nullopt, 2};
+    }
     return {o, 0};
 }
 

@@ -11,12 +11,13 @@
 #include <cstring>
 
 #include "template/AtomicFile.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 namespace {
 
-constexpr std::string_view kErrorCaption = "Error";
-constexpr std::string_view kConnectionLost = "Connection lost!";
+constexpr std::string_view kErrorCaption = KESTA_TRANSLATE_NOOP("Messages", "Error");
+constexpr std::string_view kConnectionLost = KESTA_TRANSLATE_NOOP("Messages", "Connection lost!");
 constexpr std::string_view kPartialSuffix = ".partial";
 
 std::string doneQuestion(int records) {
@@ -106,7 +107,8 @@ std::string partialPathFor(const std::string& dataFile) {
 
 std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter) {
     ui::FileRequest r;
-    r.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    r.filters = {{KESTA_TRANSLATE_NOOP("Messages", "Data files {*.TXT}"), "*.TXT"},
+                 {KESTA_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     r.defaultExtension = "TXT";
     r.confirmOverwrite = true;
     return prompter.chooseSaveFile(r);

@@ -24,6 +24,7 @@
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 
 namespace {
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
         return runOnConsole(commandLine, request.tracePath);
     }
 
+    ui::installTranslations(app);
     ui::QtPrompter prompter;
     TablinkProgress progress;
     TracedPort traced;

@@ -25,6 +25,8 @@ inline constexpr const char* kViewerName = "DATAVIEWER";
 ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title);
 
 class DataViewer : public QWidget {
+    Q_OBJECT
+
 public:
     DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener, std::string archiveFolder,
                QWidget* parent = nullptr);

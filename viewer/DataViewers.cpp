@@ -31,8 +31,8 @@ bool DataViewers::openFile(const std::string& path) {
 }
 
 void DataViewers::chooseAndOpen() {
-    if (const auto chosen =
-            prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "View data file")))
+    if (const auto chosen = prompter_.chooseOpenFile(
+            archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "View data file"))))
         openFile(*chosen);
 }
 

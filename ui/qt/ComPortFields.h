@@ -17,6 +17,8 @@ class QWidget;
 namespace kesta::ui {
 
 class ComPortFields : public QObject {
+    Q_OBJECT
+
 public:
     // Adds the rows "&COM port :", "&Device :", "&Baud rate :" to `form`. A stored index
     // beyond the lists (a damaged file) shows no entry. `devices` are the choices so far;

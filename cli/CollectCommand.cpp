@@ -21,6 +21,7 @@
 
 #include "cli/Command.h"
 #include "cli/TransferOptions.h"
+#include "data/ArchiveStaging.h"
 #include "data/ReceiveArchive.h"
 #include "link/DataReceive.h"
 #include "link/PortFleet.h"
@@ -60,38 +61,35 @@ std::tm localNow() {
     return tm;
 }
 
-// The records of one receive of `port` while it runs, beside the archive.
-std::string stagingPath(const std::string& archive, const std::string& port) {
-    std::tm zero{};
-    std::string name = data::archiveFileName(zero, port);  // the port part made a file name
-    name = name.substr(name.rfind('_') + 1);
-    return archive + "/receiving_" + name + ".part";
-}
-
-// Moves a staging file into the archive (named by its own time) and removes it.
-Result<std::string> archiveStaged(const std::string& archive, const std::string& staged,
-                                  const std::string& port) {
-    std::error_code ec;
-    std::tm ended = localNow();
-    struct stat st {};
-    if (::stat(staged.c_str(), &st) == 0) localtime_r(&st.st_mtime, &ended);
-    Result<std::string> kept = data::keepFileInArchive(archive, staged, ended, port);
-    if (kept) std::filesystem::remove(staged, ec);
-    return kept;
+// What one receive's records came to, for the board and the table: where they were kept and
+// what was set aside.
+std::string keptText(const link::ReceiveResult& result, const data::StagedMove& move) {
+    std::string text;
+    auto name = [](const std::string& path) {
+        return std::filesystem::path(path).filename().string();
+    };
+    if (!move.archived.empty())
+        text = std::to_string(result.records) + " records kept in " + name(move.archived);
+    if (!move.unconfirmedFile.empty()) {
+        if (!text.empty()) text += "\n";
+        text += link::setAsideMessage(move.unconfirmed, move.unconfirmedFile);
+    }
+    if (!move.problem.empty()) {
+        if (!text.empty()) text += "\n";
+        text += "The records stay in " + move.problem;
+    }
+    return text;
 }
 
 bool sleepUnlessStopped(int ms) {
     for (int waited = 0; waited < ms && !stopRequested; waited += 100)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        link::systemClock().sleepMs(100);
     return !stopRequested;
 }
 
 int run(const CollectOptions& o) {
-    std::error_code ec;
-    std::filesystem::create_directories(o.archive, ec);
-    if (ec || !std::filesystem::is_directory(o.archive)) {
-        std::fprintf(stderr, "kesta-cli: %s: %s\n", o.archive.c_str(),
-                     ec ? ec.message().c_str() : "not a folder");
+    if (Status made = data::makePrivateFolders(o.archive); !made) {
+        std::fprintf(stderr, "kesta-cli: %s\n", made.reason().c_str());
         return kExitFailure;
     }
     std::vector<link::TransferTarget> targets;
@@ -103,23 +101,33 @@ int run(const CollectOptions& o) {
         if (o.line.speedIndex) target.speedIndex = *o.line.speedIndex;
         labels.push_back(target.label());
         targets.push_back(target);
-        // Records a run that was killed took but did not archive come first: a receive
-        // would not start beside its .partial file.
-        const std::string port = target.portName.empty() ? target.device : target.portName;
-        const std::string staged = stagingPath(o.archive, port);
-        for (const std::string& left : {staged, link::partialPathFor(staged)}) {
-            if (!std::filesystem::exists(left, ec)) continue;
-            Result<std::string> kept = archiveStaged(o.archive, left, port);
-            if (kept) {
-                std::fprintf(stderr, "kesta-cli: records left by an earlier run kept in %s\n",
-                             kept->c_str());
-            } else {
-                std::fprintf(stderr, "kesta-cli: records left by an earlier run stay in %s: %s\n",
-                             left.c_str(), kept.reason().c_str());
-                return kExitFailure;
-            }
+    }
+    // Records a run that was killed took but did not archive come first, whatever port they
+    // came from: a receive would not start beside its .partial file, and a port renamed since
+    // (USB numbering) would never look at them.
+    const auto portNameFor = [&targets](const std::string& device) {
+        for (const link::TransferTarget& t : targets)
+            if (data::stagingFileName(t.device) == data::stagingFileName(device) &&
+                !t.portName.empty())
+                return t.portName;
+        return device;
+    };
+    bool recovered = true;
+    for (const data::StagedMove& move : data::recoverStaging(o.archive, portNameFor)) {
+        const std::string from = move.device.empty() ? "an unknown port" : move.device;
+        if (!move.archived.empty())
+            std::fprintf(stderr, "kesta-cli: %s: %u records left by an earlier run kept in %s\n",
+                         from.c_str(), move.records, move.archived.c_str());
+        if (!move.unconfirmedFile.empty())
+            std::fprintf(stderr, "kesta-cli: %s: %s\n", from.c_str(),
+                         link::setAsideMessage(move.unconfirmed, move.unconfirmedFile).c_str());
+        if (!move.problem.empty()) {
+            std::fprintf(stderr, "kesta-cli: %s: records left by an earlier run stay in %s\n",
+                         from.c_str(), move.problem.c_str());
+            recovered = false;
         }
     }
+    if (!recovered) return kExitFailure;
     bool traceOk = true;
     std::unique_ptr<link::ByteTrace> trace = startTrace(o.line.tracePath, traceOk);
     if (!traceOk) return kExitFailure;
@@ -134,33 +142,43 @@ int run(const CollectOptions& o) {
     auto work = [&](std::size_t i, link::LinkContext& ctx, int) {
         const link::TransferTarget& target = targets[i];
         const std::string port = target.portName.empty() ? target.device : target.portName;
-        const std::string staged = stagingPath(o.archive, port);
-        bool ok = false;
+        const std::string staged = o.archive + "/" + data::stagingFileName(target.device);
+        bool allOk = true;
         for (;;) {
             board.setStep(i, o.watch ? "asking" : "receiving");
             link::ReceiveRequest request;
             request.target = target;
             request.outputPath = staged;
+            request.privateFile = true;
+            request.reportSetAside = false;  // said below, under the name it gets in the archive
             request.stopRequested = [] { return stopRequested.load(); };
             const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
             if (ctx.port.isOpen()) ctx.port.close();
-            ok = result.outcome == link::ReceiveOutcome::Completed ||
-                 result.outcome == link::ReceiveOutcome::Stopped;
-            if (!result.dataFile.empty()) {
-                ++receives[i];
-                Result<std::string> kept = archiveStaged(o.archive, result.dataFile, port);
-                const std::string text =
-                    kept ? std::to_string(result.records) + " records kept in " +
-                               std::filesystem::path(*kept).filename().string()
-                         : "the records stay in " + staged + ": " + kept.reason();
-                ctx.prompter.message(text, "", ui::Icon::None);
-                ok = ok && kept.ok();
+            bool ok = false;
+            switch (result.outcome) {
+                case link::ReceiveOutcome::Completed:
+                case link::ReceiveOutcome::Stopped: ok = true; break;
+                // Watching, a port with no terminal in its cradle is a port waiting, and a
+                // terminal taken out mid-upload keeps what it sent.
+                case link::ReceiveOutcome::NoConnection:
+                case link::ReceiveOutcome::TimedOut:
+                case link::ReceiveOutcome::PortVanished: ok = o.watch; break;
+                default: ok = false;
             }
+            if (!result.dataFile.empty() || !result.unconfirmedFile.empty()) {
+                ++receives[i];
+                const data::StagedMove move =
+                    data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
+                                        result.unconfirmedFile, localNow(), port);
+                ctx.prompter.message(keptText(result, move), "", ui::Icon::None);
+                ok = ok && move.problem.empty() && result.dataFile != link::partialPathFor(staged);
+            }
+            allOk = allOk && ok;
             if (!o.watch || stopRequested) break;
             board.setStep(i, "waiting");
             if (!sleepUnlessStopped(kPollMs)) break;
         }
-        return o.watch || ok;
+        return allOk;
     };
     const std::vector<link::PortOutcome> outcomes = link::runOnEveryPort(targets, work, fleet);
     board.flush();

@@ -23,7 +23,7 @@ namespace kesta::cli {
 namespace {
 
 struct BuildArgs {
-    std::string design, csv, output, columns, encoding, separator = ",";
+    std::string design, csv, output, columns, encoding, separator;  // separator: found when empty
     int file = 0;
     bool header = false, strict = false;
 };
@@ -58,7 +58,32 @@ int runLookupBuild(const BuildArgs& a) {
         return kExitUsage;
     }
     data::CsvOptions csvOptions;
-    csvOptions.separator = a.separator[0];
+    if (a.separator.empty()) {
+        // A spreadsheet saves CSV with its locale's separator: the first lines tell which.
+        if (const auto found = data::findSeparator(*bytes)) {
+            csvOptions.separator = *found;
+            std::fprintf(stderr, "kesta-cli: %s: separator %s found in the first lines\n",
+                         a.csv.c_str(), data::separatorName(*found).c_str());
+        }
+    } else {
+        csvOptions.separator = a.separator[0];
+        // A separator that leaves every line whole, where another would split them, gives a
+        // lookup file of one field a member: refused, with the one that fits.
+        if (data::sameFieldCount(*bytes, csvOptions.separator) == 1) {
+            for (char other : data::kSeparatorCandidates) {
+                const std::size_t fields = data::sameFieldCount(*bytes, other);
+                if (other == csvOptions.separator || fields < 2) continue;
+                std::fprintf(stderr,
+                             "kesta-cli: %s: --separator %s makes every line one field, but %s "
+                             "splits the first lines into %zu fields; give --separator %s "
+                             "(nothing written)\n",
+                             a.csv.c_str(), data::separatorName(csvOptions.separator).c_str(),
+                             data::separatorName(other).c_str(), fields,
+                             other == '\t' ? "tab" : std::string(1, other).c_str());
+                return kExitFailure;
+            }
+        }
+    }
     if (a.encoding == "utf-8") csvOptions.encoding = data::CsvEncoding::Utf8;
     if (a.encoding == "latin-1") csvOptions.encoding = data::CsvEncoding::Latin1;
     auto table = data::readCsv(*bytes, csvOptions);
@@ -118,8 +143,11 @@ Runner setup(CLI::App& app) {
     app.add_option("--encoding", a->encoding, "the CSV's encoding, instead of guessing it")
         ->type_name("utf-8|latin-1")
         ->check(CLI::IsMember({"utf-8", "latin-1"}));
-    app.add_option("--separator", a->separator, "the character between CSV fields (default ,)")
+    app.add_option("--separator", a->separator,
+                   "the character between CSV fields, or tab (default: the one of , ; tab | that "
+                   "splits the first lines alike, else ,)")
         ->type_name("C")
+        ->transform([](std::string v) { return v == "tab" ? std::string("\t") : v; })
         ->check([](const std::string& v) {
             return v.size() == 1 && v != "\"" && v != "\r" && v != "\n"
                        ? ""

@@ -1,5 +1,6 @@
-// kesta-cli text FILE.ATX [-o F.toml] [--all]: the design as text (template/TEXT.md), which
-// `kesta-cli build` makes back into the very same file.
+// kesta-cli text FILE.ATX [-o F.toml] [--all] [--no-runtime]: the design as text
+// (template/TEXT.md), which `kesta-cli build` makes back into the very same file; with
+// --no-runtime, into the file as it was before the design was tried or downloaded.
 // Exit status: 0 written, 1 not a design or the output cannot be written, 2 the file cannot
 // be read.
 
@@ -20,6 +21,7 @@ struct TextArgs {
     std::string path;
     std::string output = "-";
     bool all = false;
+    bool noRuntime = false;
 };
 
 int runText(const TextArgs& args) {
@@ -40,10 +42,12 @@ int runText(const TextArgs& args) {
                      "kesta-cli: %s predates the extra settings block: this is the text of the "
                      "design as Open upgrades it, and build makes the file Save would write\n",
                      args.path.c_str());
-    const std::string out = text::designText(*file, {args.all});
-    // The text must hold the file exactly; refuse rather than hand out one that does not.
+    const std::string out = text::designText(*file, {args.all, !args.noRuntime});
+    // The text must hold the file exactly (without --no-runtime; with it, the file as it was
+    // before it was tried); refuse rather than hand out one that does not.
     const text::BuildResult back = text::buildDesign(out);
-    if (!back.ok() || back.bytes != file->bytes) {
+    const auto& want = args.noRuntime ? text::withoutRuntime(*file).bytes : file->bytes;
+    if (!back.ok() || back.bytes != want) {
         std::fprintf(stderr, "kesta-cli: %s: the text form does not hold this file exactly\n",
                      args.path.c_str());
         return kExitFailure;
@@ -57,10 +61,12 @@ Runner setup(CLI::App& app) {
     app.add_option("FILE", args->path, "the design (.ATX)")->required();
     app.add_option("-o,--output", args->output, "where the text goes (default: standard output)");
     app.add_flag("--all", args->all, "write the keys that hold a new design's values too");
+    app.add_flag("--no-runtime", args->noRuntime,
+                 "leave out the bytes set when the design was tried or downloaded");
     return [args] { return runText(*args); };
 }
 
-const Command kText{"text", "text FILE.ATX [-o F.toml] [--all]",
+const Command kText{"text", "text FILE.ATX [-o F.toml] [--all] [--no-runtime]",
                     "write a design as text that people read, diff and edit", setup};
 const Registration kRegistered{kText};
 

@@ -185,4 +185,49 @@ Result<CsvTable> readCsv(std::string_view bytes, const CsvOptions& options) {
     return table;
 }
 
+std::size_t sameFieldCount(std::string_view text, char separator) {
+    if (startsWith(text, kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+    std::size_t count = 0, fields = 1;
+    int lines = 0;
+    bool quoted = false, blank = true;
+    auto endLine = [&] {
+        const std::size_t seen = fields;
+        fields = 1;
+        if (blank) return true;  // an empty line says nothing
+        blank = true;
+        ++lines;
+        if (count == 0) count = seen;
+        return count == seen;
+    };
+    for (std::size_t i = 0; i < text.size() && lines < kSeparatorSampleLines; ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
+        if (quoted) {
+            blank = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            if (!endLine()) return 0;
+            continue;
+        }
+        blank = false;
+        if (c == separator) ++fields;
+    }
+    // A last line cut by the end of the sample is still looked at, unless inside quotes.
+    if (lines < kSeparatorSampleLines && !quoted && !endLine()) return 0;
+    return count;
+}
+
+std::optional<char> findSeparator(std::string_view text) {
+    for (char candidate : kSeparatorCandidates)
+        if (sameFieldCount(text, candidate) > 1) return candidate;
+    return std::nullopt;
+}
+
+std::string separatorName(char separator) {
+    if (separator == '\t') return "tab";
+    return std::string("'") + separator + "'";
+}
+
 }  // namespace kesta::data

@@ -49,6 +49,23 @@ struct CsvTable {
     std::vector<CsvNotice> notices;
 };
 
+// The separators a CSV is looked at for when none is given, in the order they are preferred.
+inline constexpr char kSeparatorCandidates[] = {',', ';', '\t', '|'};
+// How many of the first lines separator detection looks at (the header among them).
+inline constexpr int kSeparatorSampleLines = 20;
+
+// The number of fields `separator` splits each of the first lines of `text` into, when that
+// is the same for all of them (fields in double quotes may hold the separator and line
+// breaks); 0 when the lines differ or there is no line.
+std::size_t sameFieldCount(std::string_view text, char separator);
+
+// The separator of kSeparatorCandidates that splits the first lines into the same number of
+// fields, more than one; the first in their order when several do.
+std::optional<char> findSeparator(std::string_view text);
+
+// How a separator is named in a message: ',' or "tab".
+std::string separatorName(char separator);
+
 // Fails on text that cannot be read as CSV at all: a quoted field that is never closed
 // (it would swallow the rest of the file) or text saved as UTF-16.
 Result<CsvTable> readCsv(std::string_view bytes, const CsvOptions& options = {});

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/ExportScan.h"
+
 namespace kesta::data {
 namespace {
 
@@ -36,25 +38,10 @@ bool isQuantity(std::string_view field) {
 
 ExportColumns exportColumns(const DataFile& file, const std::vector<std::string>& names,
                             const std::vector<bool>& userNumeric) {
-    const std::size_t count = std::max(file.columnCount(), names.size());
-    ExportColumns columns;
-    columns.titles = columnTitles(count, names);
-    // A column counts as quantities until a value that is not one is seen.
-    std::vector<bool> quantities(count, true), seen(count, false);
-    for (std::size_t row = 0; row < file.recordCount(); ++row) {
-        const auto fields = file.fields(row);
-        for (std::size_t c = 0; c < fields.size(); ++c) {
-            if (fields[c].empty() || !quantities[c]) continue;
-            seen[c] = true;
-            if (!isQuantity(fields[c])) quantities[c] = false;
-        }
-    }
-    for (std::size_t c = 0; c < count; ++c) {
-        const bool named = c < userNumeric.size() && userNumeric[c];
-        columns.numeric.push_back(named || (seen[c] && quantities[c]));
-        columns.marked.push_back(named);
-    }
-    return columns;
+    ExportScan scan;
+    for (std::size_t row = 0; row < file.recordCount(); ++row)
+        (void)scan.add(0, row + 1, file.fields(row));  // a record too wide only widens the table
+    return scan.columns(names, userNumeric);
 }
 
 Result<ExportColumns> exportColumns(const DataFile& file, const std::vector<std::string>& names,

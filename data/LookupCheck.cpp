@@ -13,6 +13,27 @@ namespace {
 
 using check::Severity;
 
+constexpr check::CheckCode kCodes[] = {
+    {"K201", Severity::Error,
+     "the lookup file cannot be checked against its definition, which is not usable"},
+    {"K202", Severity::Warning, "the lines end with CR alone"},
+    {"K203", Severity::Warning, "the line ends differ from those of the lines before"},
+    {"K204", Severity::Error, "a line is too long for the terminal to take"},
+    {"K205", Severity::Error, "a line holds a byte the terminal cannot show"},
+    {"K206", Severity::Warning, "a line holds text in UTF-8"},
+    {"K207", Severity::Error, "a line is not as long as a fixed-length member"},
+    {"K208", Severity::Error, "a line does not have the definition's number of fields"},
+    {"K209", Severity::Error, "a field is longer than its maximum length"},
+    {"K210", Severity::Error, "a member's key is empty"},
+    {"K211", Severity::Error, "a member's key is the key of an earlier line too"},
+};
+
+Severity severityOf(std::string_view code) {
+    for (const check::CheckCode& c : kCodes)
+        if (c.code == code) return c.severity;
+    return Severity::Error;  // not reached: every code used is in the table
+}
+
 std::string num(std::size_t v) {
     return std::to_string(v);
 }
@@ -59,7 +80,7 @@ public:
     std::vector<LookupFinding> run() {
         if (format_) {
             if (Status usable = usableFormat(*format_, false); !usable.ok()) {
-                add(0, Severity::Error,
+                add("K201", 0,
                     "the file cannot be checked against " + format_->name() + ": " +
                         usable.reason());
                 format_ = nullptr;
@@ -73,7 +94,7 @@ public:
             if (format_) checkMember(n, lines[i].data);
         }
         if (ends_ > 0 && ends_ == crAlone_)
-            add(1, Severity::Warning,
+            add("K202", 1,
                 "the lines end with CR alone: the terminal gets them right, but most programs "
                 "on this system show the whole file as one line; save it with CR LF line ends");
         std::stable_sort(out_.begin(), out_.end(),
@@ -82,8 +103,8 @@ public:
     }
 
 private:
-    void add(int line, Severity severity, std::string text) {
-        out_.push_back({line, severity, std::move(text)});
+    void add(std::string_view code, int line, std::string text) {
+        out_.push_back({std::string(code), line, severityOf(code), std::move(text)});
     }
 
     void checkEnd(int n, LineEnd end) {
@@ -94,7 +115,7 @@ private:
             firstEnd_ = end;
         } else if (end != firstEnd_ && !mixedNoted_) {
             mixedNoted_ = true;
-            add(n, Severity::Warning,
+            add("K203", n,
                 "the line ends with " + std::string(endName(end)) + ", the lines before it with " +
                     std::string(endName(firstEnd_)) +
                     ": mixed line ends come from pieced-together files, so check that no "
@@ -112,7 +133,7 @@ private:
 
     void checkBytes(int n, std::string_view data) {
         if (data.size() > link::kLookupLineMax)
-            add(n, Severity::Error,
+            add("K204", n,
                 "the line is " + num(data.size()) + " bytes long, more than the " +
                     num(link::kLookupLineMax) + " the terminal takes in one line");
         for (std::size_t k = 0; k < data.size(); ++k) {
@@ -120,14 +141,14 @@ private:
             if (terminalShows(byte) || byte == separator()) continue;
             char code[8];
             std::snprintf(code, sizeof code, "0x%02X", byte);
-            add(n, Severity::Error,
+            add("K205", n,
                 std::string("byte ") + code + " (character " + num(k + 1) +
                     ") is not a character the terminal can show");
             break;
         }
         if (!utf8Noted_ && hasUtf8Sequence(data)) {
             utf8Noted_ = true;
-            add(n, Severity::Warning,
+            add("K206", n,
                 "the line holds text in UTF-8, which the terminal shows as other characters "
                 "(it takes one byte per character, in Latin-1); kesta-cli lookup-build writes "
                 "Latin-1");
@@ -140,7 +161,7 @@ private:
         std::string_view key;
         if (!f.delimited()) {
             if (data.size() != static_cast<std::size_t>(f.memberLength))
-                add(n, Severity::Error,
+                add("K207", n,
                     "the line is " + num(data.size()) + " characters long, but the members of " +
                         f.name() + " are " + num(f.memberLength));
             const LookupFieldLayout& k = f.fields[f.keyField];
@@ -152,13 +173,13 @@ private:
                                               ? quoted(std::string(1, char(f.delimiter)))
                                               : "code " + num(f.delimiter);
             if (parts.size() != count)
-                add(n, Severity::Error,
+                add("K208", n,
                     "the line has " + num(parts.size()) + " field" +
                         (parts.size() == 1 ? "" : "s") + " separated by " + delimiter + ", but " +
                         f.name() + " has " + num(count));
             for (std::size_t k = 0; k < std::min(count, parts.size()); ++k) {
                 if (parts[k].size() > static_cast<std::size_t>(f.fields[k].length))
-                    add(n, Severity::Error,
+                    add("K209", n,
                         "field " + num(k + 1) + " is " + num(parts[k].size()) +
                             " characters long, but holds at most " + num(f.fields[k].length));
             }
@@ -166,14 +187,14 @@ private:
             key = parts[f.keyField];
         }
         if (key.find_first_not_of(' ') == std::string_view::npos) {
-            add(n, Severity::Error,
+            add("K210", n,
                 "the key (field " + num(f.keyField + 1) +
                     ") is empty: the terminal cannot find this member by it");
             return;
         }
         const auto [first, added] = keys_.emplace(std::string(key), n);
         if (!added)
-            add(n, Severity::Error,
+            add("K211", n,
                 "the key " + quoted(key.substr(0, key.find_last_not_of(' ') + 1)) +
                     " is already the key of line " + num(first->second) +
                     ": the terminal finds only one of the two members");
@@ -196,11 +217,16 @@ std::vector<LookupFinding> checkLookupFile(std::string_view content, const Looku
     return Checker(content, format).run();
 }
 
+std::span<const check::CheckCode> lookupCheckCodes() {
+    return kCodes;
+}
+
 check::Finding placedFinding(std::string_view fileName, const LookupFinding& f) {
-    std::string place(fileName);
-    // Two appends: GCC 12 at -O3 warns falsely (-Wrestrict) of ":" + a temporary.
-    if (f.line > 0) place.append(":").append(std::to_string(f.line));
-    return {std::move(place), f.severity, f.text};
+    check::Place place;
+    place.file = std::string(fileName);
+    place.sub = f.line;
+    std::string path = check::placeText(place);
+    return {f.code, f.severity, std::move(place), std::move(path), f.text};
 }
 
 }  // namespace kesta::data

@@ -5,6 +5,7 @@
 // of each member (fixed length), the number and lengths of its fields (delimited), and a key
 // that is empty or repeated.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@
 namespace kesta::data {
 
 struct LookupFinding {
-    int line = 0;  // from 1; 0 for the file as a whole
+    std::string code;  // "K201" ...: template/CHECKS.md
+    int line = 0;      // from 1; 0 for the file as a whole
     check::Severity severity = check::Severity::Error;
     std::string text;
 };
@@ -24,6 +26,9 @@ struct LookupFinding {
 // definition are made. A definition that cannot be checked against (usableFormat) gives one
 // error for the whole file and the checks without it.
 std::vector<LookupFinding> checkLookupFile(std::string_view content, const LookupFormat* format);
+
+// Every code the lookup-file check gives, in code order.
+std::span<const check::CheckCode> lookupCheckCodes();
 
 // The finding in the form of the design check, placed at "FILE:LINE" (or "FILE").
 check::Finding placedFinding(std::string_view fileName, const LookupFinding& finding);

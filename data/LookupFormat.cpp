@@ -90,7 +90,9 @@ Status usableFormat(const LookupFormat& f, bool building) {
 
 std::string quotedValue(std::string_view utf8) {
     std::string out = "\"";
-    for (std::size_t pos = 0; pos < utf8.size();) {
+    std::size_t shown = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); ++shown) {
+        if (shown == kQuotedCharacters) return out + "\"...";
         const std::size_t start = pos;
         const std::optional<char32_t> c = decodeUtf8(utf8, pos);
         if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))) {

@@ -39,7 +39,10 @@ Status usableFormat(const LookupFormat& format, bool building);
 
 // A value of a lookup file or a CSV (UTF-8) in double quotes for a finding: control
 // characters (U+0000-U+001F, U+007F-U+009F) are written as \xHH, so that a finding stays one
-// line and a value cannot move the cursor or recolour the user's terminal.
+// line and a value cannot move the cursor or recolour the user's terminal. At most
+// kQuotedCharacters characters are quoted, a longer value ends in '"...' after them, so that a
+// finding about a cell of 100 MB stays one short line.
+inline constexpr std::size_t kQuotedCharacters = 60;
 std::string quotedValue(std::string_view utf8);
 
 }  // namespace kesta::data

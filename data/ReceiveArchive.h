@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace kesta::data {
 // "$XDG_DATA_HOME/kesta/received" ("~/.local/share/kesta/received" when it is unset or not
 // an absolute path).
 std::string defaultArchiveFolder();
+
+// Makes `folder` and its missing parents for the user only (0700); a folder that exists keeps
+// its mode (a shared folder is the user's choice). The failure names the folder.
+Status makePrivateFolders(const std::string& folder);
 
 // A local date and time (month 1-12) as the archive names take it.
 std::tm archiveTime(int year, int month, int day, int hour, int minute, int second);
@@ -41,5 +46,20 @@ Result<std::string> keepFileInArchive(const std::string& folder, const std::stri
 
 // The archive copies in `folder`, newest first (names sort by time); empty when it is missing.
 std::vector<std::string> archiveEntries(const std::string& folder);
+
+// What an archive copy's name says: when the receive ended, as ISO 8601 local time
+// ("2026-12-22T14:30:05"), and its port ("COM1"; the "_2" of a second receive in the same
+// second is no part of it).
+struct ArchiveName {
+    std::string receivedAt;
+    std::string port;
+};
+std::optional<ArchiveName> parseArchiveFileName(std::string_view name);
+
+// A bound of --since or --until as typed: a date ("2026-12-22") or a date and time
+// ("2026-12-22T14:30", "2026-12-22 14:30:05"). Both bounds are included, so a bound stands
+// for its first second as a start and for its last second as an end: until 2026-12-22 is
+// "2026-12-22T23:59:59". Nothing for text of another shape or an impossible date.
+std::optional<std::string> archiveBound(std::string_view text, bool end);
 
 }  // namespace kesta::data

@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const text::BuildResult again = text::buildDesign(text::designText(*file, {all}));
         KESTA_FUZZ_CHECK(again.ok());
         KESTA_FUZZ_CHECK(again.bytes == file->bytes);
+        // Without the run-time bytes: the file as it was before it was tried.
+        const text::BuildResult fresh = text::buildDesign(text::designText(*file, {all, false}));
+        KESTA_FUZZ_CHECK(fresh.ok());
+        KESTA_FUZZ_CHECK(fresh.bytes == text::withoutRuntime(*file).bytes);
     }
     return 0;
 }

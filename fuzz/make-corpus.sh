@@ -68,6 +68,10 @@ mkdir -p "$d"
 "$cli" text "$t/short.ATX" -o "$d/short.toml"
 "$cli" text "$t/form-keys.ATX" -o "$d/long.toml"
 printf 'start = "menu 3"\n[[form]]\nname = "form 11"\n[[form.line]]\nmax_length = 51\n[barcode]\ncode40 = true\n[residue]\n10496 = "00"\n' > "$d/refused.toml"
+# Keys of 40,000 dotted parts and lists nested 40,000 deep (the parser's stack once ended
+# the program on such a header).
+{ printf '['; for ((i = 0; i < 40000; ++i)); do printf 'a.'; done; printf 'a]\n'; } > "$d/deep-header.toml"
+{ printf 'x = '; head -c 40000 /dev/zero | tr '\0' '['; head -c 40000 /dev/zero | tr '\0' ']'; echo; } > "$d/deep-list.toml"
 
 # --- simulator: key count, keys, then (offset high, offset low, byte) changes.
 s="$out/fuzz_simulator"

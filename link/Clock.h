@@ -28,7 +28,8 @@ public:
     void pause100() { sleepMs(100); }
 };
 
-// The real clock: steady_clock, nanosleep and localtime_r.
+// The real clock: steady_clock, nanosleep and localtime_r; its ticks and sleeps run on
+// TimeScale (a test aid that can make them faster).
 Clock& systemClock();
 
 // A clock for tests: time moves only by advance() or by the code's own sleeps.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "link/ReceiveJournal.h"
 #include "template/AtomicFile.h"
 #include "ui/Translatable.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr std::string_view kErrorCaption = KESTA_TRANSLATE_NOOP("Messages", "Error");
 constexpr std::string_view kConnectionLost = KESTA_TRANSLATE_NOOP("Messages", "Connection lost!");
-constexpr std::string_view kPartialSuffix = ".partial";
 
 std::string doneQuestion(int records) {
     std::string text(kDoneQuestion);
@@ -84,25 +84,48 @@ ReceiveOutcome outcomeOf(ExchangeEnd end) {
     return ReceiveOutcome::PortVanished;
 }
 
-}  // namespace
-
-std::string partialPathFor(const std::string& dataFile) {
+// The file `suffix` names beside the data file (in the folder of the file a link names),
+// or, where that name would be too long for the folder, a shortened name ending in `suffix`
+// that is the same for the same name.
+std::string sidecarPath(const std::string& dataFile, std::string_view suffix) {
     const std::string resolved = resolveLink(dataFile);
     const std::size_t slash = resolved.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : resolved.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
     const std::size_t limit = longestName(folder.empty() ? "." : folder);
-    if (name.size() + kPartialSuffix.size() <= limit)
-        return folder + name + std::string(kPartialSuffix);
+    if (name.size() + suffix.size() <= limit) return folder + name + std::string(suffix);
     // "~" and eight hex digits of the whole name keep two long names that share a start apart.
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
     char tag[10];
     std::snprintf(tag, sizeof tag, "~%08x", hash);
-    std::size_t keep = limit - kPartialSuffix.size() - 9;
+    std::size_t keep = limit - suffix.size() - 9;
     // Never cut a character of several bytes in two.
     while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    return folder + name.substr(0, keep) + tag + std::string(kPartialSuffix);
+    return folder + name.substr(0, keep) + tag + std::string(suffix);
+}
+
+}  // namespace
+
+std::string partialPathFor(const std::string& dataFile) {
+    return sidecarPath(dataFile, ".partial");
+}
+
+std::string journalPathFor(const std::string& dataFile) {
+    return sidecarPath(dataFile, ".partial.acked");
+}
+
+std::string unconfirmedPathFor(const std::string& dataFile) {
+    return sidecarPath(dataFile, ".unconfirmed");
+}
+
+std::string setAsideMessage(std::uint32_t records, const std::string& file) {
+    const bool one = records == 1;
+    return (one ? std::string("1 record was") : std::to_string(records) + " records were") +
+           " set aside in " + file + ": " + (one ? "its" : "their") +
+           " \"ACK\" may not have reached the terminal.\nThe terminal may send " +
+           (one ? "it" : "them") + " again; if it does not, " +
+           (one ? "it belongs" : "they belong") + " after the other records.";
 }
 
 std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter) {
@@ -121,13 +144,37 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     };
     const std::string& target = request.outputPath;
     const std::string partial = partialPathFor(target);
-    if (exists(partial)) {
-        error(std::string(kFileCreateFailed) + "\n" + partial +
-              " is left from a receive that did not end and may hold its records.\nMove or "
-              "rename it, then receive again.");
+    const std::string journalPath = journalPathFor(target);
+    const std::string unconfirmed = unconfirmedPathFor(target);
+    // What a receive that did not end left: its answered records stay in the .partial file,
+    // a tail that may be unanswered goes aside.
+    Result<LeftRecords> left = recoverLeftRecords(partial, journalPath, unconfirmed);
+    if (!left) {
+        error(std::string(kFileCreateFailed) + "\n" + left.reason());
         result.outcome = ReceiveOutcome::FileFailed;
         return result;
     }
+    if (left->busy) {
+        error(std::string(kFileCreateFailed) + "\n" + partial +
+              " is being written by a receive that is running.\nWait until it ends, then "
+              "receive again.");
+        result.outcome = ReceiveOutcome::FileFailed;
+        return result;
+    }
+    const std::string asideNote =
+        left->unconfirmed > 0 ? setAsideMessage(left->unconfirmed, left->unconfirmedFile) : "";
+    if (exists(partial)) {
+        error(std::string(kFileCreateFailed) + "\n" + partial +
+              " is left from a receive that did not end and " +
+              (left->journal
+                   ? "holds the " + std::to_string(left->acknowledged) + " records it answered"
+                   : std::string("may hold its records")) +
+              ".\nMove or rename it, then receive again." +
+              (asideNote.empty() ? "" : "\n" + asideNote));
+        result.outcome = ReceiveOutcome::FileFailed;
+        return result;
+    }
+    if (!asideNote.empty()) ctx.prompter.message(asideNote, kUploadCaption, ui::Icon::Exclamation);
     // Checked as the save checks a file, before the terminal is told that anything is taken.
     if (Status s = checkWritableTarget(target); !s) {
         error(std::string(kFileCreateFailed) + "\n" + target + ": " + s.reason());
@@ -163,34 +210,81 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     setTransferTimeouts(port);
 
     // The records file is made with the first record, so a receive that takes none leaves
-    // nothing behind, not even after kill -9.
+    // nothing behind, not even after kill -9. Its journal comes first: a .partial file is
+    // never without one.
     AtomicWriter writer;
+    ReceiveJournal journal;
+    if (request.privateFile) writer.setNewFileMode(0600);
     Status writeFailure;
+    std::string failedFile = target;
+    std::uint32_t taken = 0;          // records written
+    std::uint64_t endBeforeLast = 0;  // where the records before the last one end
     auto take = [&](std::span<const std::uint8_t> record) {
         if (!writer.isOpen()) {
-            writeFailure = writer.open(target, partial);
-            if (writeFailure && request.append)
+            failedFile = journalPath;
+            writeFailure = journal.create(journalPath);
+            if (writeFailure) {
+                failedFile = target;
+                writeFailure = writer.open(target, partial);
+            }
+            if (writeFailure) failedFile = partial;
+            if (writeFailure && request.append) {
                 writeFailure = carryOver(target, writer, result.previousBytes);
+                // The old lines are no record of this receive: the mark starts after them.
+                if (writeFailure && result.previousBytes > 0) writeFailure = writer.sync();
+                if (writeFailure && result.previousBytes > 0)
+                    writeFailure = journal.record({0, writer.size()}, true);
+            }
+            if (!writeFailure && !writer.isOpen()) journal.remove();
         }
+        const std::uint64_t before = writer.size();
         if (writeFailure) writeFailure = writer.write(record);
         if (writeFailure) writeFailure = writer.sync();
-        return writeFailure.ok();
+        if (!writeFailure) return false;
+        ++taken;
+        endBeforeLast = before;
+        return true;
     };
-    RecordExchange exchange(ctx, {take, request.stopRequested});
+    // A mark that fails to be written counts fewer: a record set aside, never one doubled.
+    auto answered = [&](int records) {
+        const auto n = static_cast<std::uint32_t>(records);
+        if (n <= journal.mark().records || n + 1 < taken || n > taken) return;
+        (void)journal.record({n, n == taken ? writer.size() : endBeforeLast});
+    };
+    RecordExchange exchange(ctx, {take, request.stopRequested, answered});
     const ExchangeEnd end = exchange.run();
     port.close();
-    result.records = exchange.count();
     result.outcome = outcomeOf(end);
     if (end == ExchangeEnd::Vanished)
         error(std::string(kConnectionLost) + "\n" + portVanishedLine(line.device));
     if (end == ExchangeEnd::WriteFailed) {
-        const std::string& where = writer.isOpen() ? partial : target;
-        error(std::string(kCantWriteData) + "\n" + where + ": " + writeFailure.reason() +
+        error(std::string(kCantWriteData) + "\n" + failedFile + ": " + writeFailure.reason() +
               "\nThe record that could not be written was not acknowledged.");
     }
 
-    // Records that were acknowledged are the terminal's data now: keep them whatever ended
-    // the receive.
+    // Only records whose "ACK" went out are the terminal's data now: keep them whatever ended
+    // the receive, and set aside what was written after them.
+    const JournalMark mark = journal.mark();
+    result.records = static_cast<int>(mark.records);
+    if (writer.isOpen() && exchange.count() > static_cast<int>(mark.records)) {
+        Result<std::uint32_t> aside = setAsideTail(partial, mark.bytes, unconfirmed);
+        Status cut = aside ? writer.cutBack(mark.bytes) : aside.status();
+        if (aside && cut) {
+            result.unconfirmed = static_cast<int>(*aside);
+            result.unconfirmedFile = unconfirmed;
+            if (request.reportSetAside)
+                error(setAsideMessage(*aside, unconfirmed), ui::Icon::Exclamation);
+        } else {
+            // The journal stays: the next receive sets the tail aside.
+            error(std::string(kCantWriteData) + "\n" +
+                  (aside ? partial + ": " + cut.reason() : aside.reason()) +
+                  "\nThe records received are kept in " + partial);
+            result.outcome = ReceiveOutcome::FileFailed;
+            result.dataFile = partial;
+            if (request.ended) request.ended(result);
+            return result;
+        }
+    }
     if (result.records > 0) {
         if (Status s = writer.commit(); !s) {
             error(std::string(kCantWriteData) + "\n" + target + ": " + s.reason() + "\nThe " +
@@ -204,6 +298,8 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         writer.discard();
         result.previousBytes = 0;
     }
+    // Everything in the .partial file (or in its place now) is answered: no journal needed.
+    journal.remove();
     if (request.ended) request.ended(result);
     if (result.outcome == ReceiveOutcome::Stopped) return result;
     if (result.records > 0) {

@@ -1,8 +1,10 @@
 #pragma once
 // Bringing the collected records back from the terminal into a text file: "READ", then
 // sequenced records answered "ACK" or "NAK", until "OVER". Every record is on disk before
-// its "ACK" goes out, in `OUT.TXT.partial` beside the data file, which takes the place of the
-// data file when the receive ends with records taken, however it ends.
+// its "ACK" goes out, in `OUT.TXT.partial` beside the data file, and counted in the journal
+// `OUT.TXT.partial.acked` once that "ACK" has left the port. However the receive ends, the
+// records counted take the place of the data file; a record written but not counted (its
+// "ACK" may not have left) goes to `OUT.TXT.unconfirmed` instead, never into the data file.
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +52,11 @@ enum class ReceiveOutcome {
 
 struct ReceiveResult {
     ReceiveOutcome outcome = ReceiveOutcome::Completed;
-    int records = 0;
+    int records = 0;  // taken and answered "ACK": the records in `dataFile`
+    // Records written whose "ACK" may not have reached the terminal, set aside in
+    // `unconfirmedFile` (the message says so); 0 and empty when none.
+    int unconfirmed = 0;
+    std::string unconfirmedFile;
     // Where the records are: the data file, or its .partial file when it could not be put in
     // place (the message says so); empty when none were taken.
     std::string dataFile;
@@ -66,6 +72,11 @@ struct ReceiveRequest {
     // lines go into the .partial file first, so the data file is still replaced whole, and
     // left as it was when no records come.
     bool append = false;
+    // A new data file is made for its user only (0600), as the archive keeps its copies.
+    bool privateFile = false;
+    // Tells where records whose "ACK" may not have left were set aside; false for a caller
+    // that moves them on and says so itself.
+    bool reportSetAside = true;
     // Shows the received file when the user answers Yes to "View the received data?".
     std::function<void(const std::string& path)> viewFile;
     // Asked while the receive waits; true ends it as a time-out would, without a message or
@@ -77,14 +88,24 @@ struct ReceiveRequest {
 };
 
 // The whole receive after the file choice. The data file is checked before the port opens;
-// a .partial file of that name left by a receive that did not end refuses the receive until
-// it is moved. When no records were taken, a file of that name is left as it was.
+// a .partial file of that name left by a receive that did not end is recovered by its
+// journal first (its unanswered tail set aside, see recoverLeftRecords) and, when it still
+// holds records, refuses the receive until it is moved. When no records were taken, a file
+// of that name is left as it was.
 ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& request);
 
 // The file that holds the records of a receive into `dataFile` while it runs: the name with
 // ".partial" in the folder of the file a link names, or, where that name would be too long
 // for the folder, a shortened name ending in ".partial" that is the same for the same name.
 std::string partialPathFor(const std::string& dataFile);
+// Beside it, by the same rule: the journal of the answered records ("OUT.TXT.partial.acked")
+// and the file that takes records whose "ACK" may not have left ("OUT.TXT.unconfirmed").
+std::string journalPathFor(const std::string& dataFile);
+std::string unconfirmedPathFor(const std::string& dataFile);
+
+// The message that says where records whose "ACK" may not have left were set aside, and
+// what the user does with them.
+std::string setAsideMessage(std::uint32_t records, const std::string& file);
 
 // The save-file dialog of the receive; nothing when the user cancelled.
 std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter);

@@ -7,9 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+
+#include "link/TimeScale.h"
 
 namespace kesta::link {
 namespace {
@@ -176,6 +179,16 @@ IoResult PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
     return result;
 }
 
+bool PosixSerialPort::drain() {
+    if (fd_ < 0 || vanished_) return false;
+    while (::tcdrain(fd_) != 0) {
+        if (errno == EINTR) continue;
+        vanished_ = true;  // EIO: the device went away
+        return false;
+    }
+    return true;
+}
+
 IoResult PosixSerialPort::read(std::uint8_t* buffer, std::size_t max) {
     IoResult result;
     if (fd_ < 0 || vanished_ || max == 0) {
@@ -202,12 +215,15 @@ IoResult PosixSerialPort::read(std::uint8_t* buffer, std::size_t max) {
 
 WaitResult PosixSerialPort::waitReadable(std::uint32_t ms) {
     if (fd_ < 0 || vanished_) return WaitResult::Vanished;
-    const std::uint64_t deadline = monotonicMs() + ms;
+    // The wait is in the program's time (TimeScale), to the microsecond: ppoll, not poll.
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + TimeScale::toReal(milliseconds(ms));
     for (;;) {
-        std::uint64_t now = monotonicMs();
-        int wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        const auto left = std::max(nanoseconds(0), deadline - steady_clock::now());
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
         pollfd p{fd_, POLLIN, 0};
-        int r = ::poll(&p, 1, wait);
+        int r = ::ppoll(&p, 1, &wait, nullptr);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0 || (p.revents & (POLLERR | POLLNVAL)) != 0) {
             vanished_ = true;

@@ -19,6 +19,7 @@ public:
     void setTimeouts(const PortTimeouts& timeouts) override { timeouts_ = timeouts; }
     PortTimeouts timeouts() const override { return timeouts_; }
     IoResult write(std::span<const std::uint8_t> bytes) override;
+    bool drain() override;
     IoResult read(std::uint8_t* buffer, std::size_t max) override;
     WaitResult waitReadable(std::uint32_t ms) override;
     void discardInput() override;

@@ -193,7 +193,11 @@ ExchangeEnd RecordExchange::records() {
             continue;
         }
         static constexpr std::uint8_t kOver[] = {'O', 'V', 'E', 'R'};
-        if (end == LineEnd::Line && std::ranges::equal(line, kOver)) return ExchangeEnd::Over;
+        if (end == LineEnd::Line && std::ranges::equal(line, kOver)) {
+            // The terminal sends "OVER" only after an "ACK" for its last record.
+            if (hooks_.answered) hooks_.answered(count_);
+            return ExchangeEnd::Over;
+        }
         const bool afterSilenceNak = silenceNakSent;
         const bool promptAfterNak =
             silenceNakSent && firstByteAt_ <= silenceNakAt + wire::kSettleMs;
@@ -263,6 +267,8 @@ ExchangeEnd RecordExchange::records() {
                 return ExchangeEnd::WriteFailed;
             }
             ++count_;
+            // The terminal sends a record only after it read an "ACK" for the one before.
+            if (hooks_.answered && count_ > 1) hooks_.answered(count_ - 1);
             expected = (expected + 1) % 10;
             ctx_.progress.showCount(count_);
             answer = kAck;
@@ -279,6 +285,12 @@ ExchangeEnd RecordExchange::records() {
             continue;
         }
         if (!send(answer)) return ExchangeEnd::Vanished;
+        // With nothing owed the terminal reads this answer for this line: an "ACK" answers the
+        // record taken last, new or repeated.
+        if (answer == kAck && hooks_.answered) {
+            if (!ctx_.port.drain()) return ExchangeEnd::Vanished;
+            hooks_.answered(count_);
+        }
         owed.push_back({answer == kAck ? sequence : -1, afterNak});
         lastUnanswered = false;
         promptAfterSilence = 0;

@@ -20,6 +20,11 @@ struct RecordExchangeHooks {
     std::function<bool(std::span<const std::uint8_t> line)> take;
     // Asked while the exchange waits; true ends it as a time-out would, without a message.
     std::function<bool()> stopRequested;
+    // Called with a count of records taken that the terminal now counts as sent: the last
+    // taken once an "ACK" that answers it (or its repeat) has left the port (drained), the
+    // one before it once the next record comes, all of them at "OVER". None: the "ACK" is
+    // not waited for.
+    std::function<void(int records)> answered;
 };
 
 enum class ExchangeEnd { Over, TimedOut, NoConnection, Vanished, WriteFailed, Stopped };

@@ -75,6 +75,9 @@ public:
     virtual PortTimeouts timeouts() const = 0;
     // Writes `bytes`, giving up when the write timeout passes; count is how many went out.
     virtual IoResult write(std::span<const std::uint8_t> bytes) = 0;
+    // Waits until the bytes written have left the port (on a real line, its last stop bit);
+    // false when the port is gone. A port that cannot tell returns at once.
+    virtual bool drain() { return !vanished(); }
     // Takes at most `max` of the bytes that have arrived; never waits.
     virtual IoResult read(std::uint8_t* buffer, std::size_t max) = 0;
     // Waits at most `ms` for a byte to arrive (or the port to vanish); never spins.

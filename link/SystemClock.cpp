@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "link/Clock.h"
+#include "link/TimeScale.h"
 
 namespace kesta::link {
 namespace {
@@ -12,10 +13,10 @@ public:
     std::uint64_t tickMs() override {
         using namespace std::chrono;
         return static_cast<std::uint64_t>(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+            duration_cast<milliseconds>(TimeScale::now().time_since_epoch()).count());
     }
     void sleepMs(std::uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::this_thread::sleep_for(TimeScale::toReal(std::chrono::milliseconds(ms)));
     }
     LocalTime localTime() override {
         std::time_t now = std::time(nullptr);

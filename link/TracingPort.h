@@ -27,6 +27,7 @@ public:
     void setTimeouts(const PortTimeouts& timeouts) override { inner_.setTimeouts(timeouts); }
     PortTimeouts timeouts() const override { return inner_.timeouts(); }
     IoResult write(std::span<const std::uint8_t> bytes) override;
+    bool drain() override { return inner_.drain(); }
     IoResult read(std::uint8_t* buffer, std::size_t max) override;
     WaitResult waitReadable(std::uint32_t ms) override;
     void discardInput() override;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "template/AtomicFile.h"
+#include "link/TimeScale.h"
 
 namespace kesta::peer {
 
@@ -22,7 +23,8 @@ std::string reply(PeerLine& line, const PeerOptions& options, std::string_view w
 void pauseBefore(const PeerOptions& options, std::uint32_t index, PeerCounts& counts) {
     if (!options.pauseAt || *options.pauseAt != index || counts.pauses > 0) return;
     ++counts.pauses;
-    std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
+    std::this_thread::sleep_for(
+        link::TimeScale::toReal(std::chrono::milliseconds(options.pauseMs)));
 }
 
 LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
@@ -38,7 +40,7 @@ LineEnd readLine(PeerLine& line, int firstMs, std::size_t cap, std::string& msg,
                 return msg.empty() && !overflow ? LineEnd::Silence : LineEnd::Damaged;
             case LineRead::Byte: break;
         }
-        if (msg.empty() && !overflow) since = std::chrono::steady_clock::now();
+        if (msg.empty() && !overflow) since = link::TimeScale::now();
         if (overflow) {
             if (r.byte == kCR) return LineEnd::Damaged;
             continue;

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "link/ByteTrace.h"
+#include "link/TimeScale.h"
 
 namespace kesta::peer {
 
@@ -115,7 +116,7 @@ bool PeerLine::awaitNextUser() {
 }
 
 LineRead PeerLine::readByte(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = link::TimeScale::now() + std::chrono::milliseconds(timeoutMs);
     if (!replay_.empty()) {
         const std::uint8_t b = replay_.front();
         replay_.pop_front();
@@ -138,10 +139,12 @@ LineRead PeerLine::readByte(int timeoutMs) {
             }
             return {LineRead::Byte, b};
         }
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
-                                                                 std::chrono::steady_clock::now());
+        const auto left = std::max(std::chrono::nanoseconds(0),
+                                   link::TimeScale::toReal(deadline - link::TimeScale::now()));
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
         pollfd p{fd_, POLLIN, 0};
-        int r = poll(&p, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+        int r = ppoll(&p, 1, &wait, nullptr);
         if (r < 0 && errno == EINTR) continue;  // the stop flag is looked at above
         if (r < 0) {
             error_ = systemReason("poll");
@@ -176,7 +179,8 @@ std::chrono::nanoseconds PeerLine::byteTime() const {
 }
 
 void PeerLine::sleepUntil(SteadyTime t) {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    const auto real = link::TimeScale::toReal(t);
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(real.time_since_epoch()).count();
     timespec ts{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
@@ -231,7 +235,7 @@ std::string PeerLine::send(std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(out.data());
     if (options_.paceBps == 0) return writeAll(data, out.size()) ? out : std::string();
     // Each byte becomes available to the other end once its 10 bits have crossed the line.
-    SteadyTime t = std::max(std::chrono::steady_clock::now(), nextSend_);
+    SteadyTime t = std::max(link::TimeScale::now(), nextSend_);
     std::string sent;
     for (std::size_t i = 0; i < out.size(); ++i) {
         t += byteTime();

@@ -26,6 +26,7 @@ class ByteTrace;
 
 namespace kesta::peer {
 
+// The peer's time: steady_clock, run faster by the TimeScale test aid when it is set.
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct LineRead {

@@ -8,6 +8,7 @@
 
 #include "peer/PeerExchange.h"
 #include "peer/PeerRoles.h"
+#include "link/TimeScale.h"
 
 namespace kesta::peer {
 namespace {
@@ -48,7 +49,7 @@ Kind kindAfterCommand(PeerLine& line, const PeerOptions& o, PeerCounts& c) {
             msg.clear();
             continue;
         }
-        if (msg.empty()) since = std::chrono::steady_clock::now();
+        if (msg.empty()) since = link::TimeScale::now();
         msg.push_back(static_cast<char>(r.byte));
         if (msg == "DAVENT\r") {  // the command again: our answer was lost
             reply(line, o, "ACK", msg.size(), since, c);

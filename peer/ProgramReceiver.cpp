@@ -8,6 +8,7 @@
 #include "link/ProgramImage.h"
 #include "peer/PeerExchange.h"
 #include "peer/PeerRoles.h"
+#include "link/TimeScale.h"
 
 namespace kesta::peer {
 
@@ -63,7 +64,7 @@ RoleResult receiveProgram(PeerLine& line, const PeerOptions& o, bool alreadyComm
             return result(false, "heard nothing for " + std::to_string(waitMs) + " ms");
         }
         if (silent) continue;
-        if (msg.empty()) since = std::chrono::steady_clock::now();
+        if (msg.empty()) since = link::TimeScale::now();
         msg.push_back(static_cast<char>(r.byte));
 
         if (complete && o.serving && r.byte == kCR &&

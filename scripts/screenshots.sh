@@ -44,6 +44,8 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Qt's own file dialog, typed into below, rather than whatever the desktop offers.
+export KESTA_QT_FILE_DIALOG=1
 
 fail() {
     echo "screenshots: $*" >&2

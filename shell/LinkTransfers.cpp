@@ -49,7 +49,8 @@ std::string designErrorsQuestion(const ApplicationTemplate& design) {
     if (!check::hasErrors(findings)) return {};
     std::string text(kDesignErrorsText);
     for (const check::Finding& f : findings)
-        if (f.severity == check::Severity::Error) text += "\n" + f.place + ": " + f.text;
+        if (f.severity == check::Severity::Error)
+            text += "\n" + check::placeText(f.place) + ": " + f.text;
     text += "\n";
     text += kDownloadAnyway;
     return text;

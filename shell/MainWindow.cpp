@@ -3,10 +3,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 
 #include "editor/EditorSheet.h"
 #include "shell/AboutBox.h"
@@ -31,6 +36,8 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     setFixedSize(sim::face::kWidth, sim::face::kHeight);
     move(300, 50);
+    // A design dropped on the face opens as Open opens one.
+    setAcceptDrops(true);
 
     newTemplate(store_.data);
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
@@ -61,6 +68,8 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
         {QKeySequence(Qt::CTRL | Qt::Key_E), CommandId::Edit},
         // The window manager's own Alt+F4 is missing where none runs.
         {QKeySequence(Qt::ALT | Qt::Key_F4), CommandId::Exit},
+        // The desktop's key for quitting a program; the menu shows Alt+F4 only.
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), CommandId::Exit},
     };
     for (const auto& s : shortcuts) {
         auto* action = new QAction(this);
@@ -147,13 +156,40 @@ bool MainWindow::openFile(const QString& path) {
 }
 
 void MainWindow::openRecent(const QString& path) {
-    if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return;
-    if (!openTemplateFile(store_, prompter_, QFile::encodeName(path).toStdString())) {
-        settings_.forgetRecentFile(path);
-        return;
-    }
+    if (!openDesign(path)) settings_.forgetRecentFile(path);
+}
+
+bool MainWindow::openDesign(const QString& path) {
+    if (!offerSave(store_, prompter_, kSaveCurrentQuestion)) return true;
+    if (!openTemplateFile(store_, prompter_, QFile::encodeName(path).toStdString())) return false;
     noteDesign();
     openEditorSheet();
+    return true;
+}
+
+QString droppedDesign(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo file(url.toLocalFile());
+        if (file.suffix().compare(QLatin1String("ATX"), Qt::CaseInsensitive) == 0 && !file.isDir())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!transferRunning_ && !droppedDesign(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedDesign(event->mimeData());
+    if (transferRunning_ || path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop ends first, so that the program it came from is not held by the questions and
+    // the sheet.
+    QTimer::singleShot(0, this, [this, path] { openDesign(path); });
 }
 
 void MainWindow::noteDesign() {

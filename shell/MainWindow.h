@@ -3,6 +3,7 @@
 // Every command arrives here, from the context menu, the four shortcuts or the simulator.
 
 #include <QMenu>
+#include <QMimeData>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,6 +27,9 @@ inline constexpr std::string_view kSaveCurrentQuestion =
 inline constexpr std::string_view kSaveOnCloseQuestion =
     QT_TRANSLATE_NOOP("Messages", "Save the program ?");
 
+// The design file among dropped data: the first local file ending in .ATX (any case), or empty.
+QString droppedDesign(const QMimeData* data);
+
 class MainWindow : public QWidget {
 public:
     // Applies newTemplate to `store`, then builds the face, which shows the main menu.
@@ -46,6 +50,9 @@ public:
     // Open Recent: the save question of Open, then the design at `path` and the sheet. A
     // design that cannot be read any more leaves the list.
     void openRecent(const QString& path);
+    // Open with a design already chosen (dropped on the face, or a recent one): the save
+    // question of Open, then the design at `path` and the sheet. False when it was not read.
+    bool openDesign(const QString& path);
 
     // What "View data file..." runs (the data viewer's open dialog); nothing when unset.
     void setDataFileViewer(std::function<void()> view) { viewDataFile_ = std::move(view); }
@@ -59,6 +66,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The editing sheet. Edit, New and Open all open it here; closing it with OK marks the
     // design modified and sends the simulator back to its main menu (kRestartCode).
     // Virtual so that tests of the commands can see it open without a modal sheet.

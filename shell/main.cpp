@@ -11,9 +11,11 @@
 #include "shell/KestaArguments.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
+#include "shell/WindowPlacement.h"
 #include "template/ApplicationTemplate.h"
 #include "data/ReceiveArchive.h"
 #include "template/Version.h"
+#include "ui/qt/FileDialogRules.h"
 #include "ui/qt/FileOpener.h"
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
@@ -50,7 +52,10 @@ int main(int argc, char** argv) {
         !named("DISPLAY") && !named("WAYLAND_DISPLAY") && !named("QT_QPA_PLATFORM");
     if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // The desktop's file dialogs, through its portal where one runs.
+    kesta::ui::preferPortalDialogs();
     QApplication app(argc, argv);
+    kesta::ui::forgetThemeChoice();
     QApplication::setApplicationName(QStringLiteral("kesta"));
     QApplication::setApplicationVersion(
         QLatin1String(kesta::kVersion.data(), qsizetype(kesta::kVersion.size())));
@@ -100,7 +105,10 @@ int main(int argc, char** argv) {
     });
     terminationWatch.start(200);
 
+    // The first window opens where it stood last; another one running beside it, offset.
+    const kesta::shell::WindowSlot slot;
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
+    kesta::shell::placeWindow(window, window.settings(), slot.number());
     transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
@@ -109,5 +117,7 @@ int main(int argc, char** argv) {
     // The design named on the command line opens as Open opens one, its messages over the
     // window, and the simulator shows it from the main menu.
     if (!arguments.file.isEmpty()) window.openFile(arguments.file);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    if (slot.first()) kesta::shell::keepWindowPlace(window, window.settings());
+    return exitCode;
 }

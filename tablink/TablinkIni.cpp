@@ -30,11 +30,22 @@ std::string TablinkIni::defaultPath() {
     return homeFolder() + "/.config/" + kFileName;
 }
 
-std::optional<std::string> TablinkIni::read() const {
+std::optional<std::string> TablinkIni::read(std::string* refused) const {
     // A FIFO put in its place must not hang the program: only a regular file is read.
-    Result<std::string> read = readInputFile(path_);
-    if (!read) return std::nullopt;
-    std::string content = std::move(*read);
+    InputFile file;
+    if (!file.open(path_).ok()) return std::nullopt;
+    // One byte more than allowed tells a file that is too large, whatever its size says.
+    std::string content(kMaxSize + 1, '\0');
+    const long n = readFully(file.fd(), content.data(), content.size());
+    if (n < 0) return std::nullopt;
+    if (static_cast<std::size_t>(n) > kMaxSize) {
+        if (refused)
+            *refused = path_ +
+                       " is larger than 64 KiB, so it holds no folder and is not read; "
+                       "the file dialog opens in the program's folder";
+        return std::nullopt;
+    }
+    content.resize(static_cast<std::size_t>(n));
     if (!content.empty() && content.back() == '\n') content.pop_back();
     if (!content.empty() && content.back() == '\r') content.pop_back();
     if (content.empty()) return std::nullopt;
@@ -51,8 +62,9 @@ Status TablinkIni::write(const std::string& folder) const {
     return {};
 }
 
-std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder) {
-    return ini.read().value_or(programFolder);
+std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder,
+                              std::string* refused) {
+    return ini.read(refused).value_or(programFolder);
 }
 
 std::string folderOf(const std::string& path) {

@@ -4,6 +4,7 @@
 // user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), since the program's own
 // folder is not writable for users.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -20,9 +21,14 @@ public:
 
     const std::string& path() const { return path_; }
 
-    // The folder held, or nothing when the file is missing, unreadable or empty. A line end
-    // that an editor added is not part of the folder.
-    std::optional<std::string> read() const;
+    // The most a tablink.ini may hold: a folder's path is far shorter, and a file put in its
+    // place is not read whole into memory for it.
+    static constexpr std::size_t kMaxSize = 64 * 1024;
+
+    // The folder held, or nothing when the file is missing, unreadable, empty or larger than
+    // kMaxSize (then `refused`, when given, says so, naming the file). A line end that an
+    // editor added is not part of the folder.
+    std::optional<std::string> read(std::string* refused = nullptr) const;
 
     // Replaces the content with `folder`, creating the configuration folder when needed.
     // The new content replaces the old in one step, so a failed write leaves the old one; a
@@ -35,7 +41,8 @@ private:
 };
 
 // The folder the dialog starts in: the one held in `ini`, else the program's own.
-std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder);
+std::string dialogStartFolder(const TablinkIni& ini, const std::string& programFolder,
+                              std::string* refused = nullptr);
 
 // The folder of a chosen file: its path up to, and without, the last slash ("/" for a file
 // at the root, empty for a bare name).

@@ -15,7 +15,9 @@ int runTablink(const CommandLine& commandLine, TablinkEnvironment& env) {
     std::string path = commandLine.path;
 
     if (commandLine.interactive()) {
-        std::string start = dialogStartFolder(env.ini, env.programFolder);
+        std::string refused;
+        std::string start = dialogStartFolder(env.ini, env.programFolder, &refused);
+        if (!refused.empty()) env.prompter.message(refused, dialect.caption, ui::Icon::Exclamation);
         const auto chosen = link::chooseLookupFile(env.prompter, start);
         if (!chosen) return kExitDone;
         path = *chosen;

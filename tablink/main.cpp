@@ -23,6 +23,7 @@
 #include "ui/qt/InputBlocker.h"
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
+#include "ui/qt/FileDialogRules.h"
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/Translations.h"
 
@@ -140,7 +141,10 @@ int main(int argc, char** argv) {
     // Qt sees no argument of ours: a lookup path is not one of its options.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
+    // The desktop's file dialogs, through its portal where one runs.
+    ui::preferPortalDialogs();
     QApplication app(qtArgc, qtArgv);
+    ui::forgetThemeChoice();
     QApplication::setApplicationName(QStringLiteral("tablink"));
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {

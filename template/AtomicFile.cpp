@@ -1,6 +1,7 @@
 #include "template/AtomicFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,15 +90,32 @@ Status checkResolved(const std::string& path, bool& replacing, unsigned& mode, u
     return {};
 }
 
+}  // namespace
+
 void syncFolder(const std::string& folder) {
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
 }
 
-}  // namespace
+void syncFolderOf(const std::string& path) {
+    syncFolder(folderOf(path));
+}
+
+Status moveNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS) return Status::fromErrno(errno);
+        // A filesystem without the flag: a second name, then the first one goes. A cut
+        // between the two leaves one file under both names, which the caller's next move
+        // finds gone (ENOENT) rather than doubled.
+        if (::link(from.c_str(), to.c_str()) != 0) return Status::fromErrno(errno);
+        if (::unlink(from.c_str()) != 0) return Status::fromErrno(errno);
+    }
+    syncFolderOf(to);
+    if (folderOf(from) != folderOf(to)) syncFolderOf(from);
+    return {};
+}
 
 Status Status::fromErrno(int error) {
     return failure(std::strerror(error));
@@ -142,6 +160,7 @@ Status AtomicWriter::open(const std::string& target, const std::string& visibleT
     uid_t owner = static_cast<uid_t>(-1);
     gid_t group = static_cast<gid_t>(-1);
     if (Status s = checkResolved(target_, replacing_, mode_, owner, group); !s) return s;
+    if (!replacing_ && newFileMode_ != 0) mode_ = newFileMode_;
     visible_ = !visibleTemp.empty();
     if (visible_) {
         temp_ = visibleTemp;
@@ -156,6 +175,8 @@ Status AtomicWriter::open(const std::string& target, const std::string& visibleT
         temp_.clear();
         return Status::fromErrno(error);
     }
+    // A visible file that stands for records must still be there after a power cut.
+    if (visible_) syncFolderOf(temp_);
     // A replaced file keeps its owner and group where we may give them (root may; a user
     // may keep a group of theirs); no failure, since the file is then simply ours.
     if (replacing_ && ::fchown(fd_, owner, group) != 0) {
@@ -191,6 +212,15 @@ Status AtomicWriter::sync() {
     return {};
 }
 
+Status AtomicWriter::cutBack(std::size_t size) {
+    if (fd_ < 0) return Status::failure("not open");
+    if (size > size_) return Status::failure("cut back beyond the end");
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Status::fromErrno(errno);
+    ::lseek(fd_, static_cast<off_t>(size), SEEK_SET);
+    size_ = size;
+    return sync();
+}
+
 Status AtomicWriter::commit() {
     if (fd_ < 0) return Status::failure("not open");
     int error = 0;
@@ -211,7 +241,7 @@ Status AtomicWriter::commit() {
 void AtomicWriter::discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (!temp_.empty() && ::unlink(temp_.c_str()) == 0 && visible_) syncFolderOf(temp_);
     temp_.clear();
 }
 

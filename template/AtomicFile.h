@@ -33,12 +33,18 @@ public:
     // leaves room); otherwise exactly that path, which must not exist yet (the receive keeps
     // its records in progress under a name the user can find).
     Status open(const std::string& target, const std::string& visibleTemp = {});
+    // The permissions a new target gets instead of those of an ordinary document (0600 for a
+    // file only its user may read); a replaced file keeps its own. Set before open().
+    void setNewFileMode(unsigned mode) { newFileMode_ = mode; }
 
     // Appends the bytes whole or not at all: after a failed write (a full disk) the file is cut
     // back to its length before the call.
     Status write(std::span<const std::uint8_t> bytes);
     // Makes what was written durable (fdatasync): it survives a power cut or kill -9.
     Status sync();
+    // Cuts the file back to its first `size` bytes (size() at an earlier point) and makes
+    // that durable.
+    Status cutBack(std::size_t size);
     // Flushes, sets the permissions and renames the temporary file over the target, then makes
     // the rename durable. On failure a hidden temporary file is removed and a visible one kept.
     Status commit();
@@ -56,6 +62,7 @@ private:
     bool visible_ = false;
     bool replacing_ = false;
     unsigned mode_ = 0;
+    unsigned newFileMode_ = 0;  // 0: an ordinary document's
     int fd_ = -1;
     std::size_t size_ = 0;
 };
@@ -66,6 +73,18 @@ Status replaceFileAtomically(const std::string& path, const void* data, std::siz
 // The checks AtomicWriter::open makes before it creates anything, for a caller that must
 // know before a transfer starts that its result can be written.
 Status checkWritableTarget(const std::string& path);
+
+// Makes the creation, rename or removal of an entry of `folder` durable (fsync of the
+// folder), so that a power cut cannot bring back a file that was moved or removed. As much
+// as the filesystem gives: one that cannot sync a folder has no more to give.
+void syncFolder(const std::string& folder);
+// syncFolder() of the folder that holds `path`.
+void syncFolderOf(const std::string& path);
+
+// Renames `from` to `to` (in the same filesystem) unless `to` exists, in one step: a move
+// that is cut short leaves the file under one of the two names, never both. EEXIST when `to`
+// is there. The folders are made durable after the move.
+Status moveNoReplace(const std::string& from, const std::string& to);
 
 // Writes exactly n bytes, retrying short writes; false with errno set on failure.
 bool writeFully(int fd, const void* buffer, std::size_t n);

@@ -23,6 +23,61 @@ constexpr int kScreenRows = lineCount(0);  // rows of the terminal's screen
 constexpr int kMaxMemberLength = 250;      // the most a lookup member can hold
 constexpr int kLastTarget = targetMenu(kMenuCount);
 
+constexpr CheckCode kCodes[] = {
+    {"K101", Severity::Error,
+     "the design cannot start: its start form has no input line, or its start menu no items"},
+    {"K102", Severity::Error,
+     "an Esc, Next or item destination is a code that is neither the main menu nor a form or menu"},
+    {"K103", Severity::Warning,
+     "a destination is an empty form: the terminal shows a blank screen there"},
+    {"K104", Severity::Warning,
+     "a destination is a menu without items: the terminal shows an empty menu"},
+    {"K105", Severity::Warning, "a menu needs more rows than the screen has"},
+    {"K106", Severity::Warning, "a menu item after a blank item cannot be chosen"},
+    {"K107", Severity::Warning, "a form that can be reached has no input line"},
+    {"K108", Severity::Warning, "a large-font form uses lines 5 to 8, which the download clears"},
+    {"K109", Severity::Warning, "an extension line has no input line above it to continue"},
+    {"K110", Severity::Warning, "an extension line continues a line that takes no input"},
+    {"K111", Severity::Warning, "a prompt is longer than a line of the form's font"},
+    {"K112", Severity::Error, "a prefix or suffix code list holds a number above 255"},
+    {"K113", Severity::Warning, "a leading code fills its slot and leaves no end mark"},
+    {"K114", Severity::Error, "a line's lookup code names no lookup field"},
+    {"K115", Severity::Error, "a line uses a lookup field, but its form has no lookup file chosen"},
+    {"K116", Severity::Error, "a line uses a lookup file that is not defined"},
+    {"K117", Severity::Error, "a line uses a field its lookup file does not have"},
+    {"K118", Severity::Warning, "a delimited lookup file has no fields"},
+    {"K119", Severity::Error, "a delimited lookup file's fields take more than 250 characters"},
+    {"K120", Severity::Error, "a fixed-length lookup field runs past the end of the member"},
+    {"K121", Severity::Error, "a lookup file's key field is beyond its fields"},
+    {"K122", Severity::Warning, "two fixed-length lookup fields overlap"},
+    {"K123", Severity::Warning, "the password holds characters other than digits"},
+};
+
+Severity severityOf(std::string_view code) {
+    for (const CheckCode& c : kCodes)
+        if (c.code == code) return c.severity;
+    return Severity::Error;  // not reached: every code used is in the table
+}
+
+Place top(std::string key) {
+    return {terms::Section::Top, 0, 0, std::move(key), {}};
+}
+Place formAt(int n, std::string key = {}) {
+    return {terms::Section::Form, n, 0, std::move(key), {}};
+}
+Place lineAt(int n, int line, std::string key) {
+    return {terms::Section::Line, n, line, std::move(key), {}};
+}
+Place menuAt(int n, std::string key = {}) {
+    return {terms::Section::Menu, n, 0, std::move(key), {}};
+}
+Place itemAt(int n, int item, std::string key = {}) {
+    return {terms::Section::Item, n, item, std::move(key), {}};
+}
+Place lookupAt(int n, std::string key) {
+    return {terms::Section::Lookup, n, 0, std::move(key), {}};
+}
+
 std::string num(int v) {
     return std::to_string(v);
 }
@@ -96,11 +151,9 @@ public:
     }
 
 private:
-    void warn(std::string place, std::string text) {
-        out_.push_back({std::move(place), Severity::Warning, std::move(text)});
-    }
-    void error(std::string place, std::string text) {
-        out_.push_back({std::move(place), Severity::Error, std::move(text)});
+    void add(std::string_view code, Place place, std::string path, std::string text) {
+        out_.push_back({std::string(code), severityOf(code), std::move(place), std::move(path),
+                        std::move(text)});
     }
 
     void checkStart() {
@@ -111,10 +164,11 @@ private:
             markReached(fromMenu ? targetMenu(1) : targetForm(1));
             return;
         }
-        error("startFrom", std::string("the design starts from ") +
-                               (fromMenu ? "menu 1, but menu 1 has no items"
-                                         : "form 1, but form 1 has no input line") +
-                               ": the design cannot be run, and the simulator refuses to start it");
+        add("K101", top("start"), "startFrom",
+            std::string("the design starts from ") +
+                (fromMenu ? "menu 1, but menu 1 has no items"
+                          : "form 1, but form 1 has no input line") +
+                ": the design cannot be run, and the simulator refuses to start it");
     }
 
     // Every form and menu that can be reached from the start item; only their destinations
@@ -143,21 +197,25 @@ private:
     }
 
     // `what` leads to `code`: "Esc", "Next" or "item 3".
-    void checkTarget(std::string place, const std::string& what, TargetCode code) {
+    void checkTarget(const Place& place, std::string path, const std::string& what,
+                     TargetCode code) {
         if (code == kTargetMain) return;
         if (code > kLastTarget) {
-            error(std::move(place), what + " leads to code " + num(code) +
-                                        ", which is neither the main menu nor a form or menu: "
-                                        "the terminal cannot follow it");
+            add("K102", place, std::move(path),
+                what + " leads to code " + num(code) +
+                    ", which is neither the main menu nor a form or menu: "
+                    "the terminal cannot follow it");
         } else if (code <= kFormCount) {
             if (isEmptyForm(t_.forms[code - 1]))
-                warn(std::move(place), what + " leads to form " + num(code) +
-                                           ", which is empty: the terminal shows a blank screen "
-                                           "there");
+                add("K103", place, std::move(path),
+                    what + " leads to form " + num(code) +
+                        ", which is empty: the terminal shows a blank screen "
+                        "there");
         } else if (t_.menus[code - targetMenu(1)].itemCount == 0) {
-            warn(std::move(place), what + " leads to menu " + num(code - kFormCount) +
-                                       ", which has no items: the terminal shows an empty menu "
-                                       "with nothing to choose");
+            add("K104", place, std::move(path),
+                what + " leads to menu " + num(code - kFormCount) +
+                    ", which has no items: the terminal shows an empty menu "
+                    "with nothing to choose");
         }
     }
 
@@ -168,10 +226,11 @@ private:
 
         const int rows = count + (m.captionOn ? 1 : 0);
         if (rows > kScreenRows) {
-            warn(place, "menu " + num(n) + " needs " + num(rows) + " rows (" +
-                            (m.captionOn ? "its caption and " : "") + num(count) +
-                            " items), but the screen has " + num(kScreenRows) +
-                            ": not all of them can be seen at once");
+            add("K105", menuAt(n), place,
+                "menu " + num(n) + " needs " + num(rows) + " rows (" +
+                    (m.captionOn ? "its caption and " : "") + num(count) +
+                    " items), but the screen has " + num(kScreenRows) +
+                    ": not all of them can be seen at once");
         }
 
         // The terminal offers items 1 to the number of named items, wherever the names are.
@@ -180,19 +239,20 @@ private:
             int blank = 0;
             while (blank < i && isNamed(m, blank))
                 ++blank;  // a blank item lies before i, or i would count
-            warn(menuItemPlace(n, i + 1), "item " + num(i + 1) + " " +
-                                              quoteText(slotText(m.itemName[i])) +
-                                              " cannot be chosen: item " + num(blank + 1) +
-                                              " before it is blank, and the terminal offers only " +
-                                              (count == 1 ? "item 1" : "items 1 to " + num(count)) +
-                                              ", item " + num(blank + 1) + " as an empty row");
+            add("K106", itemAt(n, i + 1), menuItemPlace(n, i + 1),
+                "item " + num(i + 1) + " " + quoteText(slotText(m.itemName[i])) +
+                    " cannot be chosen: item " + num(blank + 1) +
+                    " before it is blank, and the terminal offers only " +
+                    (count == 1 ? "item 1" : "items 1 to " + num(count)) + ", item " +
+                    num(blank + 1) + " as an empty row");
         }
 
         // A menu without items is already reported where it is reached from.
         if (!reached_[targetMenu(n)] || count == 0) return;
-        checkTarget(place + ".escTarget", "Esc", m.escTarget);
+        checkTarget(menuAt(n, "esc"), place + ".escTarget", "Esc", m.escTarget);
         for (int i = 0; i < count; ++i)
-            checkTarget(menuItemPlace(n, i + 1) + ".itemNext", "item " + num(i + 1), m.itemNext[i]);
+            checkTarget(itemAt(n, i + 1, "next"), menuItemPlace(n, i + 1) + ".itemNext",
+                        "item " + num(i + 1), m.itemNext[i]);
     }
 
     void checkForm(int n) {
@@ -201,24 +261,25 @@ private:
         // An empty form is already reported where it is reached from.
         if (reached_[n] && !isEmptyForm(f)) {
             if (f.lastInputLine == 0) {
-                warn(place, "form " + num(n) +
-                                " can be reached but has no input line: nothing "
-                                "can be typed on it, and ENTER counts a record with no data "
-                                "and goes on to its Next destination");
+                add("K107", formAt(n), place,
+                    "form " + num(n) +
+                        " can be reached but has no input line: nothing "
+                        "can be typed on it, and ENTER counts a record with no data "
+                        "and goes on to its Next destination");
             }
-            checkTarget(place + ".escTarget", "Esc", f.escTarget);
-            checkTarget(place + ".nextTarget", "Next", f.nextTarget);
+            checkTarget(formAt(n, "esc"), place + ".escTarget", "Esc", f.escTarget);
+            checkTarget(formAt(n, "next"), place + ".nextTarget", "Next", f.nextTarget);
         }
 
         const FormRecord& stored = original_.forms[n - 1];
         if (stored.font) {
             for (int i = lineCount(stored.font); i < kLineCount; ++i) {
                 if (stored.dataType[i] == kTypeNil) continue;
-                warn(formLinePlace(n, i + 1),
-                     "form " + num(n) + " uses the large font, which shows " +
-                         num(lineCount(stored.font)) + " lines: line " + num(i + 1) + " (" +
-                         typeName(stored.dataType[i]) +
-                         ") is cleared to nil when the design is downloaded");
+                add("K108", lineAt(n, i + 1, "type"), formLinePlace(n, i + 1),
+                    "form " + num(n) + " uses the large font, which shows " +
+                        num(lineCount(stored.font)) + " lines: line " + num(i + 1) + " (" +
+                        typeName(stored.dataType[i]) +
+                        ") is cleared to nil when the design is downloaded");
             }
         }
 
@@ -234,16 +295,17 @@ private:
             int base = i - 1;
             while (base >= 0 && f.dataType[base] == kTypeExtension) --base;
             if (base < 0) {
-                warn(line + "dataType", "line " + num(i + 1) +
-                                            " is an extension, but there is no input line "
-                                            "above it to continue: it stays empty on the "
-                                            "terminal");
+                add("K109", lineAt(n, i + 1, "type"), line + "dataType",
+                    "line " + num(i + 1) +
+                        " is an extension, but there is no input line "
+                        "above it to continue: it stays empty on the "
+                        "terminal");
             } else if (!takesInput(f.dataType[base])) {
-                warn(line + "dataType",
-                     "line " + num(i + 1) + " is an extension of line " + num(base + 1) + ", a " +
-                         typeName(f.dataType[base]) +
-                         " line that takes no input: nothing spills over onto it, so it stays "
-                         "empty on the terminal");
+                add("K110", lineAt(n, i + 1, "type"), line + "dataType",
+                    "line " + num(i + 1) + " is an extension of line " + num(base + 1) + ", a " +
+                        typeName(f.dataType[base]) +
+                        " line that takes no input: nothing spills over onto it, so it stays "
+                        "empty on the terminal");
             }
             return;  // an extension has no prompt, lookup field or codes of its own
         }
@@ -251,39 +313,39 @@ private:
         const std::string_view prompt = slotText(f.prompt[i]);
         const int width = lineWidth(f.font);
         if (static_cast<int>(prompt.size()) > width) {
-            warn(line + "prompt",
-                 "the prompt " + quoteText(prompt) + " has " +
-                     num(static_cast<int>(prompt.size())) + " characters, but a line of the " +
-                     fontName(f.font) + " font holds " + num(width) +
-                     ": the terminal shows only the first " + num(width) +
-                     (countsAsInputLine(type) ? ", with no room left beside it for the data" : ""));
+            add("K111", lineAt(n, i + 1, "prompt"), line + "prompt",
+                "the prompt " + quoteText(prompt) + " has " + num(static_cast<int>(prompt.size())) +
+                    " characters, but a line of the " + fontName(f.font) + " font holds " +
+                    num(width) + ": the terminal shows only the first " + num(width) +
+                    (countsAsInputLine(type) ? ", with no room left beside it for the data" : ""));
         }
 
         checkLineLookup(n, f, i);
 
         auto checkCodeList = [&](std::uint8_t flag, const char(&slot)[10], const char* name,
-                                 const char* field) {
+                                 const char* field, const char* key) {
             if (!flag) return;
             const std::string_view text = slotText(slot);
             const std::string_view big = numberAbove255(text);
             if (big.empty()) return;
-            error(line + field, std::string("the ") + name + " code list " + quoteText(text) +
-                                    " holds " + std::string(big) +
-                                    ", which is above 255 and no character code: the download "
-                                    "sends the codes before it as characters and the rest of "
-                                    "the list as plain text, so records get a wrong " +
-                                    name);
+            add("K112", lineAt(n, i + 1, key), line + field,
+                std::string("the ") + name + " code list " + quoteText(text) + " holds " +
+                    std::string(big) +
+                    ", which is above 255 and no character code: the download "
+                    "sends the codes before it as characters and the rest of "
+                    "the list as plain text, so records get a wrong " +
+                    name);
         };
-        checkCodeList(f.prefixFlag[i], f.prefixCode[i], "prefix", "prefixCode");
-        checkCodeList(f.suffixFlag[i], f.suffixCode[i], "suffix", "suffixCode");
+        checkCodeList(f.prefixFlag[i], f.prefixCode[i], "prefix", "prefixCode", "prefix_code");
+        checkCodeList(f.suffixFlag[i], f.suffixCode[i], "suffix", "suffixCode", "suffix_code");
 
         const std::string_view leading = slotText(f.leadingCode[i]);
         if (f.leadingFlag[i] && leading.size() == sizeof f.leadingCode[i]) {
-            warn(line + "leadingCode",
-                 "the leading code " + quoteText(leading) + " fills all " +
-                     num(static_cast<int>(leading.size())) +
-                     " places of its slot and leaves no end mark: the terminal may read on past "
-                     "it, and scans that do start with it can be refused as a wrong leading code");
+            add("K113", lineAt(n, i + 1, "leading_code"), line + "leadingCode",
+                "the leading code " + quoteText(leading) + " fills all " +
+                    num(static_cast<int>(leading.size())) +
+                    " places of its slot and leaves no end mark: the terminal may read on past "
+                    "it, and scans that do start with it can be refused as a wrong leading code");
         }
     }
 
@@ -291,29 +353,34 @@ private:
         const std::uint8_t code = f.lineLookup[i];
         if (code == 0) return;
         const std::string place = formLinePlace(n, i + 1) + ".lineLookup";
+        const Place at = lineAt(n, i + 1, "lookup_field");
         const std::string_view label = codes::label(codes::kLineLookup, code);
         if (label.empty()) {
-            error(place, "lookup code " + num(code) +
-                             " names no lookup field: the terminal finds nothing for the line");
+            add("K114", at, place,
+                "lookup code " + num(code) +
+                    " names no lookup field: the terminal finds nothing for the line");
             return;
         }
         const int field = (code - 1) % 8 + 1;  // "field k", "-field k", "+field k"
         const std::string uses = "the line uses " + quoteText(label) + " of ";
         if (f.lookupFile == 0 || f.lookupFile > kLookupCount) {
-            error(place, uses +
-                             "a lookup file, but the form has no lookup file chosen: the "
-                             "terminal has nothing to take the field from");
+            add("K115", at, place,
+                uses +
+                    "a lookup file, but the form has no lookup file chosen: the "
+                    "terminal has nothing to take the field from");
             return;
         }
         const LookupDefinition& d = t_.lookups[f.lookupFile - 1];
         const std::string file = "lookup file " + num(f.lookupFile);
         if (!isLookupDefined(d)) {
-            error(place, uses + file +
-                             ", which is not defined (its member length or number of fields "
-                             "is 0): the terminal finds nothing for the line");
+            add("K116", at, place,
+                uses + file +
+                    ", which is not defined (its member length or number of fields "
+                    "is 0): the terminal finds nothing for the line");
         } else if (field > d.fieldCount) {
-            error(place, uses + file + ", which has only " + fields(d.fieldCount) +
-                             ": the terminal finds nothing for the line");
+            add("K117", at, place,
+                uses + file + ", which has only " + fields(d.fieldCount) +
+                    ": the terminal finds nothing for the line");
         }
     }
 
@@ -324,21 +391,21 @@ private:
 
         if (t_.extra.delimiter[n - 1] != 0) {
             if (count == 0) {
-                warn(place + ".fieldCount",
-                     "the file is set to delimited fields but has no fields: its member "
-                     "length is 0, so it counts as not defined and the terminal cannot use it");
+                add("K118", lookupAt(n, "number_of_fields"), place + ".fieldCount",
+                    "the file is set to delimited fields but has no fields: its member "
+                    "length is 0, so it counts as not defined and the terminal cannot use it");
                 return;
             }
             // The fields at their maximum lengths with one delimiter between each two.
             int length = count - 1;
             for (int k = 0; k < count; ++k) length += d.fieldLength[k];
             if (length > kMaxMemberLength) {
-                error(place,
-                      "the fields at their maximum lengths, with a delimiter between "
-                      "each two, take " +
-                          num(length) + " characters, more than the " + num(kMaxMemberLength) +
-                          " a member can hold: the member length is cut to " +
-                          num(kMaxMemberLength) + " and the last fields do not fit");
+                add("K119", lookupAt(n, "lengths"), place,
+                    "the fields at their maximum lengths, with a delimiter between "
+                    "each two, take " +
+                        num(length) + " characters, more than the " + num(kMaxMemberLength) +
+                        " a member can hold: the member length is cut to " + num(kMaxMemberLength) +
+                        " and the last fields do not fit");
             }
         } else {
             if (count == 0) return;
@@ -349,21 +416,21 @@ private:
                 const std::string takes =
                     "field " + num(k + 1) + " takes characters " + num(first) + " to " + num(last);
                 if (d.memberLength == 0)
-                    error(place + ".memberLength",
-                          "the member length is 0, but " + takes +
-                              ": the file counts as not defined and the terminal cannot use it");
+                    add("K120", lookupAt(n, "member_length"), place + ".memberLength",
+                        "the member length is 0, but " + takes +
+                            ": the file counts as not defined and the terminal cannot use it");
                 else
-                    error(place + ".memberLength",
-                          "members are " + num(d.memberLength) + " characters long, but " + takes +
-                              ": the field runs past the end of each member");
+                    add("K120", lookupAt(n, "member_length"), place + ".memberLength",
+                        "members are " + num(d.memberLength) + " characters long, but " + takes +
+                            ": the field runs past the end of each member");
                 break;
             }
         }
 
         if (d.keyField >= count) {
-            error(place + ".keyField", "the key is field " + num(d.keyField + 1) +
-                                           ", but the file has only " + fields(count) +
-                                           ": the terminal cannot find any member by its key");
+            add("K121", lookupAt(n, "key_field"), place + ".keyField",
+                "the key is field " + num(d.keyField + 1) + ", but the file has only " +
+                    fields(count) + ": the terminal cannot find any member by its key");
         }
 
         if (t_.extra.delimiter[n - 1] != 0) return;  // delimited fields follow one another
@@ -373,10 +440,10 @@ private:
                 const int kFirst = d.fieldOffset[k], kLast = kFirst + d.fieldLength[k] - 1;
                 const int jFirst = d.fieldOffset[j], jLast = jFirst + d.fieldLength[j] - 1;
                 if (kFirst > jLast || jFirst > kLast) continue;
-                warn(lookupFieldPlace(n, k + 1),
-                     "field " + num(k + 1) + " (characters " + num(kFirst) + " to " + num(kLast) +
-                         ") overlaps field " + num(j + 1) + " (characters " + num(jFirst) + " to " +
-                         num(jLast) + "): both fields show the characters they share");
+                add("K122", lookupAt(n, "offsets"), lookupFieldPlace(n, k + 1),
+                    "field " + num(k + 1) + " (characters " + num(kFirst) + " to " + num(kLast) +
+                        ") overlaps field " + num(j + 1) + " (characters " + num(jFirst) + " to " +
+                        num(jLast) + "): both fields show the characters they share");
             }
         }
     }
@@ -387,10 +454,10 @@ private:
                         [](char c) { return c >= '0' && c <= '9'; }))
             return;
         // The password itself is never printed.
-        warn("password",
-             "the password holds characters other than digits: the terminal's password prompt "
-             "is meant for up to 10 digits, and other characters may not be possible to type "
-             "there (letters are sent in capitals)");
+        add("K123", top("password"), "password",
+            "the password holds characters other than digits: the terminal's password prompt "
+            "is meant for up to 10 digits, and other characters may not be possible to type "
+            "there (letters are sent in capitals)");
     }
 
     const ApplicationTemplate& original_;
@@ -414,9 +481,36 @@ std::string_view severityName(Severity s) {
     return s == Severity::Error ? "error" : "warning";
 }
 
+std::span<const CheckCode> designCheckCodes() {
+    return kCodes;
+}
+
+std::string placeText(const Place& p) {
+    if (!p.file.empty()) return p.sub > 0 ? p.file + ":" + num(p.sub) : p.file;
+    std::string words = p.key;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    std::string table;
+    switch (p.section) {
+        case terms::Section::Form: table = "form " + num(p.element); break;
+        case terms::Section::Line: table = "form " + num(p.element) + " line " + num(p.sub); break;
+        case terms::Section::Menu: table = "menu " + num(p.element); break;
+        case terms::Section::Item: table = "menu " + num(p.element) + " item " + num(p.sub); break;
+        case terms::Section::Lookup: table = std::string(terms::lookupName(p.element)); break;
+        case terms::Section::Top:
+        case terms::Section::Table: return words;
+    }
+    return words.empty() ? table : table + ": " + words;
+}
+
 std::string formatFinding(std::string_view file, const Finding& f) {
-    return std::string(file) + ": " + f.place + ": " + std::string(severityName(f.severity)) +
-           ": " + f.text;
+    return std::string(file) + ": " + placeText(f.place) + ": " +
+           std::string(severityName(f.severity)) + ": " + f.text + " [" + f.code + "]";
+}
+
+void ignoreCodes(std::vector<Finding>& findings, const std::vector<std::string>& codes) {
+    std::erase_if(findings, [&](const Finding& f) {
+        return std::find(codes.begin(), codes.end(), f.code) != codes.end();
+    });
 }
 
 }  // namespace kesta::check

@@ -114,11 +114,18 @@ void diffResidue(const DesignFile& a, const DesignFile& b, std::vector<std::stri
 
 }  // namespace
 
-std::vector<std::string> diffDesigns(const DesignFile& a, const DesignFile& b) {
-    std::vector<std::string> out;
+std::vector<std::string> diffDesigns(const DesignFile& a, const DesignFile& b,
+                                     const DiffOptions& options) {
+    std::vector<std::string> out, runtime;
     const auto& all = terms::designTerms();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Term& t = all[i];
+        if (t.runtime) {
+            const std::string va = terms::showTerm(t, a.design), vb = terms::showTerm(t, b.design);
+            if (va != vb && !options.ignoreRuntime)
+                runtime.push_back(change(nameOf(t, b.design), va, vb));
+            continue;
+        }
         if (t.kind == Kind::Rows) {
             diffRows(t, a, b, out);
             continue;
@@ -136,6 +143,10 @@ std::vector<std::string> diffDesigns(const DesignFile& a, const DesignFile& b) {
             out.push_back(change(nameOf(t, b.design), va, vb));
     }
     diffResidue(a, b, out);
+    if (!runtime.empty()) {
+        out.push_back(kRuntimeHeading);
+        out.insert(out.end(), runtime.begin(), runtime.end());
+    }
     return out;
 }
 

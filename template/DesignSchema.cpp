@@ -281,6 +281,28 @@ void addPages(Builder& b) {
     }
 }
 
+// The bytes the simulator and the download write (the run-time bytes of a form and a menu,
+// and the counts derived when a design is tried or built), named by record and byte.
+void addRuntime(Builder& b) {
+    auto add = [&](std::string table, std::string key, std::size_t offset) {
+        b.number(Place{Section::Table, "runtime." + table}, std::move(key), offset, 0, 255);
+        b.terms.back().runtime = true;
+    };
+    for (int n = 1; n <= kFormCount; ++n) {
+        const std::size_t f =
+            KESTA_AT(forms) + static_cast<std::size_t>(n - 1) * sizeof(FormRecord);
+        add("form" + std::to_string(n), "last_input_line", f + offsetof(FormRecord, lastInputLine));
+        add("form" + std::to_string(n), "current_line", f + offsetof(FormRecord, currentLine));
+    }
+    for (int n = 1; n <= kMenuCount; ++n) {
+        const std::size_t m =
+            KESTA_AT(menus) + static_cast<std::size_t>(n - 1) * sizeof(MenuRecord);
+        add("menu" + std::to_string(n), "item_count", m + offsetof(MenuRecord, itemCount));
+        add("menu" + std::to_string(n), "selected_item", m + offsetof(MenuRecord, selectedItem));
+        add("menu" + std::to_string(n), "byte_249", m + offsetof(MenuRecord, reserved));
+    }
+}
+
 }  // namespace
 
 std::vector<Term> makeDesignTerms() {
@@ -302,6 +324,7 @@ std::vector<Term> makeDesignTerms() {
     addSettings(b);
     addBarcode(b);
     addPages(b);
+    addRuntime(b);
     return std::move(b.terms);
 }
 

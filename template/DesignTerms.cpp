@@ -113,6 +113,13 @@ const std::vector<Term>& designTerms() {
     return all;
 }
 
+ApplicationTemplate withoutRuntime(const ApplicationTemplate& d) {
+    ApplicationTemplate out = d;
+    for (const Term& t : designTerms())
+        if (t.runtime) bytesOf(out)[t.offset] = bytesOf(newDesign())[t.offset];
+    return out;
+}
+
 const ApplicationTemplate& newDesign() {
     static const ApplicationTemplate d = [] {
         ApplicationTemplate t{};

@@ -59,6 +59,8 @@ struct Term {
     int limit = 0;             // Text: characters; Rows: rows
     bool fullAllowed = false;  // Text: a text of `width` characters has no terminator
     bool secret = false;       // the diff says "changed" instead of showing the values
+    bool runtime = false;      // a run-time or derived byte: set when the design is tried or
+                               // downloaded, written in the text's [runtime] table
 };
 
 // A term's value. Flag and Number use `number`; Choice, Text and Character use `text`;
@@ -115,6 +117,10 @@ const std::array<std::string_view, 21>& targetNames();
 const std::array<std::string_view, 18>& pageKeys();
 // "1st lookup file" ... as the Lookup page names them.
 std::string_view lookupName(int n);
+
+// The design with every run-time and derived byte as a new design has it: what a file that
+// was never tried or downloaded holds.
+ApplicationTemplate withoutRuntime(const ApplicationTemplate& d);
 
 // A new design: all zero, then newTemplate, as at start-up.
 const ApplicationTemplate& newDesign();

@@ -94,6 +94,7 @@ public:
         const ApplicationTemplate& base = terms::newDesign();
         present_.assign(all.size(), std::nullopt);
         for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i].runtime && !options.runtime) continue;
             std::optional<Value> v = terms::readTerm(all[i], file_.design, base, options.all);
             if (!v) continue;  // not a value of the term: its bytes go to the residue
             if (!options.all && *v == *terms::readTerm(all[i], base, base, false)) continue;
@@ -137,6 +138,10 @@ private:
 
     void emitTerm(const std::vector<Term>& all, std::size_t i) {
         const Term& t = all[i];
+        if (t.runtime) {
+            emitRuntime(t, i);
+            return;
+        }
         const bool first = i == 0 || !sameGroup(all[i - 1], t);
         if (first && t.section != Section::Top) {
             switch (t.section) {
@@ -172,6 +177,20 @@ private:
         }
         if (!present_[i]) return;
         out_ += keyFor(t, file_.design) + " = " + tomlValue(t, *present_[i]) + "\n";
+    }
+
+    // One [runtime] table with dotted keys (form1.current_line), after every other key.
+    void emitRuntime(const Term& t, std::size_t i) {
+        if (!present_[i]) return;
+        if (!runtimeOpened_) {
+            runtimeOpened_ = true;
+            out_ +=
+                "\n# Set when the design was tried in the simulator or downloaded, and sent to "
+                "the\n# terminal as they are: the current line and selected item, the counts "
+                "derived.\n[runtime]\n";
+        }
+        out_ += t.table.substr(t.table.find('.') + 1) + "." + t.key + " = " +
+                tomlValue(t, *present_[i]) + "\n";
     }
 
     // The bytes where the file differs from what the keys above build.
@@ -225,6 +244,7 @@ private:
     std::vector<std::optional<Value>> present_;
     std::string out_;
     bool opened_ = false;
+    bool runtimeOpened_ = false;
 };
 
 }  // namespace
@@ -248,7 +268,19 @@ std::optional<DesignFile> designFromFile(const std::vector<std::uint8_t>& file) 
     return f;
 }
 
+DesignFile withoutRuntime(const DesignFile& file) {
+    DesignFile out = file;
+    out.design = terms::withoutRuntime(file.design);
+    // The bytes of the design block as the design now has them; a short file keeps its length.
+    const auto* design = reinterpret_cast<const std::uint8_t*>(&out.design);
+    for (const Term& t : terms::designTerms())
+        if (t.runtime && kSignatureSize + t.offset < out.bytes.size())
+            out.bytes[kSignatureSize + t.offset] = design[t.offset];
+    return out;
+}
+
 std::string designText(const DesignFile& file, const TextOptions& options) {
+    if (!options.runtime) return TextWriter(withoutRuntime(file)).write(options);
     return TextWriter(file).write(options);
 }
 
@@ -279,6 +311,13 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
         }
     }
     return bytes;
+}
+
+bool hasTemplateFileName(std::string_view path) {
+    if (path.size() < 4) return false;
+    const std::string_view end = path.substr(path.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'a' && (end[2] | 0x20) == 't' &&
+           (end[3] | 0x20) == 'x';
 }
 
 bool looksLikeTemplateFile(const std::vector<std::uint8_t>& bytes) {

@@ -1,6 +1,8 @@
 // Reading the text form (toml++ parses; the terms check and place every value).
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <cstring>
 #include <map>
 #include <set>
@@ -63,9 +65,102 @@ std::string listOf(codes::Labels choices) {
     return out;
 }
 
+// Far more than any design needs ([barcode.code39_parameters] has three parts, a value one
+// list), and far less than what takes the parser's stack: a header of 40,000 dotted parts
+// used to end the program.
+constexpr int kMaxKeyParts = 16;
+constexpr int kMaxNesting = 16;
+
+// Looks for keys of too many dotted parts and lists or inline tables nested too deep, before
+// the text goes to the parser. Strings and comments are stepped over as TOML has them.
+std::optional<TextError> tooDeep(std::string_view text) {
+    int line = 1, column = 1, depth = 0, parts = 1;
+    bool inKey = false;  // the last token was part of a key (or a bare word or number)
+    std::size_t i = 0;
+    auto advance = [&](std::size_t n) {
+        for (std::size_t k = 0; k < n && i < text.size(); ++k, ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+    };
+    auto skipString = [&] {
+        const char quote = text[i];
+        const bool triple = text.substr(i, 3) == std::string(3, quote);
+        advance(triple ? 3 : 1);
+        while (i < text.size()) {
+            if (quote == '"' && text[i] == '\\') {
+                advance(2);
+                continue;
+            }
+            if (triple ? text.substr(i, 3) == std::string(3, quote) : text[i] == quote) {
+                advance(triple ? 3 : 1);
+                // A multi-line string may end in up to two more quotes of its own.
+                while (triple && i < text.size() && text[i] == quote) advance(1);
+                return;
+            }
+            if (!triple && text[i] == '\n') return;  // the parser reports it
+            advance(1);
+        }
+    };
+    while (i < text.size()) {
+        const char c = text[i];
+        const int atLine = line, atColumn = column;
+        if (c == '#') {
+            while (i < text.size() && text[i] != '\n') advance(1);
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            skipString();
+            inKey = true;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            advance(1);
+            continue;
+        }
+        if (c == '.' && inKey) {
+            if (++parts > kMaxKeyParts)
+                return TextError{atLine, atColumn,
+                                 "a key of more than " + std::to_string(kMaxKeyParts) +
+                                     " dotted parts: no key of a design has more than three"};
+            inKey = false;
+            advance(1);
+            continue;
+        }
+        const bool word = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                          c == '+' || c == ':';
+        if (word) {
+            inKey = true;
+            advance(1);
+            continue;
+        }
+        inKey = false;
+        parts = 1;
+        if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return TextError{atLine, atColumn,
+                                 "lists and tables nested more than " +
+                                     std::to_string(kMaxNesting) +
+                                     " deep: no design needs more than two"};
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+        advance(1);
+    }
+    return std::nullopt;
+}
+
 class Reader {
 public:
     BuildResult read(std::string_view text) {
+        if (auto deep = tooDeep(text)) {
+            errors_.push_back(*deep);
+            return finish();
+        }
         toml::table root;
         try {
             root = toml::parse(text);
@@ -95,6 +190,12 @@ private:
                            std::max(1, static_cast<int>(at.begin.column)), std::move(message)});
     }
 
+    void place(Section s, int element, int sub, std::string key, const toml::source_region& at) {
+        positions_.push_back({s, element, sub, std::move(key),
+                              std::max(1, static_cast<int>(at.begin.line)),
+                              std::max(1, static_cast<int>(at.begin.column))});
+    }
+
     BuildResult finish() {
         BuildResult r;
         std::stable_sort(errors_.begin(), errors_.end(),
@@ -102,6 +203,7 @@ private:
                              return a.line != b.line ? a.line < b.line : a.column < b.column;
                          });
         r.errors = std::move(errors_);
+        r.positions = std::move(positions_);
         if (!r.ok()) return r;
         r.bytes.assign(kTemplateFileSize, 0);
         std::memcpy(r.bytes.data(), kSignatureWritten, kSignatureSize);
@@ -191,6 +293,7 @@ private:
                 error(e.source(), elementName(section, n) + " is given twice");
                 continue;
             }
+            place(section, n, 0, {}, e.source());
             for (auto&& [k, v] : t) {
                 const std::string_view ks = k.str();
                 if (ks == "name") continue;
@@ -240,6 +343,7 @@ private:
                 error(e.source(), std::string(name) + " " + std::to_string(n) + " is given twice");
                 continue;
             }
+            place(section, owner, n, {}, e.source());
             for (auto&& [k, v] : t)
                 if (k.str() != name) value(section, "", owner, n, k, v);
         }
@@ -302,6 +406,7 @@ private:
                                                             " are the same byte)"));
             return;
         }
+        place(s, element, sub, t.key, key.source());
         if (auto v = parse(t, k, node)) terms::writeTerm(t, *v, design_, mask_);
     }
 
@@ -491,12 +596,27 @@ private:
     std::map<std::size_t, toml::source_region> residueSource_;
     std::optional<std::size_t> size_;
     std::vector<TextError> errors_;
+    std::vector<TextPosition> positions_;
 };
 
 }  // namespace
 
 BuildResult buildDesign(std::string_view text) {
     return Reader().read(text);
+}
+
+std::pair<int, int> positionOf(const BuildResult& built, Section section, int element, int sub,
+                               std::string_view key) {
+    auto find = [&](Section s, int e, int n, std::string_view k) -> const TextPosition* {
+        for (const TextPosition& p : built.positions)
+            if (p.section == s && p.element == e && p.sub == n && p.key == k) return &p;
+        return nullptr;
+    };
+    const TextPosition* p = find(section, element, sub, key);
+    if (!p && !key.empty()) p = find(section, element, sub, {});
+    if (!p && section == Section::Line) p = find(Section::Form, element, 0, {});
+    if (!p && section == Section::Item) p = find(Section::Menu, element, 0, {});
+    return p ? std::pair{p->line, p->column} : std::pair{1, 1};
 }
 
 }  // namespace kesta::text

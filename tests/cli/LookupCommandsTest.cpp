@@ -175,6 +175,7 @@ TEST_F(LookupCommands, StrictWritesNothingWhenAnythingIsFound) {
         runCli({"lookup-build", design, "--file", "2", "--from", csv, "--strict", "-o", out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, (std::vector<std::string>{
+                           "kesta-cli: " + csv + ": separator ',' found in the first lines",
                            csv + ":1:2: error: the value \"Washer stainless\" is 16 characters "
                                  "long, but field 2 holds 12",
                            csv + ":2:1: error: the key (field 1) is empty: the terminal cannot "
@@ -249,50 +250,51 @@ TEST_F(LookupCommands, CheckReportsEveryFindingOfBothFilesInTheDesignCheckForm) 
         runCli({"check", design, "--lookup", "1=" + fixed, "--lookup", "2=" + delimited});
     EXPECT_EQ(run.status, 1);
     const std::string d = design + ": ";
-    EXPECT_EQ(run.out,
-              (std::vector<std::string>{
-                  d + fixed +
-                      ":2: error: the line is 19 characters long, but the members of "
-                      "lookup file 1 are 20",
-                  d + fixed +
-                      ":3: error: the key \"A100\" is already the key of line 1: the "
-                      "terminal finds only one of the two members",
-                  d + fixed +
-                      ":4: warning: the line ends with LF alone, the lines before it "
-                      "with CR LF: mixed line ends come from pieced-together files, so "
-                      "check that no member was split or joined; save the file with CR "
-                      "LF line ends",
-                  d + fixed +
-                      ":4: error: byte 0x09 (character 10) is not a character the "
-                      "terminal can show",
-                  d + fixed +
-                      ":4: error: the key (field 1) is empty: the terminal cannot find "
-                      "this member by it",
-                  d + fixed +
-                      ":5: error: the line is 254 bytes long, more than the 253 the "
-                      "terminal takes in one line",
-                  d + fixed +
-                      ":5: error: the line is 254 characters long, but the members of "
-                      "lookup file 1 are 20",
-                  d + delimited +
-                      ":2: error: the line has 2 fields separated by \",\", but "
-                      "lookup file 2 has 3",
-                  d + delimited + ":3: error: field 2 is 16 characters long, but holds at most 12",
-                  d + delimited + ":3: error: field 3 is 4 characters long, but holds at most 3",
-                  d + delimited +
-                      ":4: warning: the line holds text in UTF-8, which the terminal "
-                      "shows as other characters (it takes one byte per character, "
-                      "in Latin-1); kesta-cli lookup-build writes Latin-1",
-                  d + delimited +
-                      ":4: error: the key \"A100\" is already the key of line 1: the "
-                      "terminal finds only one of the two members",
-                  d + delimited +
-                      ":5: error: the key (field 1) is empty: the terminal cannot "
-                      "find this member by it",
-                  d + delimited +
-                      ":6: error: byte 0x01 (character 6) is not a character the "
-                      "terminal can show",
-              }));
+    EXPECT_EQ(
+        run.out,
+        (std::vector<std::string>{
+            d + fixed +
+                ":2: error: the line is 19 characters long, but the members of "
+                "lookup file 1 are 20 [K207]",
+            d + fixed +
+                ":3: error: the key \"A100\" is already the key of line 1: the "
+                "terminal finds only one of the two members [K211]",
+            d + fixed +
+                ":4: warning: the line ends with LF alone, the lines before it "
+                "with CR LF: mixed line ends come from pieced-together files, so "
+                "check that no member was split or joined; save the file with CR "
+                "LF line ends [K203]",
+            d + fixed +
+                ":4: error: byte 0x09 (character 10) is not a character the "
+                "terminal can show [K205]",
+            d + fixed +
+                ":4: error: the key (field 1) is empty: the terminal cannot find "
+                "this member by it [K210]",
+            d + fixed +
+                ":5: error: the line is 254 bytes long, more than the 253 the "
+                "terminal takes in one line [K204]",
+            d + fixed +
+                ":5: error: the line is 254 characters long, but the members of "
+                "lookup file 1 are 20 [K207]",
+            d + delimited +
+                ":2: error: the line has 2 fields separated by \",\", but "
+                "lookup file 2 has 3 [K208]",
+            d + delimited + ":3: error: field 2 is 16 characters long, but holds at most 12 [K209]",
+            d + delimited + ":3: error: field 3 is 4 characters long, but holds at most 3 [K209]",
+            d + delimited +
+                ":4: warning: the line holds text in UTF-8, which the terminal "
+                "shows as other characters (it takes one byte per character, "
+                "in Latin-1); kesta-cli lookup-build writes Latin-1 [K206]",
+            d + delimited +
+                ":4: error: the key \"A100\" is already the key of line 1: the "
+                "terminal finds only one of the two members [K211]",
+            d + delimited +
+                ":5: error: the key (field 1) is empty: the terminal cannot "
+                "find this member by it [K210]",
+            d + delimited +
+                ":6: error: byte 0x01 (character 6) is not a character the "
+                "terminal can show [K205]",
+        }));
 }
 
 TEST_F(LookupCommands, CheckExitStatusesFollowTheDesignCheck) {
@@ -321,6 +323,62 @@ TEST_F(LookupCommands, CheckExitStatusesFollowTheDesignCheck) {
     }
 }
 
+// The same items saved by spreadsheets of three locales: the separator is found in the first
+// lines, and named; one given that leaves every line whole is refused with the one that fits.
+TEST_F(LookupCommands, TheSeparatorIsFoundInTheFirstLinesOrARefusalNamesIt) {
+    const std::string out = dir.file("ITEMS.TXT");
+    struct Case {
+        std::string name, csv, said;
+    };
+    const std::vector<Case> cases = {
+        {"comma.csv", "Code,Name,Unit\r\nA1,\"Bolt; M6\",pcs\r\nA2,Nut,pcs\r\n", "','"},
+        {"semicolon.csv", "Code;Name;Unit\r\nA1;\"Bolt, M6\";pcs\r\nA2;Nut;pcs\r\n", "';'"},
+        {"tab.csv", "Code\tName\tUnit\r\nA1\tBolt, M6\tpcs\r\nA2\tNut\tpcs\r\n", "tab"},
+        {"bar.csv", "Code|Name|Unit\nA1|Bolt, M6|pcs\nA2|Nut|pcs\n", "'|'"},
+    };
+    for (const Case& c : cases) {
+        const std::string csv = file(c.name, c.csv);
+        const CliRun run =
+            runCli({"lookup-build", design, "--file", "2", "--from", csv, "--header", "-o", out});
+        EXPECT_EQ(run.status, 0) << c.name;
+        ASSERT_FALSE(run.err.empty()) << c.name;
+        EXPECT_EQ(run.err.front(),
+                  "kesta-cli: " + csv + ": separator " + c.said + " found in the first lines");
+        EXPECT_EQ(run.err.back(), "kesta-cli: " + out + ": 2 members of lookup file 2") << c.name;
+        const std::string text = readText(out);
+        EXPECT_EQ(text.substr(0, text.find('\r')),
+                  c.name == "comma.csv" ? "A1,Bolt; M6,pcs" : "A1,Bolt? M6,pcs")
+            << c.name;
+    }
+
+    // One column: nothing splits it, the comma is kept without a word.
+    const std::string single = file("single.csv", "A1\r\nA2\r\n");
+    CliRun run = runCli({"lookup-build", design, "--file", "2", "--from", single, "-o", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.front().find("separator"), std::string::npos);
+
+    // The semicolon file with the default comma given: refused, nothing written.
+    std::filesystem::remove(out);
+    const std::string semicolon = dir.file("semicolon.csv");
+    for (const std::string& given : {std::string(","), std::string("tab")}) {
+        run = runCli({"lookup-build", design, "--file", "2", "--from", semicolon, "--header",
+                      "--separator", given, "-o", out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(
+            run.err,
+            (std::vector<std::string>{"kesta-cli: " + semicolon + ": --separator " +
+                                      (given == "," ? "','" : "tab") +
+                                      " makes every line one field, but ';' splits the first lines "
+                                      "into 3 fields; give --separator ; (nothing written)"}));
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    // The right one given is taken silently.
+    run = runCli({"lookup-build", design, "--file", "2", "--from", semicolon, "--header",
+                  "--separator", ";", "-o", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err.front().find("separator"), std::string::npos);
+}
+
 // The guide's worked example, on the files it uses.
 TEST_F(LookupCommands, TheGuidesExampleBuildsChecksAndComesOutAsShown) {
     const std::string design = std::string(KESTA_EXAMPLES) + "/ITEMS.ATX";
@@ -330,6 +388,7 @@ TEST_F(LookupCommands, TheGuidesExampleBuildsChecksAndComesOutAsShown) {
         runCli({"lookup-build", design, "--file", "1", "--from", csv, "--header", "-o", out});
     EXPECT_EQ(build.status, 0);
     EXPECT_EQ(build.err, (std::vector<std::string>{
+                             "kesta-cli: " + csv + ": separator ',' found in the first lines",
                              csv + ":5:2: warning: the value \"Hex key set 1.5-10 mm\" is 21 "
                                    "characters long, but field 2 holds 16: cut to \"Hex key set "
                                    "1.5-\"",

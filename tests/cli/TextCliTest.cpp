@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "link/Clock.h"
+#include "simulator/TerminalSimulator.h"
+#include "template/TemplateFile.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -126,6 +129,16 @@ TEST(CliDiff, PrintsTheChangeAndNothingElse) {
     EXPECT_EQ(r.out, "form 1 line 3: max length 5 -> 8\n");
     r = cli({"diff", dir.file("BEFORE.ATX"), dir.file("gone.ATX")});
     EXPECT_EQ(r.status, 2);
+    // An empty or short file is no design, as Open and dump have it, not an empty text.
+    writeText(dir.file("empty.ATX"), "");
+    writeText(dir.file("empty"), "");
+    writeText(dir.file("short.ATX"), "T2x");
+    for (const char* name : {"empty.ATX", "empty", "short.ATX"}) {
+        r = cli({"diff", dir.file(name), dir.file("BEFORE.ATX")});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.err, "kesta-cli: " + dir.file(name) + ": Format mismatch !!!\n");
+        EXPECT_EQ(r.out, "");
+    }
     writeText(dir.file("broken.toml"), "start = \"menu 3\"\n");
     r = cli({"diff", dir.file("broken.toml"), dir.file("BEFORE.ATX")});
     EXPECT_EQ(r.status, 2);
@@ -160,4 +173,58 @@ TEST(CliDiff, GitDiffShowsTheTextThroughTheTextconvDriver) {
     ASSERT_EQ(d.status, 0) << d.err;
     EXPECT_NE(d.out.find("\n-caption = \"WAREHOUSE\"\n+caption = \"STORE\"\n"), std::string::npos)
         << d.out;
+}
+
+// A design tried in the simulator: diff names the bytes the try set, last under their own
+// heading; --ignore-runtime is silent about them; text --no-runtime is the text of the file
+// before the try, and its build is that file.
+TEST(CliDiff, TheBytesATrySetsComeLastOrNotAtAll) {
+    using namespace kesta;
+    TempDir dir;
+    writeText(dir.file("count.toml"), kCount);
+    ASSERT_EQ(cli({"build", dir.file("count.toml"), "-o", dir.file("BEFORE.ATX")}).status, 0);
+    ApplicationTemplate t{};
+    ASSERT_EQ(readTemplateFile(dir.file("BEFORE.ATX"), t).kind<ReadResult>(), ReadResult::Ok);
+    link::VirtualClock clock;
+    sim::TerminalSimulator s(t, clock);
+    s.showMainMenu(true);
+    for (sim::KeyCode k : {sim::kKey1, sim::kKey1, sim::kKey7, sim::kKeyEnter}) s.handleKey(k);
+    ASSERT_TRUE(writeTemplateFile(t, dir.file("TRIED.ATX")));
+
+    auto r = cli({"diff", dir.file("BEFORE.ATX"), dir.file("TRIED.ATX")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out,
+              "set when the design was tried or downloaded:\n"
+              "runtime.form1.last_input_line: 0 -> 3\n"
+              "runtime.form1.current_line: 0 -> 2\n"
+              "runtime.menu1.item_count: 0 -> 2\n");
+    r = cli({"diff", "--ignore-runtime", dir.file("BEFORE.ATX"), dir.file("TRIED.ATX")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    // A change of the design itself is still there, and first.
+    std::string after = kCount;
+    after.replace(after.find("max_length = 5"), 14, "max_length = 8");
+    writeText(dir.file("after.toml"), after);
+    r = cli({"diff", dir.file("TRIED.ATX"), dir.file("after.toml")});
+    EXPECT_EQ(r.out,
+              "form 1 line 3: max length 5 -> 8\n"
+              "set when the design was tried or downloaded:\n"
+              "runtime.form1.last_input_line: 3 -> 0\n"
+              "runtime.form1.current_line: 2 -> 0\n"
+              "runtime.menu1.item_count: 2 -> 0\n");
+    r = cli({"diff", "--ignore-runtime", dir.file("TRIED.ATX"), dir.file("after.toml")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "form 1 line 3: max length 5 -> 8\n");
+
+    r = cli({"text", dir.file("TRIED.ATX"), "-o", dir.file("tried.toml")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(cli({"build", dir.file("tried.toml"), "-o", dir.file("AGAIN.ATX")}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("AGAIN.ATX")), readBytes(dir.file("TRIED.ATX")));
+    r = cli({"text", "--no-runtime", dir.file("TRIED.ATX"), "-o", dir.file("fresh.toml")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string untried = cli({"text", dir.file("BEFORE.ATX")}).out;
+    ASSERT_FALSE(untried.empty());
+    EXPECT_EQ(readBytes(dir.file("fresh.toml")), Bytes(untried.begin(), untried.end()));
+    ASSERT_EQ(cli({"build", dir.file("fresh.toml"), "-o", dir.file("FRESH.ATX")}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("FRESH.ATX")), readBytes(dir.file("BEFORE.ATX")));
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/CsvReader.h"
@@ -175,4 +177,29 @@ TEST(CsvReader, ReadsBackWhatTheCsvWriterWrites) {
     expected[1][0] = "two\nlines";
     expected[2][2] = "lone\nCR and lone\nLF";
     EXPECT_EQ(texts(*t), expected);
+}
+
+TEST(FindSeparator, TheOneThatSplitsTheFirstLinesAlike) {
+    const std::vector<std::tuple<std::string, std::optional<char>, std::size_t>> cases = {
+        {"a,b,c\r\n1,2,3\r\n", ',', 3},
+        {"a;b;c\r\n1;\"2,5\";3\r\n", ';', 3},  // a comma inside quotes splits nothing
+        {"a\tb\n1\t2\n", '\t', 2},
+        {"a|b\r\n1|2\r\n", '|', 2},
+        {"\xEF\xBB\xBF"
+         "a;b\r\n\r\n1;2\r\n",
+         ';', 2},                                 // a byte order mark, an empty line
+        {"a,b;c\r\n1,2;3\r\n", ',', 2},           // both split alike: the comma first
+        {"a;\"b\r\nc\";d\r\n1;2;3\r\n", ';', 3},  // a line break inside quotes
+        {"a\r\nb\r\n", std::nullopt, 1},          // one column
+        {"a,b\r\n1,2,3\r\n", std::nullopt, 0},    // no separator splits them alike
+        {"", std::nullopt, 0},
+    };
+    for (const auto& [text, separator, fields] : cases) {
+        EXPECT_EQ(findSeparator(text), separator) << text;
+        EXPECT_EQ(sameFieldCount(text, separator.value_or(',')), fields) << text;
+    }
+    // Only the first lines are looked at.
+    std::string many;
+    for (int i = 0; i < kSeparatorSampleLines; ++i) many += "a;b\r\n";
+    EXPECT_EQ(findSeparator(many + "a;b;c\r\n"), ';');
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ using check::Severity;
 namespace {
 
 struct Found {
+    std::string code;
     int line;
     Severity severity;
     std::string text;
@@ -25,12 +29,13 @@ struct Found {
 };
 
 std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << f.line << ": " << check::severityName(f.severity) << ": " << f.text;
+    return os << f.code << " " << f.line << ": " << check::severityName(f.severity) << ": "
+              << f.text;
 }
 
 std::vector<Found> found(const std::vector<LookupFinding>& findings) {
     std::vector<Found> out;
-    for (const auto& f : findings) out.push_back({f.line, f.severity, f.text});
+    for (const auto& f : findings) out.push_back({f.code, f.line, f.severity, f.text});
     return out;
 }
 
@@ -60,24 +65,25 @@ const std::string kFixedFile =
 TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
     const LookupFormat format = test::fixedFormat();
     const std::vector<Found> expected = {
-        {2, Severity::Error,
+        {"K207", 2, Severity::Error,
          "the line is 19 characters long, but the members of lookup file 1 are 20"},
-        {3, Severity::Warning, kMixed},
-        {3, Severity::Error,
+        {"K203", 3, Severity::Warning, kMixed},
+        {"K210", 3, Severity::Error,
          "the key (field 1) is empty: the terminal cannot find this member by it"},
-        {4, Severity::Error,
+        {"K211", 4, Severity::Error,
          "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
          "members"},
-        {6, Severity::Error, "byte 0x09 (character 10) is not a character the terminal can show"},
-        {7, Severity::Error,
+        {"K205", 6, Severity::Error,
+         "byte 0x09 (character 10) is not a character the terminal can show"},
+        {"K207", 7, Severity::Error,
          "the line is 0 characters long, but the members of lookup file 1 are 20"},
-        {7, Severity::Error,
+        {"K210", 7, Severity::Error,
          "the key (field 1) is empty: the terminal cannot find this member by it"},
-        {8, Severity::Error,
+        {"K204", 8, Severity::Error,
          "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
-        {8, Severity::Error,
+        {"K207", 8, Severity::Error,
          "the line is 300 characters long, but the members of lookup file 1 are 20"},
-        {9, Severity::Warning, kUtf8},
+        {"K206", 9, Severity::Warning, kUtf8},
     };
     EXPECT_EQ(found(checkLookupFile(kFixedFile, &format)), expected);
 }
@@ -85,10 +91,10 @@ TEST(LookupCheck, FixedLengthFileAgainstItsDefinition) {
 TEST(LookupCheck, WithoutADefinitionOnlyLinesBytesAndLineEnds) {
     // The tab of line 6 may be a delimiter: without a definition it is let pass.
     const std::vector<Found> expected = {
-        {3, Severity::Warning, kMixed},
-        {8, Severity::Error,
+        {"K203", 3, Severity::Warning, kMixed},
+        {"K204", 8, Severity::Error,
          "the line is 300 bytes long, more than the 253 the terminal takes in one line"},
-        {9, Severity::Warning, kUtf8},
+        {"K206", 9, Severity::Warning, kUtf8},
     };
     EXPECT_EQ(found(checkLookupFile(kFixedFile, nullptr)), expected);
 }
@@ -104,19 +110,21 @@ TEST(LookupCheck, DelimitedFileAgainstItsDefinition) {
         "A1000000,Pin,1\r"              // 6: the key too long
         "A103,Bolt,M8,5";               // 7: a field too many, no line end
     const std::vector<Found> expected = {
-        {1, Severity::Warning,
+        {"K202", 1, Severity::Warning,
          "the lines end with CR alone: the terminal gets them right, but most programs on this "
          "system show the whole file as one line; save it with CR LF line ends"},
-        {2, Severity::Error, "the line has 2 fields separated by \",\", but lookup file 2 has 3"},
-        {3, Severity::Error,
+        {"K208", 2, Severity::Error,
+         "the line has 2 fields separated by \",\", but lookup file 2 has 3"},
+        {"K210", 3, Severity::Error,
          "the key (field 1) is empty: the terminal cannot find this member by it"},
-        {4, Severity::Error,
+        {"K211", 4, Severity::Error,
          "the key \"A100\" is already the key of line 1: the terminal finds only one of the two "
          "members"},
-        {5, Severity::Error, "field 2 is 16 characters long, but holds at most 12"},
-        {5, Severity::Error, "field 3 is 4 characters long, but holds at most 3"},
-        {6, Severity::Error, "field 1 is 8 characters long, but holds at most 6"},
-        {7, Severity::Error, "the line has 4 fields separated by \",\", but lookup file 2 has 3"},
+        {"K209", 5, Severity::Error, "field 2 is 16 characters long, but holds at most 12"},
+        {"K209", 5, Severity::Error, "field 3 is 4 characters long, but holds at most 3"},
+        {"K209", 6, Severity::Error, "field 1 is 8 characters long, but holds at most 6"},
+        {"K208", 7, Severity::Error,
+         "the line has 4 fields separated by \",\", but lookup file 2 has 3"},
     };
     EXPECT_EQ(found(checkLookupFile(file, &format)), expected);
 }
@@ -127,13 +135,14 @@ TEST(LookupCheck, TheDelimiterMayBeAControlCharacter) {
     const LookupFormat tabs = lookupFormat(t, 2);
     const std::string file = "A1\tBolt\t5\r\nA2\tNut,\x01\t7\r\n";
     const std::vector<Found> expected = {
-        {2, Severity::Error, "byte 0x01 (character 8) is not a character the terminal can show"}};
+        {"K205", 2, Severity::Error,
+         "byte 0x01 (character 8) is not a character the terminal can show"}};
     EXPECT_EQ(found(checkLookupFile(file, &tabs)), expected);
     EXPECT_EQ(found(checkLookupFile(file, nullptr)), expected);
     // In a fixed-length file, or with another delimiter, a tab is a byte like any other.
     const LookupFormat commas = test::delimitedFormat();
     EXPECT_EQ(found(checkLookupFile("A1,B\t,5\r\n", &commas)),
-              (std::vector<Found>{{1, Severity::Error,
+              (std::vector<Found>{{"K205", 1, Severity::Error,
                                    "byte 0x09 (character 5) is not a character the terminal can "
                                    "show"}}));
 }
@@ -162,7 +171,7 @@ TEST(LookupCheck, TheLineLimitCountsWhatIsSent) {
     for (const char* end : {"\r\n", "\n", "\r", ""}) {
         EXPECT_TRUE(errors(std::string(253, 'a') + end).empty()) << end;
         EXPECT_EQ(errors(std::string(254, 'a') + end),
-                  (std::vector<Found>{{1, Severity::Error,
+                  (std::vector<Found>{{"K204", 1, Severity::Error,
                                        "the line is 254 bytes long, more than the 253 the "
                                        "terminal takes in one line"}}))
             << end;
@@ -172,19 +181,54 @@ TEST(LookupCheck, TheLineLimitCountsWhatIsSent) {
 TEST(LookupCheck, ADefinitionThatCannotBeCheckedAgainstIsOneErrorForTheFile) {
     const LookupFormat undefined = lookupFormat(test::lookupDesign(), 3);
     const std::vector<Found> expected = {
-        {0, Severity::Error,
+        {"K201", 0, Severity::Error,
          "the file cannot be checked against lookup file 3: lookup file 3 has no fields on the "
          "Lookup page"},
-        {2, Severity::Error, "byte 0x00 (character 2) is not a character the terminal can show"},
+        {"K205", 2, Severity::Error,
+         "byte 0x00 (character 2) is not a character the terminal can show"},
     };
     EXPECT_EQ(found(checkLookupFile(std::string("ok\r\nA\0B\r\n", 9), &undefined)), expected);
 }
 
 TEST(LookupCheck, PlacedFindingsNameTheFileAndLine) {
-    const auto f = placedFinding("ITEMS.TXT", {4, Severity::Error, "text"});
-    EXPECT_EQ(check::formatFinding("PLAN.ATX", f), "PLAN.ATX: ITEMS.TXT:4: error: text");
-    const auto whole = placedFinding("ITEMS.TXT", {0, Severity::Warning, "text"});
-    EXPECT_EQ(check::formatFinding("PLAN.ATX", whole), "PLAN.ATX: ITEMS.TXT: warning: text");
+    const auto f = placedFinding("ITEMS.TXT", {"K211", 4, Severity::Error, "text"});
+    EXPECT_EQ(check::formatFinding("PLAN.ATX", f), "PLAN.ATX: ITEMS.TXT:4: error: text [K211]");
+    EXPECT_EQ(f.path, "ITEMS.TXT:4");
+    EXPECT_EQ(f.place.file, "ITEMS.TXT");
+    const auto whole = placedFinding("ITEMS.TXT", {"K202", 0, Severity::Warning, "text"});
+    EXPECT_EQ(check::formatFinding("PLAN.ATX", whole), "PLAN.ATX: ITEMS.TXT: warning: text [K202]");
+}
+
+// Every code of the lookup-file check is given by a file with one of each fault, with the
+// catalogue's severity, and CHECKS.md lists exactly these codes.
+TEST(LookupCheck, EveryCodeIsReachedAndListed) {
+    const LookupFormat fixed = test::fixedFormat(), delimited = test::delimitedFormat();
+    const LookupFormat undefined = lookupFormat(test::lookupDesign(), 3);
+    std::vector<LookupFinding> all = checkLookupFile(kFixedFile, &fixed);
+    for (const char* file : {"A1,B,1\rA2,C,2\r", "A1,B,1,9\r\n,B,7\r\nA3,Long name here,1\n"})
+        for (const auto& f : checkLookupFile(file, &delimited)) all.push_back(f);
+    for (const auto& f : checkLookupFile("ok\r\n", &undefined)) all.push_back(f);
+    std::set<std::string> reached;
+    for (const auto& f : all) {
+        reached.insert(f.code);
+        for (const check::CheckCode& c : lookupCheckCodes())
+            if (c.code == f.code) {
+                EXPECT_EQ(c.severity, f.severity) << f.code;
+            }
+    }
+    std::set<std::string> listed;
+    for (const check::CheckCode& c : lookupCheckCodes()) listed.insert(std::string(c.code));
+    EXPECT_EQ(reached, listed);
+
+    std::ifstream doc(KESTA_SOURCE_DIR "/template/CHECKS.md");
+    ASSERT_TRUE(doc) << "template/CHECKS.md";
+    std::set<std::string> documented;
+    const std::regex row(R"(^\| (K2[0-9][0-9]) \| (error|warning) \|)");
+    for (std::string line; std::getline(doc, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, row)) documented.insert(m[1]);
+    }
+    EXPECT_EQ(documented, listed);
 }
 
 // --- Before a download ------------------------------------------------------------------
@@ -231,10 +275,10 @@ TEST(LookupSendCheck, TheQuestionShowsTheFirstFewErrors) {
     SendCheck c;
     c.fileName = "PARTS.TXT";
     c.format = test::fixedFormat();
-    c.findings = {{1, Severity::Warning, "w"},
-                  {2, Severity::Error, "e2"},
-                  {0, Severity::Error, "whole"},
-                  {5, Severity::Error, "e5"}};
+    c.findings = {{"K205", 1, Severity::Warning, "w"},
+                  {"K205", 2, Severity::Error, "e2"},
+                  {"K205", 0, Severity::Error, "whole"},
+                  {"K205", 5, Severity::Error, "e5"}};
     EXPECT_EQ(sendAnywayQuestion(c, 2),
               "PARTS.TXT, checked against lookup file 1 of the design, has 3 errors:\n"
               "line 2: e2\n"
@@ -245,7 +289,7 @@ TEST(LookupSendCheck, TheQuestionShowsTheFirstFewErrors) {
               "PARTS.TXT has 3 errors (line 2: e2; and more); it is sent all the same");
 
     c.format.reset();
-    c.findings = {{7, Severity::Error, "e7"}};
+    c.findings = {{"K205", 7, Severity::Error, "e7"}};
     EXPECT_EQ(sendAnywayQuestion(c), "PARTS.TXT has 1 error:\nline 7: e7\n\nSend it anyway?");
     EXPECT_EQ(sentAnywayLine(c), "PARTS.TXT has 1 error (line 7: e7); it is sent all the same");
 }
@@ -258,9 +302,11 @@ TEST(LookupCheck, ControlBytesOfAQuotedKeyAreWrittenOut) {
         "1,Bolt,1\r\nA\x1B"
         "1,Nut,2\r\n";
     const std::vector<Found> expected = {
-        {1, Severity::Error, "byte 0x1B (character 2) is not a character the terminal can show"},
-        {2, Severity::Error, "byte 0x1B (character 2) is not a character the terminal can show"},
-        {2, Severity::Error,
+        {"K205", 1, Severity::Error,
+         "byte 0x1B (character 2) is not a character the terminal can show"},
+        {"K205", 2, Severity::Error,
+         "byte 0x1B (character 2) is not a character the terminal can show"},
+        {"K211", 2, Severity::Error,
          "the key \"A\\x1B1\" is already the key of line 1: the terminal finds only one of the "
          "two members"},
     };

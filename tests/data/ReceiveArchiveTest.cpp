@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/TempDir.h"
@@ -104,6 +106,50 @@ TEST(DefaultArchiveFolder, FollowsXdgDataHome) {
     EXPECT_EQ(defaultArchiveFolder(), "/home/u/.local/share/kesta/received");
     ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(defaultArchiveFolder(), "/home/u/.local/share/kesta/received");
+}
+
+TEST(ParseArchiveFileName, TimeAndPortWithoutTheNumberOfASecondReceive) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"2026-12-22_143005_COM1.TXT", "2026-12-22T14:30:05", "COM1"},
+        {"2026-12-22_143005_COM1_2.TXT", "2026-12-22T14:30:05", "COM1"},
+        {"2026-12-22_143005_COM1_12.TXT", "2026-12-22T14:30:05", "COM1"},
+        {"2026-12-22_000000_ttyUSB0.TXT", "2026-12-22T00:00:00", "ttyUSB0"},
+        {"2026-12-22_090807_my_port_.TXT", "2026-12-22T09:08:07", "my_port_"},
+        {"2024-02-29_235959_7.TXT", "2024-02-29T23:59:59", "7"},
+    };
+    for (const auto& [name, time, port] : cases) {
+        const auto parsed = parseArchiveFileName(name);
+        ASSERT_TRUE(parsed) << name;
+        EXPECT_EQ(parsed->receivedAt, time) << name;
+        EXPECT_EQ(parsed->port, port) << name;
+        // What archiveFileName writes is read back.
+    }
+    const auto written =
+        parseArchiveFileName(archiveFileName(at(2027, 1, 2, 3, 4, 5), "/dev/pts/3"));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->receivedAt, "2027-01-02T03:04:05");
+    EXPECT_EQ(written->port, "3");
+    for (const char* other : {"notes.TXT", "2026-12-22_143005_.TXT", "2026-12-22_143005_COM1.txt",
+                              "2026-13-22_143005_COM1.TXT", "2025-02-29_143005_COM1.TXT",
+                              "2026-12-22_243005_COM1.TXT", "2026-12-22-143005_COM1.TXT"})
+        EXPECT_FALSE(parseArchiveFileName(other)) << other;
+}
+
+TEST(ArchiveBound, ADateOrADateAndTimeStandsForItsFirstOrLastSecond) {
+    const std::vector<std::tuple<std::string, bool, std::optional<std::string>>> cases = {
+        {"2026-12-22", false, "2026-12-22T00:00:00"},
+        {"2026-12-22", true, "2026-12-22T23:59:59"},
+        {"2026-12-22T14:30", false, "2026-12-22T14:30:00"},
+        {"2026-12-22 14:30", true, "2026-12-22T14:30:59"},
+        {"2026-12-22T14:30:05", true, "2026-12-22T14:30:05"},
+        {"2026-02-30", false, std::nullopt},
+        {"2026-12-22T24:00", false, std::nullopt},
+        {"22.12.2026", false, std::nullopt},
+        {"2026-12-22T14", false, std::nullopt},
+        {"2026-12-22T14:30:05Z", false, std::nullopt},
+        {"", false, std::nullopt},
+    };
+    for (const auto& [text, end, bound] : cases) EXPECT_EQ(archiveBound(text, end), bound) << text;
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QMimeDatabase>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 #include "tests/desktop/MimeHome.h"
@@ -46,6 +49,52 @@ TEST(Metainfo, ValidatesAndNamesTheEntryAndTheFileType) {
         EXPECT_NE(info.find(part), std::string::npos) << part;
 }
 
+// A PNG's width and height, from its IHDR chunk (big-endian, at bytes 16 and 20).
+std::pair<unsigned, unsigned> pngSize(const std::string& path) {
+    const std::string bytes = readText(path).substr(0, 24);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto at = [&](std::size_t i) {
+        unsigned value = 0;
+        for (std::size_t k = i; k < i + 4; ++k) value = value << 8 | std::uint8_t(bytes[k]);
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
+// What the software centres show beside the program: the licence, the homepage the package
+// names too, and screenshots, each a picture of the user guide (docs/images) published under
+// the homepage, with its caption and the picture's own size.
+TEST(Metainfo, ShowsTheGuidesPicturesUnderTheHomepage) {
+    const std::string info = readText(kMetainfo);
+    for (const char* part :
+         {"<project_license>MIT</project_license>", "<metadata_license>CC0-1.0</metadata_license>",
+          "<url type=\"homepage\">" KESTA_HOMEPAGE "</url>", "<developer id=\"org.kesta\">",
+          "<screenshot type=\"default\">"})
+        EXPECT_NE(info.find(part), std::string::npos) << part;
+
+    const std::regex shot(
+        R"re(<screenshot[^>]*>\s*<caption>([^<]+)</caption>\s*)re"
+        R"re(<image type="source" width="(\d+)" height="(\d+)">([^<]+)</image>\s*</screenshot>)re");
+    const std::string base = KESTA_HOMEPAGE "docs/images/";
+    int shots = 0;
+    for (std::sregex_iterator m(info.begin(), info.end(), shot), end; m != end; ++m, ++shots) {
+        const std::string url = (*m)[4];
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.substr(0, base.size()), base);
+        const auto [width, height] =
+            pngSize(KESTA_SOURCE "/docs/images/" + url.substr(base.size()));
+        EXPECT_EQ(std::to_string(width), (*m)[2]);
+        EXPECT_EQ(std::to_string(height), (*m)[3]);
+    }
+    EXPECT_GE(shots, 3);
+    // Every screenshot was matched: none without a caption or with a picture elsewhere.
+    std::size_t opened = 0;
+    for (std::size_t at = info.find("<screenshot"); at != std::string::npos;
+         at = info.find("<screenshot", at + 1))
+        opened += info.compare(at, 12, "<screenshots") != 0;
+    EXPECT_EQ(opened, std::size_t(shots));
+}
+
 TEST(DesignFileType, IsKnownByNameAndBySignature) {
     ASSERT_EQ(MimeHome::compiled().status, 0) << MimeHome::compiled().err;
     TempDir dir;
@@ -82,25 +131,55 @@ TEST(DesignFileType, IsKnownByNameAndBySignature) {
 namespace kesta::test {
 namespace {
 
-// kesta-cli's bash completion, run by bash with the system's bash-completion, the way a
-// TAB runs it; the commands and options come from the program's own help.
+// The bash completions of kesta-cli, t20-peer and tablink, run by bash with the system's
+// bash-completion, the way a TAB runs them; commands, roles and options come from the
+// programs' own help, file names from a real folder.
 TEST(BashCompletion, OffersCommandsOptionsAndValues) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    std::ofstream(dir.file("sample.txt")) << "1\n";
+    const std::string files = dir.file("s");
     const struct {
+        const char* program;
+        const char* path;
         std::vector<std::string> words;  // after the program; the last is being typed
         std::string offers;
     } cases[] = {
-        {{"d"}, "deploy\ndiff\ndownload\ndump\n"},
-        {{"--v"}, "--version\n"},
-        {{"image", "-"}, "-h\n--help\n-o\n"},
-        {{"download", "--s"}, "--speed\n--strict\n"},
-        {{"download", "--speed", "1"}, "115200\n19200\n"},
-        {{"lookup", "--port", "COM"}, "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+        {"kesta-cli", KESTA_CLI, {"d"}, "deploy\ndiff\ndownload\ndump\n"},
+        {"kesta-cli", KESTA_CLI, {"--v"}, "--version\n"},
+        {"kesta-cli", KESTA_CLI, {"image", "-"}, "-h\n--help\n-o\n"},
+        {"kesta-cli", KESTA_CLI, {"download", "--s"}, "--speed\n--strict\n"},
+        {"kesta-cli", KESTA_CLI, {"download", "--speed", "1"}, "115200\n19200\n"},
+        {"kesta-cli",
+         KESTA_CLI,
+         {"lookup", "--port", "COM"},
+         "COM1\nCOM2\nCOM3\nCOM4\nCOM5\nCOM6\n"},
+        {"t20-peer", KESTA_PEER, {"r"}, "receive-program\nreceive-lookup\n"},
+        {"t20-peer", KESTA_PEER, {"--s"}, "--serve\n"},
+        {"t20-peer", KESTA_PEER, {"receive-program", "--ou"}, "--out\n"},
+        {"t20-peer", KESTA_PEER, {"serve", "--ou"}, "--out-dir\n"},
+        {"t20-peer", KESTA_PEER, {"--serve", "--rec"}, "--records\n"},
+        {"t20-peer", KESTA_PEER, {"upload", "--pace", "5"}, "57600\n"},
+        {"t20-peer", KESTA_PEER, {"serve", "--out-dir", files}, dir.file("sub") + "\n"},
+        {"t20-peer",
+         KESTA_PEER,
+         {"upload", "--records", files},
+         dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {"--"}, "--trace\n--help\n--version\n--\n"},
+        {"tablink", KESTA_TABLINK, {"-"}, "--trace\n-h\n--help\n--version\n--\n"},
+        {"tablink",
+         KESTA_TABLINK,
+         {"--trace", files},
+         dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {files}, dir.file("sample.txt") + "\n" + dir.file("sub") + "\n"},
+        {"tablink", KESTA_TABLINK, {"PARTS.TXT,2"}, "\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv{"/bin/bash", KESTA_SOURCE "/tests/desktop/complete.bash",
-                                      KESTA_RESOURCES "/bash-completion/kesta-cli", KESTA_CLI};
+                                      std::string(KESTA_RESOURCES "/bash-completion/") + c.program,
+                                      c.path};
         argv.insert(argv.end(), c.words.begin(), c.words.end());
-        SCOPED_TRACE(c.words.front() + " ... " + c.words.back());
+        SCOPED_TRACE(std::string(c.program) + " " + c.words.front() + " ... " + c.words.back());
         const ProgramRun run = runProgram(argv);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, c.offers);

@@ -87,8 +87,8 @@ TEST(CancelE2e, ADesignWithErrorsIsReportedAndSentOrRefusedWithStrict) {
     const std::string design = run.design(false);  // form 1, the start, has no input line
     const std::string error =
         design +
-        ": startFrom: error: the design starts from form 1, but form 1 has no input "
-        "line: the design cannot be run, and the simulator refuses to start it\n";
+        ": start: error: the design starts from form 1, but form 1 has no input "
+        "line: the design cannot be run, and the simulator refuses to start it [K101]\n";
     run.startPeer({"receive-program", "--out", run.dir.file("image.bin")});
     auto strict = run.cli({"download", design, "--port", run.device, "--strict"});
     EXPECT_EQ(strict->wait(kRunMs), 1);

@@ -45,7 +45,7 @@ protected:
         std::vector<std::string> args = {KESTA_T20_PEER, "--serve", "--out-dir", t.folder};
         args.insert(args.end(), extra.begin(), extra.end());
         t.process = std::make_unique<ChildProcess>(
-            ChildSetup{args, {}, "/dev/null", "", t.folder + "/peer.err"});
+            ChildSetup{args, clock, "/dev/null", "", t.folder + "/peer.err"});
         auto line = t.process->readLine(kStartMs);
         EXPECT_TRUE(line) << "the peer printed no device";
         t.device = line.value_or("");
@@ -80,6 +80,8 @@ protected:
 
     TempDir dir;
     std::deque<Terminal> terminals;  // references to its elements stay valid
+    // kesta-cli's and the terminals' clock: the fast one for the tests that wait.
+    std::vector<std::pair<std::string, std::string>> clock;
 };
 
 // The rows of the table below its heading, each cut into its columns.
@@ -179,12 +181,13 @@ TEST_F(FleetTest, CollectKeepsEachReceiveInTheArchiveAndNamesThePortThatFailed) 
 }
 
 TEST_F(FleetTest, CollectWatchReceivesAgainUntilStoppedAndOverwritesNothing) {
+    clock = {kFastClock};
     writeFileBytes(dir.file("r.txt"), "W;1\n");
     Terminal& one = startTerminal("one", {"--records", dir.file("r.txt")});
     const std::string archive = dir.file("archive");
     ChildProcess cli(
         ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive, "--watch"},
-                   {},
+                   clock,
                    "/dev/null",
                    dir.file("cli.out"),
                    dir.file("cli.err")});
@@ -225,15 +228,16 @@ std::string partialOf(const std::string& archive) {
 // time-out would, and the three records taken are in the archive; a collect killed at the
 // same place leaves them to the next one, which archives them before it receives.
 TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
+    clock = {kFastClock};
     writeFileBytes(dir.file("r.txt"), "R;1\nR;2\nR;3\nR;4\nR;5\n");
     Terminal& one = startTerminal(
-        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "2000"});
+        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "5000"});
     const std::string archive = dir.file("archive");
     const std::string taken = "R;1\r\nR;2\r\nR;3\r\n";
     auto startCollect = [&] {
         return std::make_unique<ChildProcess>(
             ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive},
-                       {},
+                       clock,
                        "/dev/null",
                        dir.file("cli.out"),
                        dir.file("cli.err")});
@@ -272,7 +276,8 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
     EXPECT_EQ(next->wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
     EXPECT_NE(readFileBytes(dir.file("cli.err"))
                   .value_or("")
-                  .find("kesta-cli: records left by an earlier run kept in " + archive + "/"),
+                  .find("kesta-cli: " + one.device + ": 3 records left by an earlier run kept in " +
+                        archive + "/"),
               std::string::npos);
     EXPECT_EQ(archived(), (std::vector<std::string>{taken, "R;1\r\nR;2\r\nR;3\r\nR;4\r\nR;5\r\n"}));
     stopTerminals();

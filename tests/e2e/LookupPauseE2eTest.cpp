@@ -40,12 +40,15 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts the peer stopping before line `pauseAt` for `pauseMs`, runs kesta-cli lookup
-    // against it; kesta-cli's exit status.
-    int send(const std::string& pauseAt, const std::string& pauseMs, const std::string& retries) {
+    // against it; kesta-cli's exit status. `fast`: both on the fast clock.
+    int send(const std::string& pauseAt, const std::string& pauseMs, const std::string& retries,
+             bool fast = false) {
+        std::vector<std::pair<std::string, std::string>> env;
+        if (fast) env.push_back(kFastClock);
         peer_ = std::make_unique<ChildProcess>(
             ChildSetup{{KESTA_T20_PEER, "receive-lookup", "--out", path("got.txt"), "--pause-at",
                         pauseAt, "--pause-ms", pauseMs},
-                       {},
+                       env,
                        "/dev/null",
                        "",
                        path("peer.err")});
@@ -55,7 +58,7 @@ protected:
         ChildProcess cli(
             ChildSetup{{KESTA_CLI, "lookup", path("ITEMS.TXT"), "--port", device.value_or(""),
                         "--speed", "115200", "--retries", retries},
-                       {},
+                       env,
                        "/dev/null",
                        path("cli.out"),
                        path("cli.err")});
@@ -76,13 +79,14 @@ protected:
 };
 
 TEST_F(LookupPauseE2e, AStopShorterThanTheWaitCostsNothing) {
-    EXPECT_EQ(send("5", "1500", "0"), 0) << cliErr();
+    EXPECT_EQ(send("5", "1500", "0", true), 0) << cliErr();
     EXPECT_NE(cliErr().find("Downloaded completely!"), std::string::npos) << cliErr();
     EXPECT_EQ(cliErr().find("Error"), std::string::npos) << cliErr();
     EXPECT_EQ(peerStatus(), 0);
     EXPECT_EQ(readFileBytes(path("got.txt")), expected_);
 }
 
+// On the real clock: the 3-second wait itself runs out.
 TEST_F(LookupPauseE2e, AStopLongerThanTheWaitIsNeverCalledComplete) {
     EXPECT_EQ(send("5", "4000", "0"), 1) << cliErr();
     EXPECT_NE(cliErr().find(kTakenTwice), std::string::npos) << cliErr();
@@ -93,7 +97,7 @@ TEST_F(LookupPauseE2e, AStopLongerThanTheWaitIsNeverCalledComplete) {
 }
 
 TEST_F(LookupPauseE2e, SentAgainAfterALongStopTheFileArrivesLineForLine) {
-    EXPECT_EQ(send("5", "4000", "1"), 0) << cliErr();
+    EXPECT_EQ(send("5", "4000", "1", true), 0) << cliErr();
     const std::string err = cliErr();
     const auto late = err.find(kTakenTwice);
     EXPECT_NE(late, std::string::npos) << err;

@@ -58,15 +58,19 @@ protected:
         std::vector<std::string> args = {KESTA_T20_PEER, "upload", "--records",
                                          path("records.txt")};
         args.insert(args.end(), extra.begin(), extra.end());
-        peer_ =
-            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{args, clock_, "/dev/null", "", path("peer.err")});
         auto device = peer_->readLine(kStartMs);
         EXPECT_TRUE(device) << "the peer printed no device";
         return device.value_or("");
     }
     void startReceive(const std::string& device, const std::string& out) {
-        cli_ = std::make_unique<ChildProcess>(ChildSetup{
-            {KESTA_CLI, "receive", out, "--port", device}, {}, "/dev/null", "", path("cli.err")});
+        cli_ =
+            std::make_unique<ChildProcess>(ChildSetup{{KESTA_CLI, "receive", out, "--port", device},
+                                                      clock_,
+                                                      "/dev/null",
+                                                      "",
+                                                      path("cli.err")});
         ASSERT_TRUE(cli_->running()) << cli_->error();
     }
     std::string peerSummary() {
@@ -97,16 +101,21 @@ protected:
     std::vector<std::string> records_;
     std::unique_ptr<ChildProcess> peer_;
     std::unique_ptr<ChildProcess> cli_;
+    std::vector<std::pair<std::string, std::string>> clock_;  // for both ends
 };
 
 TEST_F(ReceiveStopTest, ATerminalThatStopsAndGoesOnLosesNothingAndTheReceiveCompletes) {
     struct Case {
         const char* at;
         const char* ms;
+        bool fast;
     };
-    // In the middle, before the last record, and before "OVER".
-    for (const Case& c : {Case{"3", "2500"}, Case{"7", "4000"}, Case{"8", "1500"}}) {
+    // In the middle, before the last record, and before "OVER"; the last on the real clock.
+    for (const Case& c :
+         {Case{"3", "2500", true}, Case{"7", "4000", true}, Case{"8", "1500", false}}) {
         SCOPED_TRACE(std::string("pause before ") + c.at + " for " + c.ms + " ms");
+        clock_.clear();
+        if (c.fast) clock_.push_back(kFastClock);
         const std::string device = startUpload(8, {"--pause-at", c.at, "--pause-ms", c.ms});
         startReceive(device, path("OUT.TXT"));
         EXPECT_EQ(cli_->wait(kRunMs), 0) << cliErr();

@@ -44,13 +44,15 @@ bool contains(const std::string& s, const std::string& part) {
 class TransferTest : public ::testing::Test {
 protected:
     void TearDown() override { peer_.reset(); }
+    // Both ends of the line run on the fast clock from here on.
+    void useFastClock() { clock_ = {kFastClock}; }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts t20-peer and returns the device it printed for the other side.
     std::string startPeer(std::vector<std::string> args) {
         args.insert(args.begin(), KESTA_T20_PEER);
-        peer_ =
-            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{args, clock_, "/dev/null", "", path("peer.err")});
         EXPECT_TRUE(peer_->running()) << peer_->error();
         auto device = peer_->readLine(kStartMs);
         EXPECT_TRUE(device && device->rfind("/dev/", 0) == 0) << device.value_or("nothing");
@@ -70,6 +72,7 @@ protected:
         std::vector<std::string> args, const std::string& errName = "cli.err",
         std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(), KESTA_CLI);
+        env.insert(env.end(), clock_.begin(), clock_.end());
         auto cli = std::make_unique<ChildProcess>(
             ChildSetup{args, std::move(env), "/dev/null", path("cli.out"), path(errName)});
         EXPECT_TRUE(cli->running()) << cli->error();
@@ -187,6 +190,7 @@ protected:
     TempDir tempDir_;
     fs::path dir_{tempDir_.path()};
     std::unique_ptr<ChildProcess> peer_;
+    std::vector<std::pair<std::string, std::string>> clock_;
 };
 
 // --- A clean line -------------------------------------------------------------------------
@@ -234,6 +238,7 @@ void expectFaultsPlayed(const Outcome& peer) {
 }
 
 TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
+    useFastClock();
     Outcome peer;
     downloadProgram(withSeed("11"), {"--retries", "5"}, peer);
     EXPECT_TRUE(contains(peer.err, "105 of 105 packets")) << peer.err;
@@ -241,12 +246,14 @@ TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNoth
 }
 
 TEST_F(TransferTest, LookupDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
+    useFastClock();
     Outcome peer;
     downloadLookup(withSeed("12"), {"--retries", "5"}, peer);
     expectFaultsPlayed(peer);
 }
 
 TEST_F(TransferTest, ReceiveOverAFaultyLineLosesDuplicatesAndChangesNothing) {
+    useFastClock();
     Outcome peer;
     receiveRecords(withSeed("14"), peer);
     expectFaultsPlayed(peer);
@@ -255,6 +262,7 @@ TEST_F(TransferTest, ReceiveOverAFaultyLineLosesDuplicatesAndChangesNothing) {
 // --- Silence, a vanished port, a busy port --------------------------------------------------
 
 TEST_F(TransferTest, APeerThatFallsSilentFailsTheDownload) {
+    useFastClock();
     const std::string design = writeDesign();
     const std::string device =
         startPeer({"receive-program", "--out", path("image.bin"), "--silent-after", "3"});
@@ -268,6 +276,7 @@ TEST_F(TransferTest, APeerThatFallsSilentFailsTheDownload) {
 }
 
 TEST_F(TransferTest, APeerThatFallsSilentKeepsTheRecordsAlreadyTaken) {
+    useFastClock();
     std::string records;
     for (int i = 0; i < 10; ++i) records += "record " + std::to_string(i) + "\n";
     writeFileBytes(path("records.txt"), records);
@@ -328,10 +337,12 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
 TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     const std::string design = writeDesign();
     const std::string expected = imageOf(design);
+    // About 12 s at 9600 bit/s, 1.2 s on the fast clock: time enough for the second program
+    // to try.
+    useFastClock();
     const std::string device =
-        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "19200"});
-    // About 6 s at 19200 bit/s: time enough for the second program to try.
-    auto first = startCli({"download", design, "--port", device, "--speed", "19200"});
+        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
+    auto first = startCli({"download", design, "--port", device, "--speed", "9600"});
     ASSERT_TRUE(waitForLock(*first)) << "the first download holds no lock on the port";
 
     auto second = startCli({"download", design, "--port", device}, "second.err");

@@ -105,6 +105,7 @@ TEST(ReceiveFile, TheRecordsTakenAreInTheDataFileHoweverTheReceiveEnds) {
         std::function<void(Receive&)> ending;  // ends the receive after the third record
         link::ReceiveOutcome outcome;
         std::vector<std::string> texts;
+        int answered = 3;  // records whose "ACK" left; the third one else set aside
     };
     // `act` runs at the third "ACK", which the terminal does not hear.
     auto afterThird = [](Receive& r, std::function<void()> act) {
@@ -119,11 +120,16 @@ TEST(ReceiveFile, TheRecordsTakenAreInTheDataFileHoweverTheReceiveEnds) {
          [&](Receive& r) { afterThird(r, [] {}); },
          link::ReceiveOutcome::TimedOut,
          {"Time out!", "Done : 3 records received.\nView the received data?"}},
+        // The third "ACK" never left: that record is set aside, not in the data.
         {"the port vanishes",
          [&](Receive& r) { afterThird(r, [&r] { r.rig.port.vanishAfter(0); }); },
          link::ReceiveOutcome::PortVanished,
          {"Connection lost!\n/dev/ttyT20: the port went away (adapter unplugged?)",
-          "Done : 3 records received.\nView the received data?"}},
+          "1 record was set aside in UNCONFIRMED: its \"ACK\" may not have reached the "
+          "terminal.\nThe terminal may send it again; if it does not, it belongs after the "
+          "other records.",
+          "Done : 2 records received.\nView the received data?"},
+         2},
         {"a signal asks it to stop",
          [&](Receive& r) {
              auto stop = std::make_shared<bool>(false);
@@ -143,13 +149,23 @@ TEST(ReceiveFile, TheRecordsTakenAreInTheDataFileHoweverTheReceiveEnds) {
         receive.request.ended = [&](const link::ReceiveResult& r) { ended = r; };
         const auto result = receive.run();
         EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.records, 3);
+        EXPECT_EQ(result.records, c.answered);
         EXPECT_EQ(result.dataFile, out);
         ASSERT_TRUE(ended);
         EXPECT_EQ(ended->dataFile, out);
-        EXPECT_EQ(receive.rig.prompter.texts(), c.texts);
-        EXPECT_EQ(textOf(out), fileOf(receive.records, 3));
-        EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"OUT.TXT"});
+        std::vector<std::string> texts = c.texts;
+        for (auto& t : texts)
+            if (auto at = t.find("UNCONFIRMED"); at != std::string::npos)
+                t.replace(at, 11, out + ".unconfirmed");
+        EXPECT_EQ(receive.rig.prompter.texts(), texts);
+        EXPECT_EQ(textOf(out), fileOf(receive.records, c.answered));
+        std::vector<std::string> entries{"OUT.TXT"};
+        if (c.answered < 3) {
+            entries.push_back("OUT.TXT.unconfirmed");
+            EXPECT_EQ(result.unconfirmed, 1);
+            EXPECT_EQ(textOf(out + ".unconfirmed"), receive.records[2] + "\r\n");
+        }
+        EXPECT_EQ(folderEntries(dir.path()), entries);
     }
 }
 
@@ -252,7 +268,8 @@ TEST(ReceiveFile, OnAFullDiskTheRecordThatCouldNotBeWrittenIsNotAcknowledged) {
     TempDir dir;
     const std::string mount = dir.file("small");
     fs::create_directory(mount);
-    const IsolatedResult r = onSmallFilesystem(mount, 16, [&] {
+    // 16 KiB for the records and one 4 KiB page for the journal beside them.
+    const IsolatedResult r = onSmallFilesystem(mount, 20, [&] {
         const std::string out = mount + "/OUT.TXT";
         // 250 bytes and CR LF: 65 records fill 16,380 of the 16,384 bytes.
         Receive receive(someRecords(80, 250), out);

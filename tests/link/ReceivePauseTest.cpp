@@ -54,11 +54,17 @@ Upload receiveFrom(const std::vector<std::string>& records, const StrictTerminal
     run.result = link::receiveFromTerminal(rig.ctx, request);
     const auto bytes = readBytes(request.outputPath);
     run.file.assign(bytes.begin(), bytes.end());
+    // A record whose "ACK" may not have reached the terminal is set aside after the others.
+    if (run.result.unconfirmed > 0) {
+        const auto aside = readBytes(run.result.unconfirmedFile);
+        run.file.append(aside.begin(), aside.end());
+    }
     run.acknowledged = terminal.acknowledged();
     run.sentOver = terminal.sentOver();
     run.pauses = terminal.pauses();
-    EXPECT_EQ(folderEntries(dir.path()).size(), run.result.records > 0 ? 1u : 0u)
-        << "no .partial file is left beside the data file";
+    EXPECT_EQ(folderEntries(dir.path()).size(),
+              (run.result.records > 0 ? 1u : 0u) + (run.result.unconfirmed > 0 ? 1u : 0u))
+        << "no .partial file or journal is left beside the data file";
     return run;
 }
 
@@ -68,11 +74,12 @@ unsigned sum16(const std::string& bytes) {
     return sum & 0xFFFF;
 }
 
-// The file holds the first `result.records` records, once each and in order, and at least
-// every record the terminal was told is taken. A record may differ only where the line
-// damaged it in a way its 16-bit sum cannot show (the protocol's own limit, at high rates).
+// The file, with the records set aside after it, holds the first records, once each and in
+// order, and at least every record the terminal was told is taken. A record may differ only
+// where the line damaged it in a way its 16-bit sum cannot show (the protocol's own limit,
+// at high rates).
 void expectNothingLost(const Upload& run, const std::vector<std::string>& records) {
-    const auto count = static_cast<std::size_t>(run.result.records);
+    const auto count = static_cast<std::size_t>(run.result.records + run.result.unconfirmed);
     ASSERT_LE(count, records.size());
     EXPECT_GE(count, run.acknowledged) << "a record the terminal was told is taken is missing";
     if (run.file == fileOf(records, count)) return;

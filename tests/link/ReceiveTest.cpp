@@ -329,17 +329,21 @@ TEST_F(ReceiveTest, ASilentTerminalInTheRecordPhaseKeepsTheRecordsTaken) {
 TEST_F(ReceiveTest, ALineCompletedInTimeResetsTheSilenceCounter) {
     // Nine silent half-seconds, a record, then ten more before the end. The record comes
     // while eight of the nine "NAK"s may still wait in the terminal's input: it gets none of
-    // its own, and the silence after it is answered.
+    // its own, and the silence after it is answered. No "ACK" ever answered it: the terminal
+    // will send it again, so it is set aside, not in the data.
     rig->terminal([](std::size_t i, const Bytes&) {
         if (i == 0) return reply("ACK\r");
         if (i == 9) return reply(record(0, "A"));
         return silence();
     });
     auto r = receive();
-    EXPECT_EQ(r.records, 1);
+    EXPECT_EQ(r.records, 0);
+    EXPECT_EQ(r.unconfirmed, 1);
     EXPECT_EQ(r.outcome, link::ReceiveOutcome::TimedOut);
     EXPECT_EQ(answers(), std::vector<std::string>(9 + 10, "NAK\r"));
-    EXPECT_EQ(fileContent(), "A\r\n");
+    EXPECT_EQ(fileContent(), "");
+    const auto aside = readBytes(r.unconfirmedFile);
+    EXPECT_EQ(std::string(aside.begin(), aside.end()), "A\r\n");
 }
 
 TEST_F(ReceiveTest, SetupFailuresLeaveAnExistingFileAsItWas) {

@@ -56,8 +56,8 @@ protected:
     // Starts the peer with these arguments and opens its pseudo-terminal.
     void startPeer(std::vector<std::string> args) {
         args.insert(args.begin(), KESTA_T20_PEER);
-        peer_ =
-            std::make_unique<ChildProcess>(ChildSetup{args, {}, "/dev/null", "", path("peer.err")});
+        peer_ = std::make_unique<ChildProcess>(
+            ChildSetup{args, clock_, "/dev/null", "", path("peer.err")});
         ASSERT_TRUE(peer_->running()) << peer_->error();
         auto device = peer_->readLine(10000);
         ASSERT_TRUE(device) << "the peer printed no device";
@@ -79,6 +79,8 @@ protected:
     fs::path dir_{tempDir_.path()};
     std::unique_ptr<ChildProcess> peer_;
     std::unique_ptr<TestPort> port_;
+    // The peer's clock; the fast one where only the peer's own waits are waited out.
+    std::vector<std::pair<std::string, std::string>> clock_;
 };
 
 // A recognisable image: byte k of the image is (k * 7 + 1) mod 256, except packet 7, which is
@@ -121,6 +123,7 @@ TEST_F(PeerTest, ReceivesAProgramCheckingSumAndNumberAndTakingRepeatsOnce) {
 }
 
 TEST_F(PeerTest, APartPacketCutShortBySilenceIsAnsweredAndARetriedAttemptStartsOver) {
+    clock_ = {kFastClock};
     startPeer({"receive-program", "--out", path("image.bin")});
     const std::string zeros(100, '\0');
     const std::string first = std::string(1, '\x01') + std::string(99, '\0');
@@ -174,6 +177,7 @@ TEST_F(PeerTest, ReceivesALookupFileWithEitherCommandWord) {
 }
 
 TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
+    clock_ = {kFastClock};
     // Record 2 (sequence byte 1) sums to 0x0D00: its sum goes low byte 0x00, high byte 0x0E.
     const std::string crHigh = std::string(13, '\xFF') + "\x0C";
     std::string records = "abc\n" + crHigh + "\r\n\n";
@@ -280,6 +284,7 @@ TEST_F(PeerTest, SilentAfterKAnswersNoMore) {
 // --pause-at K: once, before message K, the terminal hears and says nothing for --pause-ms;
 // what came meanwhile is then read as if it had just arrived.
 TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
+    clock_ = {kFastClock};
     const std::string data(100, '\x02');
     struct Case {
         std::vector<std::string> args;
@@ -300,7 +305,8 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
         auto args = c.args;
-        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "1500"});
+        // 8 s of the peer's clock, 0.8 s of the test's.
+        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "8000"});
         startPeer(args);
         EXPECT_EQ(exchange(c.command), "ACK\r");
         EXPECT_EQ(exchange(c.message(0)), "ACK\r");
@@ -315,9 +321,10 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
 }
 
 TEST_F(PeerTest, AnUploadPausedBeforeARecordReadsTheAnswersThatCameMeanwhileOneBySend) {
+    clock_ = {kFastClock};
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer(
-        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "1500"});
+        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "8000"});
     EXPECT_EQ(exchange("READ\r"), "ACK\r");
     EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 4), bytes({0}) + "one");
     port_->send("ACK\r");

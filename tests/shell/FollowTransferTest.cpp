@@ -166,7 +166,7 @@ TEST(FollowTransfer, ADesignWithErrorsIsSentOnlyWhenThePersonSaysYes) {
     newTemplate(rig.store.data);  // starts from form 1, which has no input line
     const std::string question = shell::designErrorsQuestion(rig.store.data);
     EXPECT_EQ(question,
-              "The design has errors the terminal cannot run:\nstartFrom: the design starts from "
+              "The design has errors the terminal cannot run:\nstart: the design starts from "
               "form 1, but form 1 has no input line: the design cannot be run, and the simulator "
               "refuses to start it\nDownload anyway?");
     rig.prompter.answers = {ui::Answer::No};

@@ -50,6 +50,12 @@ private:
     std::string error_;
 };
 
+// Runs the clock of kesta-cli and t20-peer ten times as fast (KESTA_TIME_SCALE, the test aid
+// of link/TimeScale.h), for a test that would otherwise wait out the protocol's 3-second and
+// half-second time-outs or a terminal's pause. Give it to both ends of a line. A few tests
+// of each kind of wait run without it, so that the real waits stay covered.
+inline const std::pair<std::string, std::string> kFastClock{"KESTA_TIME_SCALE", "10"};
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);

@@ -90,6 +90,8 @@ public:
     std::deque<Reply> replies;
     // Called with each write after the scripted reply was taken; may call arrive().
     std::function<void(const Bytes& written)> onWrite;
+    // Called when the transfer waits for its writes to leave the port.
+    std::function<void()> onDrain;
     // The open fails with this result when set.
     Status openResult;
     // apply() refuses the settings.
@@ -155,6 +157,10 @@ public:
         }
         if (onWrite) onWrite(writes.back());
         return {data.size(), false};
+    }
+    bool drain() override {
+        if (onDrain) onDrain();
+        return !vanished();
     }
     link::IoResult read(std::uint8_t* buffer, std::size_t max) override {
         std::size_t n = 0;

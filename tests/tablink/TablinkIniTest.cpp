@@ -163,5 +163,27 @@ TEST(TablinkIni, TheProgramsFolderEndsInASlash) {
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
 }
 
+TEST(TablinkIni, AFileLargerThan64KiBIsRefusedWithAMessageAndNotReadWhole) {
+    TempDir dir;
+    const TablinkIni ini(dir.file("tablink.ini"));
+    std::vector<std::uint8_t> folder(TablinkIni::kMaxSize, 'x');
+    folder[0] = '/';
+    writeBytes(ini.path(), folder);
+    std::string refused;
+    EXPECT_EQ(ini.read(&refused), std::string(folder.begin(), folder.end()));
+    EXPECT_EQ(refused, "");
+
+    folder.push_back('x');
+    writeBytes(ini.path(), folder);
+    EXPECT_EQ(ini.read(&refused), std::nullopt);
+    EXPECT_EQ(refused, ini.path() +
+                           " is larger than 64 KiB, so it holds no folder and is not read; the "
+                           "file dialog opens in the program's folder");
+    refused.clear();
+    EXPECT_EQ(dialogStartFolder(ini, "/opt/kesta/bin/", &refused), "/opt/kesta/bin/");
+    EXPECT_FALSE(refused.empty());
+}
+
 }  // namespace
+
 }  // namespace kesta::tablink

@@ -208,6 +208,19 @@ TEST_F(TablinkRunTest, TheDialogsChoiceIsUsedAndStartsFromTheCommandLine) {
     EXPECT_EQ(rig->port.line().baudRate, 19200u);
 }
 
+TEST_F(TablinkRunTest, AnOversizedIniIsNamedAndTheDialogOpensInTheProgramsFolder) {
+    std::filesystem::create_directories(dir.file("config"));
+    test::writeBytes(dir.file("config/tablink.ini"), Bytes(TablinkIni::kMaxSize + 1, '/'));
+    EXPECT_EQ(run(""), kExitDone);  // the file dialog cancelled
+    ASSERT_EQ(rig->prompter.texts().size(), 1u);
+    EXPECT_EQ(rig->prompter.texts()[0],
+              dir.file("config/tablink.ini") +
+                  " is larger than 64 KiB, so it holds no folder and is not read; the file "
+                  "dialog opens in the program's folder");
+    EXPECT_EQ(rig->prompter.calls.back().kind, "open");
+    EXPECT_EQ(rig->prompter.calls.back().request.startFolder, kProgramFolder);
+}
+
 TEST_F(TablinkRunTest, CancellingADialogEndsWellWithoutOpeningThePort) {
     const std::string path = lookupFile("PARTS.TXT", "A1\r\n");
     // The file dialog cancelled: no settings dialog, nothing remembered.

@@ -12,7 +12,7 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[0] = kTypePrompt;
              return t;
          },
-         {{"startFrom", Severity::Error, "form 1"}}},
+         {{"K101", "start", "startFrom", Severity::Error, "form 1"}}},
         {"StartMenuWithoutItems",
          [] {
              auto t = runnable();
@@ -20,7 +20,7 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.menus[0].itemName[0], "   ");
              return t;
          },
-         {{"startFrom", Severity::Error, "menu 1"}}},
+         {{"K101", "start", "startFrom", Severity::Error, "menu 1"}}},
         {"LargeFontStartFormWhoseOnlyInputIsDropped",
          [] {
              auto t = runnable();
@@ -29,8 +29,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[5] = kTypeText;
              return t;
          },
-         {{"startFrom", Severity::Error, "input line"},
-          {"forms[1].lines[6]", Severity::Warning, "large font"}}},
+         {{"K101", "start", "startFrom", Severity::Error, "input line"},
+          {"K108", "form 1 line 6: type", "forms[1].lines[6]", Severity::Warning, "large font"}}},
         {"MenuStartRunsCleanly", [] { return withMenu(); }, {}},
 
         // ---- Menus ----
@@ -42,7 +42,7 @@ const std::vector<Case>& designCheckCases() {
              t.menus[0].itemNext[2] = targetForm(2);
              return t;
          },
-         {{"menus[1].items[3]", Severity::Warning, "item 2"}}},
+         {{"K106", "menu 1 item 3", "menus[1].items[3]", Severity::Warning, "item 2"}}},
         {"MenuOfNineRowsWithItsCaption",
          [] {
              auto t = withMenu();
@@ -54,7 +54,7 @@ const std::vector<Case>& designCheckCases() {
              }
              return t;
          },
-         {{"menus[1]", Severity::Warning, "9 rows"}}},
+         {{"K105", "menu 1", "menus[1]", Severity::Warning, "9 rows"}}},
         {"MenuOfEightRowsWithItsCaptionFits",
          [] {
              auto t = withMenu();
@@ -75,49 +75,51 @@ const std::vector<Case>& designCheckCases() {
              }
              return t;
          },
-         {{"menus[1]", Severity::Warning, "10 rows"}}},
+         {{"K105", "menu 1", "menus[1]", Severity::Warning, "10 rows"}}},
         {"ItemLeadingToAnEmptyForm",
          [] {
              auto t = withMenu();
              t.menus[0].itemNext[1] = targetForm(3);
              return t;
          },
-         {{"menus[1].items[2].itemNext", Severity::Warning, "form 3"}}},
+         {{"K103", "menu 1 item 2: next", "menus[1].items[2].itemNext", Severity::Warning,
+           "form 3"}}},
         {"ItemLeadingToAnEmptyMenu",
          [] {
              auto t = withMenu();
              t.menus[0].itemNext[1] = targetMenu(2);
              return t;
          },
-         {{"menus[1].items[2].itemNext", Severity::Warning, "menu 2"}}},
+         {{"K104", "menu 1 item 2: next", "menus[1].items[2].itemNext", Severity::Warning,
+           "menu 2"}}},
         {"MenuEscLeadingToAnEmptyMenu",
          [] {
              auto t = withMenu();
              t.menus[0].escTarget = targetMenu(3);
              return t;
          },
-         {{"menus[1].escTarget", Severity::Warning, "menu 3"}}},
+         {{"K104", "menu 1: esc", "menus[1].escTarget", Severity::Warning, "menu 3"}}},
         {"FormEscLeadingToAnEmptyForm",
          [] {
              auto t = runnable();
              t.forms[0].escTarget = targetForm(4);
              return t;
          },
-         {{"forms[1].escTarget", Severity::Warning, "form 4"}}},
+         {{"K103", "form 1: esc", "forms[1].escTarget", Severity::Warning, "form 4"}}},
         {"FormNextLeadingToAnEmptyMenu",
          [] {
              auto t = runnable();
              t.forms[0].nextTarget = targetMenu(10);
              return t;
          },
-         {{"forms[1].nextTarget", Severity::Warning, "menu 10"}}},
+         {{"K104", "form 1: next", "forms[1].nextTarget", Severity::Warning, "menu 10"}}},
         {"DestinationCodeBeyondTheMenus",
          [] {
              auto t = runnable();
              t.forms[0].nextTarget = 21;
              return t;
          },
-         {{"forms[1].nextTarget", Severity::Error, "21"}}},
+         {{"K102", "form 1: next", "forms[1].nextTarget", Severity::Error, "21"}}},
         {"PlacesNotReachedAreNotFollowed",
          [] {
              auto t = runnable();
@@ -135,7 +137,7 @@ const std::vector<Case>& designCheckCases() {
              t.forms[1].dataType[0] = kTypePrompt;
              return t;
          },
-         {{"forms[2]", Severity::Warning, "no input line"}}},
+         {{"K107", "form 2", "forms[2]", Severity::Warning, "no input line"}}},
         {"FormReachedByNextWithoutInputLine",
          [] {
              auto t = runnable();
@@ -144,7 +146,7 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.forms[1].prompt[0], "Thank you");
              return t;
          },
-         {{"forms[2]", Severity::Warning, "no input line"}}},
+         {{"K107", "form 2", "forms[2]", Severity::Warning, "no input line"}}},
         {"ExtensionUnderAPromptLine",
          [] {
              auto t = runnable();
@@ -153,7 +155,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[2] = kTypeExtension;
              return t;
          },
-         {{"forms[1].lines[3].dataType", Severity::Warning, "prompt"}}},
+         {{"K110", "form 1 line 3: type", "forms[1].lines[3].dataType", Severity::Warning,
+           "prompt"}}},
         {"ExtensionUnderACounterLine",
          [] {
              auto t = runnable();
@@ -161,7 +164,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[2] = kTypeExtension;
              return t;
          },
-         {{"forms[1].lines[3].dataType", Severity::Warning, "counter"}}},
+         {{"K110", "form 1 line 3: type", "forms[1].lines[3].dataType", Severity::Warning,
+           "counter"}}},
         {"ExtensionOnLine1",
          [] {
              auto t = runnable();
@@ -169,7 +173,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[1] = kTypeText;
              return t;
          },
-         {{"forms[1].lines[1].dataType", Severity::Warning, "line 1"}}},
+         {{"K109", "form 1 line 1: type", "forms[1].lines[1].dataType", Severity::Warning,
+           "line 1"}}},
         {"ExtensionChainUnderATextLine",
          [] {
              auto t = runnable();
@@ -185,7 +190,7 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.forms[0].prompt[0], "Item number ....");  // 16
              return t;
          },
-         {{"forms[1].lines[1].prompt", Severity::Warning, "15"}}},
+         {{"K111", "form 1 line 1: prompt", "forms[1].lines[1].prompt", Severity::Warning, "15"}}},
         {"PromptOfTheLargeFontsWidth",
          [] {
              auto t = runnable();
@@ -200,7 +205,8 @@ const std::vector<Case>& designCheckCases() {
              for (char& c : t.forms[0].prompt[0]) c = 'P';  // no terminator in the slot
              return t;
          },
-         {{"forms[1].lines[1].prompt", Severity::Warning, "21 characters"}}},
+         {{"K111", "form 1 line 1: prompt", "forms[1].lines[1].prompt", Severity::Warning,
+           "21 characters"}}},
         {"LargeFontLineBeyondLine4",
          [] {
              auto t = runnable();
@@ -208,7 +214,7 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].dataType[4] = kTypePrompt;
              return t;
          },
-         {{"forms[1].lines[5]", Severity::Warning, "line 5"}}},
+         {{"K108", "form 1 line 5: type", "forms[1].lines[5]", Severity::Warning, "line 5"}}},
 
         // ---- Lookup files ----
         {"FixedLengthLookupRunsCleanly",
@@ -227,7 +233,8 @@ const std::vector<Case>& designCheckCases() {
              t.lookups[0].keyField = 2;
              return t;
          },
-         {{"lookups[1].keyField", Severity::Error, "field 3"}}},
+         {{"K121", "1st lookup file: key field", "lookups[1].keyField", Severity::Error,
+           "field 3"}}},
         {"OverlappingFields",
          [] {
              auto t = runnable();
@@ -235,7 +242,8 @@ const std::vector<Case>& designCheckCases() {
              t.lookups[0].fieldLength[0] = 6;
              return t;
          },
-         {{"lookups[1].fields[2]", Severity::Warning, "characters 1 to 6"}}},
+         {{"K122", "1st lookup file: offsets", "lookups[1].fields[2]", Severity::Warning,
+           "characters 1 to 6"}}},
         {"MemberShorterThanItsFields",
          [] {
              auto t = runnable();
@@ -243,7 +251,8 @@ const std::vector<Case>& designCheckCases() {
              t.lookups[0].memberLength = 8;
              return t;
          },
-         {{"lookups[1].memberLength", Severity::Error, "6 to 10"}}},
+         {{"K120", "1st lookup file: member length", "lookups[1].memberLength", Severity::Error,
+           "6 to 10"}}},
         {"FieldsWithoutAMemberLength",
          [] {
              auto t = runnable();
@@ -251,21 +260,23 @@ const std::vector<Case>& designCheckCases() {
              t.lookups[0].memberLength = 0;
              return t;
          },
-         {{"lookups[1].memberLength", Severity::Error, "not defined"}}},
+         {{"K120", "1st lookup file: member length", "lookups[1].memberLength", Severity::Error,
+           "not defined"}}},
         {"DelimitedFileWithoutFields",
          [] {
              auto t = runnable();
              t.extra.delimiter[1] = ';';
              return t;
          },
-         {{"lookups[2].fieldCount", Severity::Warning, "no fields"}}},
+         {{"K118", "2nd lookup file: number of fields", "lookups[2].fieldCount", Severity::Warning,
+           "no fields"}}},
         {"DelimitedFieldsBeyond250",
          [] {
              auto t = runnable();
              delimitedLookup(t, 200, 60);
              return t;
          },
-         {{"lookups[1]", Severity::Error, "261"}}},
+         {{"K119", "1st lookup file: lengths", "lookups[1]", Severity::Error, "261"}}},
         {"DelimitedFieldsOfExactly250",
          [] {
              auto t = runnable();
@@ -281,7 +292,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].lineLookup[0] = 19;  // "+field 3"
              return t;
          },
-         {{"forms[1].lines[1].lineLookup", Severity::Error, "+field 3"}}},
+         {{"K117", "form 1 line 1: lookup field", "forms[1].lines[1].lineLookup", Severity::Error,
+           "+field 3"}}},
         {"LookupLineOfAFormWithoutLookupFile",
          [] {
              auto t = runnable();
@@ -290,7 +302,18 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].lineLookup[1] = 1;
              return t;
          },
-         {{"forms[1].lines[2].lineLookup", Severity::Error, "no lookup file"}}},
+         {{"K115", "form 1 line 2: lookup field", "forms[1].lines[2].lineLookup", Severity::Error,
+           "no lookup file"}}},
+        {"LookupCodeBeyondTheFields",
+         [] {
+             auto t = runnable();
+             fixedLookup(t);
+             t.forms[0].lookupFile = 1;
+             t.forms[0].lineLookup[0] = 25;  // from a file: the list ends at "+field 8" (24)
+             return t;
+         },
+         {{"K114", "form 1 line 1: lookup field", "forms[1].lines[1].lineLookup", Severity::Error,
+           "25"}}},
         {"LineUsingAnUndefinedLookupFile",
          [] {
              auto t = runnable();
@@ -298,7 +321,8 @@ const std::vector<Case>& designCheckCases() {
              t.forms[0].lineLookup[0] = 1;
              return t;
          },
-         {{"forms[1].lines[1].lineLookup", Severity::Error, "lookup file 2"}}},
+         {{"K116", "form 1 line 1: lookup field", "forms[1].lines[1].lineLookup", Severity::Error,
+           "lookup file 2"}}},
 
         // ---- Codes ----
         {"PrefixCodeListAbove255",
@@ -308,7 +332,8 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.forms[0].prefixCode[0], "7 300");
              return t;
          },
-         {{"forms[1].lines[1].prefixCode", Severity::Error, "300"}}},
+         {{"K112", "form 1 line 1: prefix code", "forms[1].lines[1].prefixCode", Severity::Error,
+           "300"}}},
         {"SuffixCodeListAbove255",
          [] {
              auto t = runnable();
@@ -316,7 +341,8 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.forms[0].suffixCode[0], "256");
              return t;
          },
-         {{"forms[1].lines[1].suffixCode", Severity::Error, "256"}}},
+         {{"K112", "form 1 line 1: suffix code", "forms[1].lines[1].suffixCode", Severity::Error,
+           "256"}}},
         {"CodeListsThatConvertOrAreText",
          [] {
              auto t = runnable();
@@ -334,7 +360,8 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.forms[0].leadingCode[0], "ABC123", true);
              return t;
          },
-         {{"forms[1].lines[1].leadingCode", Severity::Warning, "ABC123"}}},
+         {{"K113", "form 1 line 1: leading code", "forms[1].lines[1].leadingCode",
+           Severity::Warning, "ABC123"}}},
         {"FiveCharacterLeadingCode",
          [] {
              auto t = runnable();
@@ -351,7 +378,7 @@ const std::vector<Case>& designCheckCases() {
              setSlotText(t.password, "12a4", true);
              return t;
          },
-         {{"password", Severity::Warning, "digits"}}},
+         {{"K123", "password", "password", Severity::Warning, "digits"}}},
         {"TenDigitPassword",
          [] {
              auto t = runnable();

@@ -63,7 +63,9 @@ inline void delimitedLookup(ApplicationTemplate& t, std::uint8_t len1, std::uint
 }
 
 struct Expect {
-    std::string place;
+    std::string code;
+    std::string place;  // in the text form's words
+    std::string path;   // as kesta-cli dump names it
     Severity severity;
     std::string mention;  // a word the text must hold
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,15 +36,17 @@ TEST_P(DesignCheckCase, ReportsExactlyItsFindings) {
     const ApplicationTemplate design = c.design();
     const std::vector<check::Finding> found = check::checkDesign(design);
     const auto entries = dump::dumpTemplate(design);
-    for (const auto& f : found) EXPECT_TRUE(isDumpPlace(entries, f.place)) << f.place;
+    for (const auto& f : found) EXPECT_TRUE(isDumpPlace(entries, f.path)) << f.path;
     ASSERT_EQ(found.size(), c.expected.size()) << [&] {
         std::string all;
         for (const auto& f : found) all += "\n" + check::formatFinding("F", f);
         return all;
     }();
     for (std::size_t i = 0; i < found.size(); ++i) {
-        EXPECT_EQ(found[i].place, c.expected[i].place);
-        EXPECT_EQ(found[i].severity, c.expected[i].severity) << found[i].place;
+        EXPECT_EQ(found[i].code, c.expected[i].code) << found[i].text;
+        EXPECT_EQ(check::placeText(found[i].place), c.expected[i].place);
+        EXPECT_EQ(found[i].path, c.expected[i].path);
+        EXPECT_EQ(found[i].severity, c.expected[i].severity) << found[i].path;
         EXPECT_NE(found[i].text.find(c.expected[i].mention), std::string::npos) << found[i].text;
     }
     EXPECT_EQ(check::hasErrors(found),
@@ -60,7 +65,8 @@ TEST(DesignCheck, ANewTemplateReportsOnlyTheStartItem) {
         t.startFrom = startFrom;
         const auto found = check::checkDesign(t);
         ASSERT_EQ(found.size(), 1u) << int(startFrom);
-        EXPECT_EQ(found[0].place, "startFrom");
+        EXPECT_EQ(found[0].code, "K101");
+        EXPECT_EQ(found[0].path, "startFrom");
         EXPECT_EQ(found[0].severity, Severity::Error);
         EXPECT_NE(found[0].text.find(startFrom ? "menu 1" : "form 1"), std::string::npos);
     }
@@ -75,10 +81,50 @@ TEST(DesignCheck, NeverShowsThePassword) {
 }
 
 TEST(DesignCheck, FormatsOneLinePerFinding) {
-    const check::Finding f{"forms[2].lines[1].prompt", Severity::Warning, "too long"};
+    const check::Finding f{"K111",
+                           Severity::Warning,
+                           {terms::Section::Line, 2, 1, "prompt", {}},
+                           "forms[2].lines[1].prompt",
+                           "too long"};
     EXPECT_EQ(check::formatFinding("a/b.ATX", f),
-              "a/b.ATX: forms[2].lines[1].prompt: warning: too long");
+              "a/b.ATX: form 2 line 1: prompt: warning: too long [K111]");
     EXPECT_EQ(check::severityName(Severity::Error), "error");
+}
+
+// Every code of the catalogue is given by some case of the table, with the catalogue's
+// severity, and the catalogue's codes are exactly those CHECKS.md lists (with the lookup
+// file check's, tested in tests/data).
+TEST(DesignCheck, EveryCodeIsReachedAndListed) {
+    std::set<std::string> reached;
+    for (const Case& c : designCheckCases())
+        for (const Expect& e : c.expected) reached.insert(e.code);
+    std::set<std::string> listed;
+    for (const check::CheckCode& c : check::designCheckCodes()) {
+        listed.insert(std::string(c.code));
+        EXPECT_TRUE(reached.count(std::string(c.code))) << c.code << " is reached by no case";
+        for (const Case& k : designCheckCases())
+            for (const Expect& e : k.expected)
+                if (e.code == c.code) {
+                    EXPECT_EQ(e.severity, c.severity) << c.code;
+                }
+    }
+    EXPECT_EQ(reached, listed);
+    EXPECT_EQ(listed.size(), check::designCheckCodes().size()) << "a code is given twice";
+
+    std::ifstream doc(KESTA_SOURCE_DIR "/template/CHECKS.md");
+    ASSERT_TRUE(doc) << "template/CHECKS.md";
+    std::set<std::string> documented;
+    const std::regex row(R"(^\| (K1[0-9][0-9]) \| (error|warning) \|)");
+    for (std::string line; std::getline(doc, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, row)) continue;
+        documented.insert(m[1]);
+        for (const check::CheckCode& c : check::designCheckCodes())
+            if (c.code == m[1].str()) {
+                EXPECT_EQ(m[2].str(), check::severityName(c.severity));
+            }
+    }
+    EXPECT_EQ(documented, listed);
 }
 
 // Whatever bytes a file brings, the check reads inside its slots and tables (the sanitizer
@@ -93,8 +139,9 @@ TEST(DesignCheck, AnyBytesGiveDumpPlaces) {
                 bytes[i] = static_cast<unsigned char>(random());
         const auto entries = dump::dumpTemplate(t);
         for (const auto& f : check::checkDesign(t)) {
-            EXPECT_TRUE(isDumpPlace(entries, f.place)) << f.place;
-            EXPECT_FALSE(f.text.empty()) << f.place;
+            EXPECT_TRUE(isDumpPlace(entries, f.path)) << f.path;
+            EXPECT_FALSE(f.text.empty()) << f.path;
+            EXPECT_FALSE(check::placeText(f.place).empty()) << f.path;
         }
     }
 }

@@ -96,9 +96,14 @@ TEST(DesignDiff, OneLinePerKindOfChange) {
         {"the password",
          [](ApplicationTemplate& b) { setSlotText(b.password, "1234"); },
          {"password: changed"}},
-        {"a run-time byte",
-         [](ApplicationTemplate& b) { b.forms[0].currentLine = 3; },
-         {"residue 3135: 00 -> 03"}},
+        {"run-time and derived bytes, last under their heading",
+         [](ApplicationTemplate& b) {
+             b.menus[1].itemCount = 2;
+             b.forms[0].currentLine = 3;
+             b.forms[0].dataType[0] = kTypeText;
+         },
+         {"form 1 line 1: type nil -> text", "set when the design was tried or downloaded:",
+          "runtime.form1.current_line: 0 -> 3", "runtime.menu2.item_count: 0 -> 2"}},
         {"a value no list has",
          [](ApplicationTemplate& b) { b.forms[0].dataType[0] = 42; },
          {"form 1 line 1: type nil -> 42"}},

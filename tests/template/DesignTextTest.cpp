@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "link/Clock.h"
+#include "simulator/TerminalSimulator.h"
 #include "template/DesignText.h"
 #include "template/TemplateRules.h"
 #include "template/TextSlot.h"
@@ -194,7 +196,9 @@ TEST(DesignText, EveryOddFileComesBackByteForByte) {
              f[kForm1 + 600] = 3;
              f[kMenu1 + 248] = 2;
          },
-         "3135 = \"03\""},
+         "form1.current_line = 3"},
+        {"the reserved byte of a menu", [](Bytes& f) { f[kMenu1 + 249] = 7; },
+         "menu1.byte_249 = 7"},
         {"unused barcode bits",
          [](Bytes& f) {
              f[kBarcode + 7] |= 0x07;
@@ -462,4 +466,97 @@ TEST(DesignText, EveryErrorIsReportedInTheOrderOfTheText) {
     EXPECT_EQ(r.errors[0].line, 2);
     EXPECT_EQ(r.errors[1].line, 4);
     EXPECT_EQ(r.errors[2].line, 6);
+}
+
+// Keys of many dotted parts and deep nesting are refused before the parser sees them: a
+// header of 40,000 parts used to end the program. What a design needs still reads.
+TEST(DesignText, DeepKeysAndNestingAreRefusedWithTheirPlace) {
+    auto many = [](int n, const std::string& part, const std::string& sep) {
+        std::string out = part;
+        for (int i = 1; i < n; ++i) out += sep + part;
+        return out;
+    };
+    struct Case {
+        std::string text;
+        int line, column;
+    };
+    const Case cases[] = {
+        {"[" + many(40000, "a", ".") + "]\n", 1, 33},
+        {"start = \"form 1\"\n[[" + many(17, "\"q\"", " . ") + "]]\n", 2, 97},
+        {"x." + many(40000, "b", ".") + " = 1\n", 1, 32},
+        {"x = " + std::string(40000, '[') + std::string(40000, ']') + "\n", 1, 21},
+        {"x = " + many(40000, "{a=", "") + "1" + std::string(40000, '}') + "\n", 1, 53},
+    };
+    for (const Case& c : cases) {
+        const text::BuildResult r = text::buildDesign(c.text);
+        ASSERT_EQ(r.errors.size(), 1u) << c.text.substr(0, 40);
+        EXPECT_TRUE(r.bytes.empty());
+        EXPECT_EQ(r.errors[0].line, c.line) << c.text.substr(0, 40);
+        EXPECT_EQ(r.errors[0].column, c.column) << c.text.substr(0, 40);
+    }
+    // Dots and brackets inside strings and comments are no keys or lists.
+    const text::BuildResult fine = text::buildDesign(
+        "# [[[[[[[[[[[[[[[[[[[[ a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r\n"
+        "password = \"1.2.3.4.5\"\n"
+        "[pages]\nwelcome = [\"[[[[[[.[[[[[[[[\", '''{{{{{{{{{{{{{{{''']\n"
+        "[barcode.code39_parameters]\nverify_checksum = true\n");
+    EXPECT_TRUE(fine.ok()) << (fine.errors.empty() ? "" : fine.errors[0].message);
+}
+
+// Designs tried in the simulator: the bytes it writes (the current line, the selected item,
+// byte 249, the counts derived when a run starts) stand named in [runtime], none in the
+// residue, and the text builds back byte for byte. Without them it is the untried file's text.
+TEST(DesignText, ADesignTriedInTheSimulatorNamesItsRuntimeBytes) {
+    using namespace kesta::sim;
+    struct Case {
+        const char* name;
+        ApplicationTemplate design;
+        std::vector<KeyCode> keys;
+        std::vector<std::string> lines;  // in the [runtime] table
+    };
+    ApplicationTemplate fromForm = countDesign();
+    fromForm.startFrom = 0;
+    const Case cases[] = {
+        {"a menu, then a form, left on its second input line",
+         countDesign(),
+         {kKey1, kKey1, kKey7, kKeyEnter},
+         {"form1.last_input_line = 3", "form1.current_line = 2", "menu1.item_count = 2"}},
+        {"a menu left on its second item by Esc from the form",
+         countDesign(),
+         {kKey1, kKeyDown, kKeyUp, kKey1, kKeyEsc, kKeyDown},
+         {"form1.last_input_line = 3", "form1.current_line = 1", "menu1.item_count = 2",
+          "menu1.selected_item = 1"}},
+        {"a form as the start, a record done and begun again",
+         fromForm,
+         {kKey1, kKey7, kKeyEnter, kKey2, kKeyEnter},
+         {"form1.last_input_line = 3", "form1.current_line = 1", "menu1.item_count = 2"}},
+    };
+    for (const Case& c : cases) {
+        ApplicationTemplate t = c.design;
+        const Bytes untried = fileOf(t);
+        link::VirtualClock clock;
+        TerminalSimulator s(t, clock);
+        s.showMainMenu(true);
+        for (KeyCode k : c.keys) s.handleKey(k);
+        const Bytes tried = fileOf(t);
+        ASSERT_NE(tried, untried) << c.name;
+
+        const std::string text = textOf(tried);
+        EXPECT_EQ(text.find("[residue]"), std::string::npos) << c.name << "\n" << text;
+        const std::size_t at = text.find("\n[runtime]\n");
+        ASSERT_NE(at, std::string::npos) << c.name << "\n" << text;
+        std::vector<std::string> lines;
+        std::string rest = text.substr(at + 11);
+        for (std::size_t end; (end = rest.find('\n')) != std::string::npos;
+             rest = rest.substr(end + 1))
+            lines.push_back(rest.substr(0, end));
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(built(text), tried) << c.name;
+
+        const auto file = text::designFromFile(tried);
+        const std::string fresh = text::designText(*file, {false, false});
+        EXPECT_EQ(fresh, textOf(untried)) << c.name;
+        EXPECT_EQ(built(fresh), untried) << c.name;
+        EXPECT_EQ(text::withoutRuntime(*file).bytes, untried) << c.name;
+    }
 }

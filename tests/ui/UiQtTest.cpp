@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "ui/qt/InputBlocker.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "tests/support/TempDir.h"
 
 namespace kesta::ui {
 namespace {
@@ -71,22 +73,94 @@ TEST(QtPrompter, QuestionsGiveTheButtonChosen) {
     }
 }
 
-TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
-    QtPrompter prompter;
+// Sets KESTA_QT_FILE_DIALOG for the life of the object (the test main turns it on).
+class QtDialogSwitch {
+public:
+    explicit QtDialogSwitch(bool on) : saved_(qgetenv("KESTA_QT_FILE_DIALOG")) {
+        qputenv("KESTA_QT_FILE_DIALOG", on ? "1" : "");
+    }
+    ~QtDialogSwitch() { qputenv("KESTA_QT_FILE_DIALOG", saved_); }
+
+private:
+    QByteArray saved_;
+};
+
+FileRequest dataFileRequest() {
     FileRequest request;
     request.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
     request.defaultExtension = "TXT";
     request.confirmOverwrite = true;
+    return request;
+}
+
+TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
+    const QtDialogSwitch qtDialog(true);
+    QtPrompter prompter;
     whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
+        EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_EQ(dlg.nameFilters(), QStringList({QStringLiteral("Data files {*.TXT} (*.TXT)"),
-                                                  QStringLiteral("All files {*.*} (*.*)")}));
-        EXPECT_EQ(dlg.selectedNameFilter(), QStringLiteral("Data files {*.TXT} (*.TXT)"));
+        EXPECT_EQ(dlg.nameFilters(), QStringList({QStringLiteral("Data files (*.TXT)"),
+                                                  QStringLiteral("All files (*)")}));
+        EXPECT_EQ(dlg.selectedNameFilter(), QStringLiteral("Data files (*.TXT)"));
         EXPECT_EQ(dlg.defaultSuffix(), QStringLiteral("TXT"));
         EXPECT_FALSE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
         dlg.reject();
     });
-    EXPECT_FALSE(prompter.chooseSaveFile(request).has_value());
+    EXPECT_FALSE(prompter.chooseSaveFile(dataFileRequest()).has_value());
+}
+
+// Without the switch the desktop's dialog is asked for. It asks about replacing the name as
+// typed, so the extension is added afterwards and the question about that name asked here;
+// No offers the dialog again.
+TEST(QtPrompter, TheDesktopsSaveDialogGetsTheExtensionAndTheReplaceQuestionAfterwards) {
+    const QtDialogSwitch desktopDialog(false);
+    test::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path());
+    test::writeBytes(dir.file("DATA.TXT"), {'k', 'e', 'p', 't'});
+    QtPrompter prompter;
+    const auto typeName = [folder](const QString& name) {
+        return [folder, name](QFileDialog& dlg) {
+            EXPECT_FALSE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+            EXPECT_EQ(dlg.defaultSuffix(), QString());
+            EXPECT_FALSE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
+            dlg.setDirectory(folder);
+            dlg.selectFile(folder + QLatin1Char('/') + name);
+            static_cast<QDialog&>(dlg).accept();  // as the dialog's Save button
+        };
+    };
+    const auto answer = [](QMessageBox::StandardButton button) {
+        return [button](QMessageBox& box) {
+            EXPECT_EQ(box.text(), QStringLiteral("DATA.TXT already exists.\nDo you want to "
+                                                 "replace it?"));
+            box.button(button)->click();
+        };
+    };
+
+    // A new name gains the extension and no question.
+    whenModalOpens<QFileDialog>(typeName(QStringLiteral("COUNT")));
+    EXPECT_EQ(prompter.chooseSaveFile(dataFileRequest()), dir.file("COUNT.TXT"));
+
+    // "DATA" names DATA.TXT, which exists: Yes replaces it ...
+    whenModalOpens<QFileDialog>([&](QFileDialog& dlg) {
+        whenModalOpens<QMessageBox>(answer(QMessageBox::Yes));
+        typeName(QStringLiteral("DATA"))(dlg);
+    });
+    EXPECT_EQ(prompter.chooseSaveFile(dataFileRequest()), dir.file("DATA.TXT"));
+
+    // ... No shows the dialog again on that name, and Cancel there ends the choice.
+    whenModalOpens<QFileDialog>([&](QFileDialog& dlg) {
+        whenModalOpens<QMessageBox>([&](QMessageBox& box) {
+            whenModalOpens<QFileDialog>([](QFileDialog& again) {
+                EXPECT_EQ(QFileInfo(again.selectedFiles().value(0)).fileName(),
+                          QStringLiteral("DATA.TXT"));
+                again.reject();
+            });
+            answer(QMessageBox::No)(box);
+        });
+        typeName(QStringLiteral("DATA"))(dlg);
+    });
+    EXPECT_FALSE(prompter.chooseSaveFile(dataFileRequest()).has_value());
+    EXPECT_EQ(test::readBytes(dir.file("DATA.TXT")).size(), 4u);
 }
 
 TEST(QtPrompter, OpenDialogOfAnExistingFile) {
@@ -97,8 +171,9 @@ TEST(QtPrompter, OpenDialogOfAnExistingFile) {
     whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
         EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dlg.fileMode(), QFileDialog::ExistingFile);
-        // A description that carries its pattern is shown as it stands.
-        EXPECT_EQ(dlg.nameFilters().front(), QStringLiteral("Application Template Files (*.ATX)"));
+        EXPECT_EQ(dlg.nameFilters(),
+                  QStringList({QStringLiteral("Application Template Files (*.ATX)"),
+                               QStringLiteral("All files (*)")}));
         dlg.reject();
     });
     EXPECT_FALSE(prompter.chooseOpenFile(request).has_value());
@@ -205,11 +280,68 @@ TEST(QtProgress, TheCounterStandsBelowAnOpenProgressWindow) {
     progress.close();
 }
 
-TEST(FileDialogRules, FilterKeepsItsTextAndGainsItsPatternWhenMissing) {
-    EXPECT_EQ(qtNameFilter({"Application Template (*.ATX)", "*.ATX"}),
-              QStringLiteral("Application Template (*.ATX)"));
-    EXPECT_EQ(qtNameFilter({"Lookup data files {*.TXT}", "*.TXT"}),
-              QStringLiteral("Lookup data files {*.TXT} (*.TXT)"));
+// Every filter text the programs ask for, as the dialog shows it.
+TEST(FileDialogRules, FiltersAreWrittenAsALinuxDialogShowsThem) {
+    const struct {
+        FileFilter filter;
+        const char* shown;
+    } cases[] = {
+        {{"Application Template Files (*.ATX)", "*.ATX"}, "Application Template Files (*.ATX)"},
+        {{"Application Template (*.ATX)", "*.ATX"}, "Application Template (*.ATX)"},
+        {{"All files (*.*)", "*.*"}, "All files (*)"},
+        {{"Data files {*.TXT}", "*.TXT"}, "Data files (*.TXT)"},
+        {{"Lookup data files {*.TXT}", "*.TXT"}, "Lookup data files (*.TXT)"},
+        {{"All files {*.*}", "*.*"}, "All files (*)"},
+        {{"CSV files {*.csv}", "*.csv"}, "CSV files (*.csv)"},
+        {{"Excel workbooks {*.xlsx}", "*.xlsx"}, "Excel workbooks (*.xlsx)"},
+        // A text that does not write its pattern gets it.
+        {{"Lookup data files", "*.TXT"}, "Lookup data files (*.TXT)"},
+        {{"Data files {*.DAT}", "*.TXT"}, "Data files {*.DAT} (*.TXT)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qtNameFilter(c.filter), QString::fromLatin1(c.shown)) << c.filter.description;
+}
+
+TEST(FileDialogRules, DefaultExtensionGoesOnANameWithoutOne) {
+    EXPECT_EQ(withDefaultExtension("/home/u/DATA", "TXT"), QStringLiteral("/home/u/DATA.TXT"));
+    EXPECT_EQ(withDefaultExtension("/home/u/DATA.csv", "TXT"), QStringLiteral("/home/u/DATA.csv"));
+    EXPECT_EQ(withDefaultExtension("/home/u.d/DATA", "TXT"), QStringLiteral("/home/u.d/DATA.TXT"));
+    EXPECT_EQ(withDefaultExtension("/home/u/DATA", ""), QStringLiteral("/home/u/DATA"));
+}
+
+TEST(FileDialogRules, OneSwitchKeepsQtsOwnDialog) {
+    for (const auto& [value, qt] : {std::pair{"", false}, std::pair{"0", false},
+                                    std::pair{"1", true}, std::pair{"yes", true}}) {
+        qputenv("KESTA_QT_FILE_DIALOG", value);
+        EXPECT_EQ(useQtFileDialog(), qt) << value;
+    }
+    qputenv("KESTA_QT_FILE_DIALOG", "1");
+}
+
+// The portal's theme is chosen only where the user chose none and the switch is off, and the
+// choice is not handed on to the programs we start.
+TEST(FileDialogRules, ThePortalsThemeIsChosenOnlyWhereNothingElseIs) {
+    const QByteArray savedTheme = qgetenv("QT_QPA_PLATFORMTHEME");
+    qputenv("KESTA_QT_FILE_DIALOG", "1");
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    EXPECT_FALSE(preferPortalDialogs());
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME"));
+
+    qputenv("KESTA_QT_FILE_DIALOG", "");
+    qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+    EXPECT_FALSE(preferPortalDialogs());
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), "gtk3");
+    forgetThemeChoice();
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), "gtk3");
+
+    qunsetenv("QT_QPA_PLATFORMTHEME");
+    EXPECT_TRUE(preferPortalDialogs());  // qt6-xdgdesktopportal-platformtheme is installed
+    EXPECT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), "xdgdesktopportal");
+    forgetThemeChoice();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME"));
+
+    qputenv("KESTA_QT_FILE_DIALOG", "1");
+    if (!savedTheme.isNull()) qputenv("QT_QPA_PLATFORMTHEME", savedTheme);
 }
 
 TEST(InputBlocker, InputQueuedDuringATransferIsDroppedOtherEventsStay) {

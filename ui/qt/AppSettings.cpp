@@ -8,6 +8,8 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 const QString kRecentKey = QStringLiteral("files/recent");
+const QString kWindowScreenKey = QStringLiteral("window/screen");
+const QString kWindowPositionKey = QStringLiteral("window/position");
 
 QString absolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -70,6 +72,19 @@ QStringList AppSettings::withRecentFile(const QStringList& list, const QString& 
         if (!p.isEmpty() && absolute(p) != full) out.push_back(p);
     }
     return out;
+}
+
+AppSettings::WindowPlace AppSettings::windowPlace() const {
+    const QPoint position = settings_->value(kWindowPositionKey).toPoint();
+    const QString screen = settings_->value(kWindowScreenKey).toString();
+    if (screen.isEmpty() || !settings_->contains(kWindowPositionKey)) return {};
+    return {screen, position};
+}
+
+void AppSettings::setWindowPlace(const WindowPlace& place) {
+    settings_->setValue(kWindowScreenKey, place.screen);
+    settings_->setValue(kWindowPositionKey, place.position);
+    settings_->sync();
 }
 
 bool AppSettings::sync() {

@@ -4,6 +4,7 @@
 // kesta and tablink. Each value has its key here and nowhere else; the core gets plain
 // values from these accessors. QSettings replaces the file in one step when it writes.
 
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,15 @@ public:
     // The list after `path` was opened or saved: `path` first, an earlier entry for the same
     // file dropped, cut to kMaxRecentFiles. Paths compare after making them absolute.
     static QStringList withRecentFile(const QStringList& list, const QString& path);
+
+    // Where the generator's window stood when it last closed: the name of its screen and its
+    // top-left corner there. Empty screen name: nothing is kept.
+    struct WindowPlace {
+        QString screen;
+        QPoint position;
+    };
+    WindowPlace windowPlace() const;
+    void setWindowPlace(const WindowPlace& place);
 
     // Writes what changed to the file now; false when it could not be written.
     bool sync();

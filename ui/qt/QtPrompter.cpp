@@ -66,36 +66,62 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const FileRequest& request
 }
 
 std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bool save) {
-    // Qt's own dialog, not the desktop's: only it honours the default extension and the
-    // overwrite question the same way on every desktop.
-    QFileDialog dialog(owner(), fromCore(request.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(
-        save ? QFileDialog::AnyFile
-             : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    const QStringList filters = qtNameFilters(request);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        dialog.selectNameFilter(filters.front());
-    }
-    if (!request.defaultExtension.empty())
-        dialog.setDefaultSuffix(fromCore(request.defaultExtension));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    if (!request.startFolder.empty()) {
-        // A start that names a file (the file chosen last time) is preselected in its folder.
-        const QFileInfo start(QFile::decodeName(request.startFolder.c_str()));
-        if (start.isFile()) {
-            dialog.setDirectory(start.absolutePath());
-            dialog.selectFile(start.fileName());
-        } else {
-            dialog.setDirectory(start.absoluteFilePath());
+    // The desktop's dialog (through its portal where one runs), unless the switch keeps Qt's.
+    const bool qtDialog = useQtFileDialog();
+    const QString extension = fromCore(request.defaultExtension);
+    QString preset;  // a name to offer again after "replace it?" was answered No
+    for (;;) {
+        QFileDialog dialog(owner(), fromCore(request.title));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, qtDialog);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(
+            save ? QFileDialog::AnyFile
+                 : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        const QStringList filters = qtNameFilters(request);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            dialog.selectNameFilter(filters.front());
         }
+        // Qt's dialog adds the extension before it asks about replacing a file; a desktop's
+        // dialog asks about the name as typed, so the extension is added below and the
+        // question asked here.
+        if (qtDialog && !extension.isEmpty()) dialog.setDefaultSuffix(extension);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        if (!preset.isEmpty()) {
+            dialog.setDirectory(QFileInfo(preset).absolutePath());
+            dialog.selectFile(QFileInfo(preset).fileName());
+        } else if (!request.startFolder.empty()) {
+            // A start that names a file (the file chosen last time) is preselected in its
+            // folder.
+            const QFileInfo start(QFile::decodeName(request.startFolder.c_str()));
+            if (start.isFile()) {
+                dialog.setDirectory(start.absolutePath());
+                dialog.selectFile(start.fileName());
+            } else {
+                dialog.setDirectory(start.absoluteFilePath());
+            }
+        }
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty()) return std::nullopt;
+        QString path = chosen.front();
+        if (save && !qtDialog) {
+            const QString full = withDefaultExtension(path, extension);
+            if (full != path && request.confirmOverwrite && QFileInfo::exists(full)) {
+                QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
+                                QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                    .arg(QFileInfo(full).fileName()),
+                                QMessageBox::Yes | QMessageBox::No, owner());
+                box.setDefaultButton(QMessageBox::No);
+                if (box.exec() != QMessageBox::Yes) {
+                    preset = full;
+                    continue;
+                }
+            }
+            path = full;
+        }
+        return QFile::encodeName(path).toStdString();
     }
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    return QFile::encodeName(chosen.front()).toStdString();
 }
 
 }  // namespace kesta::ui

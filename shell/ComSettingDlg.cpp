@@ -1,5 +1,6 @@
 #include "shell/ComSettingDlg.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -30,6 +31,10 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QW
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The dialog opens on its first field and Tab goes down the rows.
+    setTabOrder(fields_->speed(), trace_);
+    setTabOrder(trace_, buttons);
+    fields_->port()->setFocus();
 }
 
 void ComSettingDlg::accept() {

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "shell/DragOutline.h"
+#include "shell/FaceAccessible.h"
 #include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 
@@ -38,6 +39,8 @@ TerminalFace::TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prom
     setToolTip(faceKeyboardHelp());
     setContextMenuPolicy(Qt::PreventContextMenu);
     setCursor(Qt::ArrowCursor);
+    // Its keys and its LCD text for screen readers (shell/FaceAccessible).
+    installFaceAccessibility();
     sim_.setListener(this);
     startTicking();
     sim_.showMainMenu(true);
@@ -67,12 +70,14 @@ QRect TerminalFace::keyRect(sim::KeyCode key) const {
 
 void TerminalFace::repaintLcd() {
     update(lcdRowsRect(1, sim::kLcdRows));
+    faceLcdChanged(this, lcdSpoken_);
 }
 
 void TerminalFace::repaintRows(int firstRow, int lastRow) {
     firstRow = std::clamp(firstRow, 1, sim::kLcdRows);
     lastRow = std::clamp(lastRow, firstRow, sim::kLcdRows);
     update(lcdRowsRect(firstRow, lastRow));
+    faceLcdChanged(this, lcdSpoken_);
 }
 
 void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
@@ -82,6 +87,7 @@ void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
     const QRect rowRect = lcdRowsRect(row, row);
     update(QRect(face::cursorX(firstColumn), rowRect.top(),
                  face::kCharWidth * (lastColumn - firstColumn + 1), rowRect.height()));
+    faceLcdChanged(this, lcdSpoken_);
 }
 
 void TerminalFace::alphaChanged() {
@@ -191,6 +197,13 @@ void TerminalFace::pressKey(sim::KeyCode key, int presses) {
     // The pressed picture is on the screen before the simulator acts on the key.
     repaint(keyRect(key));
     for (int i = 0; i < presses; ++i) sim_.handleKey(key);
+}
+
+void TerminalFace::clickKey(sim::KeyCode key) {
+    if (keyDown_ || dragging_) return;
+    keyboardKey_ = 0;
+    pressKey(key, 1);
+    releaseKey();
 }
 
 void TerminalFace::releaseKey() {

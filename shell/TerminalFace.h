@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -40,6 +41,10 @@ public:
     // The outline of a drag in screen coordinates (empty when no drag runs).
     QRect dragFrame() const { return dragging_ ? dragFrame_ : QRect(); }
     const FaceArt& art() const { return art_; }
+    const sim::TerminalSimulator& simulator() const { return sim_; }
+
+    // Presses and releases `key` as a click does (a screen reader's press of the key).
+    void clickKey(sim::KeyCode key);
 
     // SimListener.
     void repaintLcd() override;
@@ -87,6 +92,7 @@ private:
     QPoint pressPoint_;    // where the drag started, on the screen
     QRect dragFrame_;
     std::unique_ptr<DragOutline> outline_;
+    QString lcdSpoken_;  // the LCD's text as a screen reader was told it last
 };
 
 }  // namespace kesta::shell

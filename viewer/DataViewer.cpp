@@ -45,6 +45,26 @@ protected:
     }
 };
 
+// The records: Tab and Shift+Tab go on to the window's next control as everywhere else;
+// Ctrl+Tab and Ctrl+Shift+Tab step from cell to cell (arrows do too).
+class RecordsTable : public QTableView {
+public:
+    explicit RecordsTable(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        const bool back = event->key() == Qt::Key_Backtab ||
+                          (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier);
+        if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+            const QModelIndex next = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
+            if (next.isValid()) setCurrentIndex(next);
+            return event->accept();
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
 }  // namespace
 
 ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title) {
@@ -70,7 +90,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("COUNT"));
-    table_ = new QTableView(this);
+    table_ = new RecordsTable(this);
     table_->setObjectName(QStringLiteral("RECORDS"));
     table_->setModel(&model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -121,6 +141,15 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     layout->addWidget(status_);
     layout->addLayout(buttons);
     showCount();
+}
+
+void DataViewer::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, unless a control took it first (the column name's editor).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimiters) {

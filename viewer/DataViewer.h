@@ -52,6 +52,9 @@ public:
     QLabel& countLabel() { return *count_; }
     QLabel& statusLabel() { return *status_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void exportAs(const char* kind);
     void showCount();

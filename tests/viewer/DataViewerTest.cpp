@@ -63,6 +63,42 @@ protected:
     DataViewer viewer;
 };
 
+// The keyboard: Tab leaves the table for the next control (it does not move in the table),
+// Ctrl+Tab moves from cell to cell, Escape closes the window unless the column name's editor
+// takes it.
+TEST_F(DataViewerTest, TabLeavesTheTableCtrlTabMovesInsideItEscapeCloses) {
+    ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {',', 0}));
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    QTableView& table = viewer.table();
+    table.setFocus();
+    table.setCurrentIndex(viewer.model().index(0, 0));
+
+    QTest::keyClick(&table, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 1));
+    QTest::keyClick(&table, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 0));
+    EXPECT_TRUE(table.hasFocus());
+
+    QTest::keyClick(&table, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, &table);
+    EXPECT_EQ(next->objectName(), QStringLiteral("OPEN"));
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 0));
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(table.hasFocus());
+
+    QLineEdit* editor = viewer.startRenaming(1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible()) << "Escape in the column name's editor closed the window";
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
 TEST_F(DataViewerTest, ShowsTheRecordsTheCountAndTheFilesName) {
     ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {',', 0}));
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("DATA.TXT - Data viewer"));

@@ -74,6 +74,9 @@ ComPortFields::ComPortFields(QWidget* owner, QFormLayout* form, const ComSetting
     form->addRow(portLabel, port_);
     form->addRow(deviceLabel, device_);
     form->addRow(speedLabel, speed_);
+    // Tab follows the rows as they stand, whatever the dialog made before.
+    QWidget::setTabOrder(port_, device_);
+    QWidget::setTabOrder(device_, speed_);
 
     connect(port_, &QComboBox::currentIndexChanged, this, [this] {
         takeTypedDevice();

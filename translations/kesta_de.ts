@@ -1298,6 +1298,14 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>kesta::editor::FieldLabels</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a field of a table: its column, its row</comment>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
     <name>kesta::editor::FieldPropertiesDialog</name>
     <message>
         <source>Field data</source>
@@ -1654,6 +1662,17 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Byte &amp;trace to :</source>
         <translation>Byte-&amp;Protokoll nach :</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::shell::TerminalFace</name>
+    <message>
+        <source>LCD</source>
+        <translation>LCD</translation>
+    </message>
+    <message>
+        <source>T20 terminal</source>
+        <translation>T20-Terminal</translation>
     </message>
 </context>
 <context>

@@ -1766,5 +1766,35 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Numeric in exports</source>
         <translation>In Exporten als Zahl</translation>
     </message>
+    <message>
+        <source>Line %1 has %2 fields, most have %3: a delimiter inside a field?</source>
+        <translation>Zeile %1 hat %2 Felder, die meisten haben %3: ein Trennzeichen in einem Feld?</translation>
+    </message>
+    <message>
+        <source>Line %1 has %2 fields, most have %3: a field left out?</source>
+        <translation>Zeile %1 hat %2 Felder, die meisten haben %3: ein Feld ausgelassen?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more line(s) have %1 fields.</source>
+        <translation>
+            <numerusform>%n weitere Zeile hat %1 Felder.</numerusform>
+            <numerusform>%n weitere Zeilen haben %1 Felder.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Column %1 is exported to XLSX as text because line %2 holds %3; mark it &quot;Numeric in exports&quot; in its column menu to write numbers.</source>
+        <translation>Spalte %1 wird als Text nach XLSX exportiert, weil Zeile %2 %3 enthält; wählen Sie im Spaltenmenü „In Exporten als Zahl“, um Zahlen zu schreiben.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more warning(s); the rows are marked in the table.</source>
+        <translation>
+            <numerusform>%n weitere Warnung; die Zeilen sind in der Tabelle markiert.</numerusform>
+            <numerusform>%n weitere Warnungen; die Zeilen sind in der Tabelle markiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Name columns from form %1</source>
+        <translation>Spalten nach Formular %1 benennen</translation>
+    </message>
 </context>
 </TS>

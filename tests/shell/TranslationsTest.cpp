@@ -211,6 +211,7 @@ TEST(Translations, TheGermanCatalogueIsComplete) {
     EXPECT_GT(text.count(QLatin1String("<message>")), 300);
     EXPECT_EQ(text.count(QLatin1String("type=\"unfinished\"")), 0);
     EXPECT_EQ(text.count(QLatin1String("<translation></translation>")), 0);
+    EXPECT_EQ(text.count(QLatin1String("<numerusform></numerusform>")), 0);
 }
 
 }  // namespace

@@ -65,6 +65,32 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const FileRequest& request
     return chooseFile(request, true);
 }
 
+std::vector<std::string> QtPrompter::chooseOpenFiles(const FileRequest& request) {
+    QFileDialog dialog(owner(), fromCore(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, useQtFileDialog());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = qtNameFilters(request);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!request.startFolder.empty()) {
+        const QFileInfo start(QFile::decodeName(request.startFolder.c_str()));
+        if (start.isFile()) {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        } else {
+            dialog.setDirectory(start.absoluteFilePath());
+        }
+    }
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& path : dialog.selectedFiles())
+        chosen.push_back(QFile::encodeName(path).toStdString());
+    return chosen;
+}
+
 std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bool save) {
     // The desktop's dialog (through its portal where one runs), unless the switch keeps Qt's.
     const bool qtDialog = useQtFileDialog();

@@ -140,13 +140,12 @@ int run(const CollectOptions& o) {
     std::mutex reportLock;
     std::optional<store::FeedReport> lastReport;
     store::FeedReport fedInAll;
-    auto feeder =
-        std::make_unique<store::BackgroundFeeder>([&](const store::FeedReport& r) {
-            std::lock_guard lock(reportLock);
-            fedInAll.added += r.added;
-            fedInAll.records += r.records;
-            lastReport = r;
-        });
+    auto feeder = std::make_unique<store::BackgroundFeeder>([&](const store::FeedReport& r) {
+        std::lock_guard lock(reportLock);
+        fedInAll.added += r.added;
+        fedInAll.records += r.records;
+        lastReport = r;
+    });
     store::FeedSource catchUp;
     catchUp.folder = o.archive;
     feeder->request(*where, catchUp);

@@ -26,6 +26,7 @@ class BarcodePage : public EditorPage {
 public:
     explicit BarcodePage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
 
 private:
     QComboBox* scanMode_ = nullptr;

@@ -16,6 +16,8 @@ class StartupPage : public EditorPage {
 public:
     StartupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
 
 private:
     // One delimiter with its Value and Text edits.

@@ -10,6 +10,7 @@ const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 const QString kRecentKey = QStringLiteral("files/recent");
 const QString kWindowScreenKey = QStringLiteral("window/screen");
 const QString kWindowPositionKey = QStringLiteral("window/position");
+const QString kFindingsShownKey = QStringLiteral("editor/findingsShown");
 
 QString absolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -84,6 +85,15 @@ AppSettings::WindowPlace AppSettings::windowPlace() const {
 void AppSettings::setWindowPlace(const WindowPlace& place) {
     settings_->setValue(kWindowScreenKey, place.screen);
     settings_->setValue(kWindowPositionKey, place.position);
+    settings_->sync();
+}
+
+bool AppSettings::findingsShown() const {
+    return settings_->value(kFindingsShownKey, true).toBool();
+}
+
+void AppSettings::setFindingsShown(bool shown) {
+    settings_->setValue(kFindingsShownKey, shown);
     settings_->sync();
 }
 

@@ -51,6 +51,10 @@ public:
     WindowPlace windowPlace() const;
     void setWindowPlace(const WindowPlace& place);
 
+    // Whether the editing sheet shows its findings panel open (it does until told otherwise).
+    bool findingsShown() const;
+    void setFindingsShown(bool shown);
+
     // Writes what changed to the file now; false when it could not be written.
     bool sync();
 

@@ -91,10 +91,14 @@ if ($topHelp->{lists}{Subcommands}) {
 }
 die "$name --help lists no commands\n" unless @commands;
 
-my (@synopsis, @sections);
+my (@synopsis, @sections, %seen);
 while (my $words = shift @commands) {
-    my $help = parse(help(@$words));
+    my $text = help(@$words);
     my $path = join(' ', $name, @$words);
+    # A program that answers a command's command with the command's own help would
+    # otherwise list it again and again.
+    next if $seen{$text}++;
+    my $help = parse($text);
     my ($usage) = map { /^usage: \Q$path\E(?: (.*))?$/ ? ($1 // '') : () } @{$help->{footer}};
     if (!defined $usage) {
         # CLI11's own "NAME [OPTIONS] ARGS", with the options it requires spelt out.
@@ -106,12 +110,13 @@ while (my $words = shift @commands) {
     push @synopsis, '.B ' . roff($path) . "\n" . ($usage eq '' ? '' : roff($usage) . "\n");
 
     my $section = '.SS "' . roff($path) . "\"\n" . roff($help->{summary}) . "\n";
+    my @children;
     for my $list (@{$help->{order}}) {
         for my $item (@{$help->{lists}{$list}}) {
             my ($head, $text) = @$item;
             next if $head =~ /^-h,--help$/;
             if ($list eq 'Subcommands') {
-                push @commands, [@$words, $head];
+                push @children, [@$words, $head =~ s/ .*//r];
                 next;
             }
             $head = $list eq 'Options' ? optionHead($head)
@@ -122,6 +127,7 @@ while (my $words = shift @commands) {
     my @footer = grep { !/^usage: / } @{$help->{footer}};
     $section .= ".PP\n" . roff(join("\n", @footer)) . "\n" if @footer;
     push @sections, $section;
+    unshift @commands, @children;  # right after their command
 }
 
 open(my $out, '>', $output) or die "$output: $!\n";

@@ -145,7 +145,7 @@ TEST(ManPage, EveryPageHasItsSectionsAndRendersWithoutWarnings) {
         const char* program;
         std::vector<std::string> sections;
     } cases[] = {
-        {"kesta", {"NAME", "SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "FILES"}},
+        {"kesta", {"NAME", "SYNOPSIS", "DESCRIPTION", "\"EXIT STATUS\"", "ENVIRONMENT", "FILES"}},
         {"tablink", {"NAME", "SYNOPSIS", "DESCRIPTION", "\"EXIT STATUS\"", "ENVIRONMENT", "FILES"}},
         {"kesta-cli", {"NAME", "SYNOPSIS", "\"EXIT STATUS\"", "ENVIRONMENT", "FILES"}},
         {"t20-peer", {"NAME", "SYNOPSIS", "\"EXIT STATUS\"", "ENVIRONMENT", "FILES"}},

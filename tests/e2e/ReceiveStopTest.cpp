@@ -178,7 +178,13 @@ TEST_F(ReceiveStopTest, AKilledReceiveLeavesItsRecordsInThePartialFileWhichRefus
     EXPECT_TRUE(contains(cliErr(), "File open/create failed!\n" + out +
                                        ".partial is left from a receive that did not end"))
         << cliErr();
-    EXPECT_EQ(readFileBytes(out + ".partial"), partial);
+    // It keeps every answered record there; a record that was written but not yet answered
+    // when the kill came is set aside in .unconfirmed, not lost.
+    const std::string kept = readFileBytes(out + ".partial").value_or("");
+    const auto keptLines = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'));
+    EXPECT_GE(static_cast<int>(keptLines), taken);
+    EXPECT_EQ(kept, firstRecords(keptLines));
+    EXPECT_EQ(kept + readFileBytes(out + ".unconfirmed").value_or(""), partial);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include "shell/ComSettingDlg.h"
+#include "tests/support/TabChain.h"
 #include "tests/support/TempDir.h"
 #include "ui/qt/PortSettings.h"
 
@@ -53,6 +54,15 @@ TEST(ComSettingDlg, DeviceRowOffersThePresentDevicesAndTakesAChoiceOrATypedPath)
     EXPECT_EQ(choices.traceFile, "/tmp/trace.txt");
     // The design keeps its COM index only.
     EXPECT_EQ(pair.portIndex, 0);
+}
+
+// The dialog opens on its first field, and Tab goes down the rows as they stand.
+TEST(ComSettingDlg, OpensOnItsFirstFieldAndTabsInTheOrderShown) {
+    ComSettings pair{0, 0};
+    ui::PortChoices choices;
+    shell::ComSettingDlg dlg(pair, choices, nullptr, kPresent);
+    EXPECT_EQ(test::tabChain(dlg, 5).join(", ").toStdString(),
+              "comPort, device, baudRate, traceFile, OK, Cancel");
 }
 
 TEST(ComSettingDlg, OpenListShowsEachComNameWithItsDevice) {

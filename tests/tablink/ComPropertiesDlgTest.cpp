@@ -10,6 +10,7 @@
 
 #include "link/SerialPort.h"
 #include "tablink/ComPropertiesDlg.h"
+#include "tests/support/TabChain.h"
 
 namespace kesta::tablink {
 namespace {
@@ -42,6 +43,14 @@ TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {
     EXPECT_EQ(dialog.portList()->currentText(), "COM4");
     EXPECT_EQ(dialog.speedList()->currentText(), "38400");
     EXPECT_TRUE(dialog.irCheck()->isChecked());
+}
+
+TEST(ComPropertiesDlg, OpensOnItsFirstFieldAndTabsInTheOrderShown) {
+    TablinkSettings settings{{0, 0}, false};
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
+    EXPECT_EQ(test::tabChain(dialog, 5).join(", ").toStdString(),
+              "comPort, device, baudRate, viaIr, OK, Cancel");
 }
 
 TEST(ComPropertiesDlg, OkTakesTheListPositionsAndTheCheckBoxActsAtOnce) {

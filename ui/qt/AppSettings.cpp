@@ -11,6 +11,8 @@ const QString kRecentKey = QStringLiteral("files/recent");
 const QString kWindowScreenKey = QStringLiteral("window/screen");
 const QString kWindowPositionKey = QStringLiteral("window/position");
 const QString kFindingsShownKey = QStringLiteral("editor/findingsShown");
+// dataColumns/PATTERN/names and dataColumns/PATTERN/numeric.
+const QString kDataColumnsGroup = QStringLiteral("dataColumns/");
 
 QString absolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -73,6 +75,27 @@ QStringList AppSettings::withRecentFile(const QStringList& list, const QString& 
         if (!p.isEmpty() && absolute(p) != full) out.push_back(p);
     }
     return out;
+}
+
+AppSettings::DataColumns AppSettings::dataColumns(const QString& pattern) const {
+    const QString key = kDataColumnsGroup + pattern;
+    DataColumns columns;
+    columns.names = settings_->value(key + QStringLiteral("/names")).toStringList();
+    for (const QVariant& v : settings_->value(key + QStringLiteral("/numeric")).toList()) {
+        bool ok = false;
+        const int column = v.toInt(&ok);
+        if (ok && column >= 0) columns.numeric.push_back(column);
+    }
+    return columns;
+}
+
+void AppSettings::setDataColumns(const QString& pattern, const DataColumns& columns) {
+    const QString key = kDataColumnsGroup + pattern;
+    QVariantList numeric;
+    for (int column : columns.numeric) numeric.push_back(column);
+    settings_->setValue(key + QStringLiteral("/names"), columns.names);
+    settings_->setValue(key + QStringLiteral("/numeric"), numeric);
+    settings_->sync();
 }
 
 AppSettings::WindowPlace AppSettings::windowPlace() const {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ui/qt/HelpWindow.h"
+
 namespace kesta::shell {
 
 ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QWidget* parent,
@@ -14,6 +16,7 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QW
     : QDialog(parent), settings_(settings), choices_(choices), trace_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("ComSettingDlg"));
     setWindowTitle(tr("COM Port Settings"));
+    ui::addHelpKey(this, [] { return QStringLiteral("The COM ports"); });
     auto* form = new QFormLayout;
     fields_ = new ui::ComPortFields(this, form, settings, choices.devices, std::move(present));
     trace_->setObjectName(QStringLiteral("traceFile"));

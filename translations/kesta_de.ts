@@ -63,6 +63,10 @@
         <source>&amp;Exit	Alt+F4</source>
         <translation>Be&amp;enden	Alt+F4</translation>
     </message>
+    <message>
+        <source>&amp;Help	F1</source>
+        <translation>&amp;Hilfe	F1</translation>
+    </message>
 </context>
 <context>
     <name>CounterBox</name>
@@ -1703,6 +1707,23 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Set by KESTA_%1 in the environment</source>
         <translation>Durch KESTA_%1 in der Umgebung festgelegt</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::ui::HelpWindow</name>
+    <message>
+        <source>kesta user guide</source>
+        <translation>kesta-Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>The user guide is not installed.
+It is looked for as %1 under the install prefix and the XDG data folders.</source>
+        <translation>Das Benutzerhandbuch ist nicht installiert.
+Es wird als %1 unter dem Installationspräfix und in den XDG-Datenordnern gesucht.</translation>
     </message>
 </context>
 <context>

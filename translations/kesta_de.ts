@@ -990,6 +990,37 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
     </message>
 </context>
 <context>
+    <name>FindingsPanel</name>
+    <message>
+        <source>Show or hide the findings</source>
+        <translation>Befunde ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Stelle</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Fin&amp;dings (%1): errors %2, warnings %3</source>
+        <translation>&amp;Befunde (%1): Fehler %2, Warnungen %3</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Application Generator</source>

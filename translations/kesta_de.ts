@@ -1698,6 +1698,45 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Byte &amp;trace to :</source>
         <translation>Byte-&amp;Protokoll nach :</translation>
     </message>
+    <message>
+        <source>this PC: %1</source>
+        <translation>dieser PC: %1</translation>
+    </message>
+    <message>
+        <source>Every receive also goes into this records store: empty for this PC&apos;s own file, or postgresql://USER@HOST/DATABASE for a server that gathers the records of several PCs (its password belongs in ~/.pgpass). KESTA_STORE, when set, comes first.</source>
+        <translation>Jeder Empfang kommt auch in diesen Datensatzspeicher: leer für die eigene Datei dieses PCs, oder postgresql://BENUTZER@HOST/DATENBANK für einen Server, der die Datensätze mehrerer PCs sammelt (sein Kennwort gehört in ~/.pgpass). KESTA_STORE geht vor, wenn es gesetzt ist.</translation>
+    </message>
+    <message>
+        <source>&amp;Records store :</source>
+        <translation>&amp;Datensatzspeicher :</translation>
+    </message>
+    <message>
+        <source>The password is not kept: put it in ~/.pgpass (HOST:PORT:DATABASE:USER:PASSWORD, readable by you alone) or in PGPASSWORD.</source>
+        <translation>Das Kennwort wird nicht gespeichert: tragen Sie es in ~/.pgpass (HOST:PORT:DATENBANK:BENUTZER:KENNWORT, nur für Sie lesbar) oder in PGPASSWORD ein.</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::shell::StoreFeeding</name>
+    <message>
+        <source>1 receive waits for %1.</source>
+        <translation>1 Empfang wartet auf %1.</translation>
+    </message>
+    <message>
+        <source>%1 receives wait for %2.</source>
+        <translation>%1 Empfänge warten auf %2.</translation>
+    </message>
+    <message>
+        <source>Their records are safe in the archive and go into the store at the next receive or the next start.</source>
+        <translation>Ihre Datensätze sind im Archiv sicher und kommen beim nächsten Empfang oder Start in den Speicher.</translation>
+    </message>
+    <message>
+        <source>The records store is not fed:
+%1
+Set it in COM Port Settings; the records are safe in the archive.</source>
+        <translation>Der Datensatzspeicher wird nicht gefüllt:
+%1
+Stellen Sie ihn in den COM-Anschluss-Einstellungen ein; die Datensätze sind im Archiv sicher.</translation>
+    </message>
 </context>
 <context>
     <name>kesta::shell::TerminalFace</name>

@@ -23,6 +23,8 @@ std::unique_ptr<QDialog> makeParameterDialog(std::string_view resource, BarcodeS
                                              QWidget* parent = nullptr);
 
 class BarcodePage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit BarcodePage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

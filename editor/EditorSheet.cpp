@@ -22,12 +22,12 @@ namespace {
 
 // Adding a page is one line here (and its include above).
 const std::array<SheetPageEntry, 6> kPages = {{
-    {"Form", &makePage<FormPage>},
-    {"Menu", &makePage<MenuPage>},
-    {"Lookup", &makePage<LookupPage>},
-    {"Barcode", &makePage<BarcodePage>},
-    {"Settings", &makePage<SettingsPage>},
-    {"Startup", &makePage<StartupPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Form"), &makePage<FormPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Menu"), &makePage<MenuPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Lookup"), &makePage<LookupPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Barcode"), &makePage<BarcodePage>},
+    {QT_TRANSLATE_NOOP("Editor", "Settings"), &makePage<SettingsPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Startup"), &makePage<StartupPage>},
 }};
 
 }  // namespace
@@ -40,7 +40,7 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
                          std::span<const SheetPageEntry> pages)
     : QDialog(parent), context_(context), entries_(pages), pages_(pages.size(), nullptr) {
     setObjectName(QStringLiteral("EditorSheet"));
-    setWindowTitle(QStringLiteral("Application Template"));
+    setWindowTitle(tr("Application Template"));
     setModal(true);
 
     tabs_ = new QTabWidget;
@@ -49,7 +49,7 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
         auto* holder = new QWidget;
         auto* holderLayout = new QVBoxLayout(holder);
         holderLayout->setContentsMargins(0, 0, 0, 0);
-        tabs_->addTab(holder, QString::fromLatin1(e.title));
+        tabs_->addTab(holder, editorText(e.title));
     }
     keepOneSize();
     tabs_->setCurrentIndex(0);

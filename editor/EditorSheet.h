@@ -29,6 +29,8 @@ EditorPage* makePage(SheetContext& context, QWidget* parent) {
 std::span<const SheetPageEntry> sheetPages();
 
 class EditorSheet : public QDialog {
+    Q_OBJECT
+
 public:
     EditorSheet(SheetContext& context, QWidget* parent = nullptr,
                 std::span<const SheetPageEntry> pages = sheetPages());

@@ -16,6 +16,8 @@ class QPushButton;
 namespace kesta::editor {
 
 class FormPage : public EditorPage {
+    Q_OBJECT
+
 public:
     FormPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

@@ -18,6 +18,8 @@ class QRadioButton;
 namespace kesta::editor {
 
 class LookupPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit LookupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

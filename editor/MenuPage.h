@@ -14,6 +14,8 @@ class QLineEdit;
 namespace kesta::editor {
 
 class MenuPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit MenuPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

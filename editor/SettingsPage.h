@@ -13,6 +13,8 @@ class QPushButton;
 namespace kesta::editor {
 
 class SettingsPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit SettingsPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

@@ -13,6 +13,8 @@ class QLineEdit;
 namespace kesta::editor {
 
 class StartupPage : public EditorPage {
+    Q_OBJECT
+
 public:
     StartupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -31,7 +32,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
       transfers_(transfers),
       menu_(this) {
     setObjectName(QStringLiteral("KESTA"));
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QCoreApplication::translate("MainWindow", kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     setFixedSize(sim::face::kWidth, sim::face::kHeight);
     move(300, 50);
@@ -230,8 +231,9 @@ void MainWindow::comSettings() {
     ComSettingDlg dialog(store_.data.comSettings, choices, this);
     if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
         prompter_.message(
-            "The port settings could not be saved in\n" + settings_.filePath().toStdString(),
-            "Error", ui::Icon::Exclamation);
+            std::string(QT_TRANSLATE_NOOP("Messages", "The port settings could not be saved in")) +
+                "\n" + settings_.filePath().toStdString(),
+            kErrorCaption, ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

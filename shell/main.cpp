@@ -24,6 +24,7 @@
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 #include "viewer/DataViewers.h"
 
 namespace {
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The window in the user's language; --help and the console's lines above stay English,
+    // as kesta-cli's do (scripts and help2man read them).
+    kesta::ui::installTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     // The window stays while a dialog or the progress window closes.
     QApplication::setQuitOnLastWindowClosed(true);

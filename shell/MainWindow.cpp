@@ -221,7 +221,12 @@ void MainWindow::openEditorSheet() {
     // The sheet's OK has marked the design modified; the simulator takes the utility rows
     // the form page judged and goes back to its main menu.
     editor::SheetContext context{store_, sim_->utilityRows()};
-    if (!editor::runEditorSheet(this, context)) return;
+    context.findingsShown = settings_.findingsShown();
+    const bool accepted = editor::runEditorSheet(this, context);
+    // Whether the findings panel was open is kept, however the sheet was closed.
+    if (context.findingsShown != settings_.findingsShown())
+        settings_.setFindingsShown(context.findingsShown);
+    if (!accepted) return;
     sim_->setUtilityRows(context.utilityRows);
     if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }

@@ -13,15 +13,15 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QW
                              std::vector<link::SerialDevice> present)
     : QDialog(parent), settings_(settings), choices_(choices), trace_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("ComSettingDlg"));
-    setWindowTitle(QStringLiteral("COM Port Settings"));
+    setWindowTitle(tr("COM Port Settings"));
     auto* form = new QFormLayout;
     fields_ = new ui::ComPortFields(this, form, settings, choices.devices, std::move(present));
     trace_->setObjectName(QStringLiteral("traceFile"));
     trace_->setText(QString::fromStdString(choices.traceFile));
-    trace_->setPlaceholderText(QStringLiteral("none"));
-    trace_->setToolTip(QStringLiteral(
-        "Every byte of each transfer, both ways, is written to this file (for a support call)"));
-    auto* traceLabel = new QLabel(QStringLiteral("Byte &trace to :"), this);
+    trace_->setPlaceholderText(tr("none"));
+    trace_->setToolTip(
+        tr("Every byte of each transfer, both ways, is written to this file (for a support call)"));
+    auto* traceLabel = new QLabel(tr("Byte &trace to :"), this);
     traceLabel->setBuddy(trace_);
     form->addRow(traceLabel, trace_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

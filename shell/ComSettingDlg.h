@@ -15,6 +15,8 @@ class QLineEdit;
 namespace kesta::shell {
 
 class ComSettingDlg : public QDialog {
+    Q_OBJECT
+
 public:
     ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QWidget* parent = nullptr,
                   std::vector<link::SerialDevice> present = link::listSerialDevices());

@@ -18,8 +18,9 @@
 namespace kesta::shell {
 
 inline constexpr std::string_view kDesignErrorsText =
-    "The design has errors the terminal cannot run:";
-inline constexpr std::string_view kDownloadAnyway = "Download anyway?";
+    QT_TRANSLATE_NOOP("Messages", "The design has errors the terminal cannot run:");
+inline constexpr std::string_view kDownloadAnyway =
+    QT_TRANSLATE_NOOP("Messages", "Download anyway?");
 
 // The question asked before a design with errors is downloaded: kDesignErrorsText, each
 // error of `kesta-cli check` on its own line ("place: text"), kDownloadAnyway. Empty for a

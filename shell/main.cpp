@@ -1,10 +1,14 @@
 // kesta: the generator. One window, one design, one thread.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
@@ -20,6 +24,7 @@
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 #include "viewer/DataViewers.h"
 
 namespace {
@@ -29,11 +34,15 @@ bool named(const char* variable) {
 }
 
 // SIGTERM (a logout) ends the run; a receive in progress first ends as a time-out would,
-// keeping the records it took.
+// keeping the records it took. The handler also writes a byte to a pipe that the event loop
+// watches, so that an idle window hears of it without a timer that polls the flag.
 volatile std::sig_atomic_t terminationAsked = 0;
+int terminationPipe[2] = {-1, -1};
 
 extern "C" void onTerminate(int) {
     terminationAsked = 1;
+    const char byte = 1;
+    if (terminationPipe[1] >= 0) (void)!::write(terminationPipe[1], &byte, 1);
 }
 
 void print(std::FILE* to, const QString& text) {
@@ -53,6 +62,12 @@ int main(int argc, char** argv) {
 
     // The desktop's file dialogs, through its portal where one runs.
     kesta::ui::preferPortalDialogs();
+    // On X11 the windows' pixels go through the connection, not shared memory: the idle face
+    // repaints a few LCD cells at each blink of the clock's colon, and before it paints into
+    // shared memory again Qt waits for the X server's answer that it has read it, a round trip
+    // that wakes the program three times more per blink. The windows are small; a user's own
+    // setting of the variable is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     kesta::ui::forgetThemeChoice();
     QApplication::setApplicationName(QStringLiteral("kesta"));
@@ -78,6 +93,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The window in the user's language; --help and the console's lines above stay English,
+    // as kesta-cli's do (scripts and help2man read them).
+    kesta::ui::installTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     // The window stays while a dialog or the progress window closes.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -94,12 +112,14 @@ int main(int argc, char** argv) {
     kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
 
     transfers.setStopRequested([] { return terminationAsked != 0; });
+    std::unique_ptr<QSocketNotifier> terminationWatch;
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        terminationWatch =
+            std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(terminationWatch.get(), &QSocketNotifier::activated,
+                         [] { QApplication::quit(); });
+    }
     std::signal(SIGTERM, onTerminate);
-    QTimer terminationWatch;
-    QObject::connect(&terminationWatch, &QTimer::timeout, [] {
-        if (terminationAsked) QApplication::quit();
-    });
-    terminationWatch.start(200);
 
     // The first window opens where it stood last; another one running beside it, offset.
     const kesta::shell::WindowSlot slot;

@@ -17,6 +17,8 @@ QString counterText(int records);
 QSize counterBoxSize(const QFontMetrics& metrics);
 
 class CounterBox : public QWidget {
+    Q_OBJECT
+
 public:
     explicit CounterBox(QWidget* parent);
     void setCount(int records);

@@ -29,6 +29,8 @@ QRect progressBarGeometry(QSize client);
 inline constexpr QSize kProgressClient(320, 120);
 
 class ProgressDlg : public QDialog {
+    Q_OBJECT
+
 public:
     explicit ProgressDlg(QWidget* owner);
     void setTexts(const QString& caption, const QString& text);

@@ -2,7 +2,10 @@
 // as its sequence byte (0 to 9), its data, the sum of both low byte first (0x0E for a byte
 // that would be CR) and CR, until the other end answers "ACK" + CR; "OVER" + CR ends it.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +41,16 @@ std::string frame(std::uint32_t index, const std::string& data) {
     return f;
 }
 
+// "; answer 0.112 ms after a record (median)", or nothing before any answer.
+std::string answerTime(std::vector<std::chrono::nanoseconds> times) {
+    if (times.empty()) return {};
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    char text[80];
+    std::snprintf(text, sizeof text, "; answer %.3f ms after a record (median)",
+                  std::chrono::duration<double, std::milli>(times[times.size() / 2]).count());
+    return text;
+}
+
 }  // namespace
 
 Result<std::vector<std::string>> loadRecords(const std::string& path) {
@@ -67,10 +80,12 @@ Result<std::vector<std::string>> loadRecords(const std::string& path) {
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                          const std::vector<std::string>& records) {
     PeerCounts c;
+    // From the end of each record sent to the first byte of its answer.
+    std::vector<std::chrono::nanoseconds> answerTimes;
     auto result = [&](bool ok, const std::string& what) {
         return RoleResult{ok, "upload: " + what + ", " + std::to_string(c.taken) + " of " +
                                   std::to_string(records.size()) + " records taken" +
-                                  describeTrouble(line, c)};
+                                  describeTrouble(line, c) + answerTime(answerTimes)};
     };
 
     std::string msg;
@@ -122,8 +137,10 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             pauseBefore(o, next, c);
             line.send(over ? std::string("OVER\r") : frame(next, records[next]));
         }
+        const bool sent = !awaitAgain;
         awaitAgain = false;
         LineEnd e = readLine(line, kAnswerWaitMs, kMaxAnswer, msg, since);
+        if (sent && !over && e == LineEnd::Line) answerTimes.push_back(since - line.lastSendEnd());
         if (e == LineEnd::Error) return result(false, line.error());
         if (e == LineEnd::HangUp || e == LineEnd::Silence) {
             // After "OVER" the other end says nothing more and closes the port.

@@ -77,14 +77,33 @@ Result<std::vector<std::string>> loadRecords(const std::string& path) {
     return records;
 }
 
+std::vector<std::string> makeRecords(std::uint32_t count, const std::string& format) {
+    std::vector<std::string> records;
+    records.reserve(count);
+    for (std::uint32_t i = 1; i <= count; ++i) {
+        std::string record = format;
+        const std::string number = std::to_string(i);
+        for (std::size_t at = 0; (at = record.find("{n}", at)) != std::string::npos;
+             at += number.size())
+            record.replace(at, 3, number);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                          const std::vector<std::string>& records) {
     PeerCounts c;
+    // This run's records: from --start-at on (the ones before went in an earlier run).
+    const std::uint32_t first =
+        static_cast<std::uint32_t>(std::min<std::size_t>(o.startAt, records.size()));
+    const std::size_t inRun = records.size() - first;
     // From the end of each record sent to the first byte of its answer.
     std::vector<std::chrono::nanoseconds> answerTimes;
     auto result = [&](bool ok, const std::string& what) {
         return RoleResult{ok, "upload: " + what + ", " + std::to_string(c.taken) + " of " +
-                                  std::to_string(records.size()) + " records taken" +
+                                  std::to_string(inRun) + " records taken" +
+                                  (first > 0 ? " from record " + std::to_string(first) : "") +
                                   describeTrouble(line, c) + answerTime(answerTimes)};
     };
 
@@ -98,7 +117,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
         reply(line, o, "ACK", msg.size(), since, c);
         sending = true;
         awaitAgain = false;
-        next = 0;
+        next = first;
         sends = 0;
         c.taken = 0;
     };
@@ -135,7 +154,8 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             }
             if (sends > 1) ++c.repeats;
             pauseBefore(o, next, c);
-            line.send(over ? std::string("OVER\r") : frame(next, records[next]));
+            // Every upload numbers its records from 0 after "READ".
+            line.send(over ? std::string("OVER\r") : frame(next - first, records[next]));
         }
         const bool sent = !awaitAgain;
         awaitAgain = false;
@@ -162,7 +182,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                 awaitAgain = true;  // as if unheard: the other end will ask again
             } else {
                 ++next;
-                c.taken = next;
+                c.taken = next - first;
                 sends = 0;
             }
         } else if (e == LineEnd::Line && msg == "ACK\r") {

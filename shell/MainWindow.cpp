@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -31,7 +32,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
       transfers_(transfers),
       menu_(this) {
     setObjectName(QStringLiteral("KESTA"));
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QCoreApplication::translate("MainWindow", kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     setFixedSize(sim::face::kWidth, sim::face::kHeight);
     move(300, 50);
@@ -220,7 +221,12 @@ void MainWindow::openEditorSheet() {
     // The sheet's OK has marked the design modified; the simulator takes the utility rows
     // the form page judged and goes back to its main menu.
     editor::SheetContext context{store_, sim_->utilityRows()};
-    if (!editor::runEditorSheet(this, context)) return;
+    context.findingsShown = settings_.findingsShown();
+    const bool accepted = editor::runEditorSheet(this, context);
+    // Whether the findings panel was open is kept, however the sheet was closed.
+    if (context.findingsShown != settings_.findingsShown())
+        settings_.setFindingsShown(context.findingsShown);
+    if (!accepted) return;
     sim_->setUtilityRows(context.utilityRows);
     if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }
@@ -230,8 +236,9 @@ void MainWindow::comSettings() {
     ComSettingDlg dialog(store_.data.comSettings, choices, this);
     if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
         prompter_.message(
-            "The port settings could not be saved in\n" + settings_.filePath().toStdString(),
-            "Error", ui::Icon::Exclamation);
+            std::string(QT_TRANSLATE_NOOP("Messages", "The port settings could not be saved in")) +
+                "\n" + settings_.filePath().toStdString(),
+            kErrorCaption, ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

@@ -20,9 +20,12 @@
 
 namespace kesta::shell {
 
-inline constexpr const char* kWindowTitle = "Application Generator";
-inline constexpr std::string_view kSaveCurrentQuestion = "Save current program ?";
-inline constexpr std::string_view kSaveOnCloseQuestion = "Save the program ?";
+inline constexpr const char* kWindowTitle =
+    QT_TRANSLATE_NOOP("MainWindow", "Application Generator");
+inline constexpr std::string_view kSaveCurrentQuestion =
+    QT_TRANSLATE_NOOP("Messages", "Save current program ?");
+inline constexpr std::string_view kSaveOnCloseQuestion =
+    QT_TRANSLATE_NOOP("Messages", "Save the program ?");
 
 // The design file among dropped data: the first local file ending in .ATX (any case), or empty.
 QString droppedDesign(const QMimeData* data);

@@ -15,6 +15,7 @@
 #include "shell/KestaArguments.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
+#include "shell/StoreFeeding.h"
 #include "shell/WindowPlacement.h"
 #include "template/ApplicationTemplate.h"
 #include "data/ReceiveArchive.h"
@@ -24,6 +25,7 @@
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 #include "viewer/DataViewers.h"
 
 namespace {
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The window in the user's language; --help and the console's lines above stay English,
+    // as kesta-cli's do (scripts and help2man read them).
+    kesta::ui::installTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     // The window stays while a dialog or the progress window closes.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -122,6 +127,16 @@ int main(int argc, char** argv) {
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
     kesta::shell::placeWindow(window, window.settings(), slot.number());
     transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
+    // The records store is fed from the archive: now for what it lacks, then after every
+    // receive, never while one runs.
+    kesta::shell::StoreFeeding storeFeeding(
+        store, prompter,
+        [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; },
+        kesta::data::defaultArchiveFolder());
+    transfers.setArchived(
+        [&storeFeeding](const std::string& archived, const kesta::link::TransferTarget& target) {
+            storeFeeding.afterReceive(archived, target);
+        });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
@@ -129,6 +144,7 @@ int main(int argc, char** argv) {
     // The design named on the command line opens as Open opens one, its messages over the
     // window, and the simulator shows it from the main menu.
     if (!arguments.file.isEmpty()) window.openFile(arguments.file);
+    storeFeeding.catchUp();
     const int exitCode = QApplication::exec();
     if (slot.first()) kesta::shell::keepWindowPlace(window, window.settings());
     return exitCode;

@@ -15,6 +15,7 @@
 #include "link/Clock.h"
 #include "simulator/Keypad.h"
 #include "template/ApplicationTemplate.h"
+#include "ui/Translatable.h"
 
 namespace kesta::sim {
 
@@ -72,8 +73,11 @@ public:
     virtual void requestNewCommand() {}
 };
 
-inline constexpr std::string_view kNoProgramText = "Please define your program!";
-inline constexpr std::string_view kNoProgramTitle = "No executable program";
+// A message box on the PC, not a screen of the terminal: translated where it is shown.
+inline constexpr std::string_view kNoProgramText =
+    KESTA_TRANSLATE_NOOP("Messages", "Please define your program!");
+inline constexpr std::string_view kNoProgramTitle =
+    KESTA_TRANSLATE_NOOP("Messages", "No executable program");
 
 class TerminalSimulator {
 public:

@@ -13,9 +13,9 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceCho
     : QDialog(parent),
       settings_(settings),
       devices_(devices),
-      ir_(new QCheckBox(QStringLiteral(" Via Serial IR Transceiver"), this)) {
+      ir_(new QCheckBox(tr(" Via Serial IR Transceiver"), this)) {
     setObjectName(QStringLiteral("ComPropertiesDlg"));
-    setWindowTitle(QStringLiteral("Comm Properties (Download Lookup 1.1)"));
+    setWindowTitle(tr("Comm Properties (Download Lookup 1.1)"));
     ir_->setObjectName(QStringLiteral("viaIr"));
     ir_->setChecked(settings.viaIr);
 

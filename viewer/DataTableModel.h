@@ -14,6 +14,8 @@
 namespace kesta::viewer {
 
 class DataTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     explicit DataTableModel(QObject* parent = nullptr);
 

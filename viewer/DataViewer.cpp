@@ -19,10 +19,10 @@
 namespace kesta::viewer {
 namespace {
 
-constexpr std::string_view kErrorCaption = "Error";
+constexpr std::string_view kErrorCaption = QT_TRANSLATE_NOOP("Messages", "Error");
 
-QPushButton* button(const char* text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -85,7 +85,8 @@ std::string dataFilePattern(const std::string& fileName) {
 
 ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title) {
     ui::FileRequest request;
-    request.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    request.filters = {{QT_TRANSLATE_NOOP("Messages", "Data files {*.TXT}"), "*.TXT"},
+                       {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     const auto copies = data::archiveEntries(archiveFolder);
     request.startFolder = copies.empty() ? archiveFolder : archiveFolder + "/" + copies.front();
     request.mustExist = true;
@@ -132,8 +133,8 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     header->setSectionsClickable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setToolTip(
-        QStringLiteral("Double-click a column's title to name it; "
-                       "right-click for the column menu"));
+        tr("Double-click a column's title to name it; "
+           "right-click for the column menu"));
     connect(header, &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { startRenaming(column); });
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](QPoint at) {
@@ -146,10 +147,10 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     status_->setObjectName(QStringLiteral("STATUS"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* open = button("Open...", "OPEN", this);
-    auto* csv = button("Export CSV...", "EXPORT_CSV", this);
-    auto* xlsx = button("Export XLSX...", "EXPORT_XLSX", this);
-    auto* text = button("Open in text editor", "TEXT_EDITOR", this);
+    auto* open = button(tr("Open..."), "OPEN", this);
+    auto* csv = button(tr("Export CSV..."), "EXPORT_CSV", this);
+    auto* xlsx = button(tr("Export XLSX..."), "EXPORT_XLSX", this);
+    auto* text = button(tr("Open in text editor"), "TEXT_EDITOR", this);
     connect(open, &QPushButton::clicked, this, [this] { chooseAndOpen(); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(xlsx, &QPushButton::clicked, this, [this] { exportXlsx(); });
@@ -182,8 +183,9 @@ void DataViewer::keyPressEvent(QKeyEvent* event) {
 bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimiters) {
     auto file = data::DataFile::read(path, delimiters);
     if (!file) {
-        prompter_.message("Cannot open the data file\n" + file.reason(), kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "Cannot open the data file")) +
+                              "\n" + file.reason(),
+                          kErrorCaption, ui::Icon::Exclamation);
         return false;
     }
     path_ = path;
@@ -192,7 +194,7 @@ bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimit
     restoreColumns();
     table_->resizeColumnsToContents();
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    setWindowTitle(name + QStringLiteral(" - Data viewer"));
+    setWindowTitle(tr("%1 - Data viewer").arg(name));
     setWindowFilePath(QFile::decodeName(path.c_str()));
     status_->clear();
     showCount();
@@ -271,12 +273,12 @@ void DataViewer::nameColumnsFromForm(int form) {
 
 void DataViewer::showCount() {
     const qsizetype n = model_.rowCount();
-    count_->setText(n == 1 ? QStringLiteral("1 record") : QStringLiteral("%L1 records").arg(n));
+    count_->setText(n == 1 ? tr("1 record") : tr("%L1 records").arg(n));
 }
 
 void DataViewer::chooseAndOpen() {
-    const auto chosen =
-        prompter_.chooseOpenFiles(archiveFileRequest(archiveFolder_, "Open a data file"));
+    const auto chosen = prompter_.chooseOpenFiles(
+        archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "Open a data file")));
     if (chosen.empty()) return;
     openPath(chosen.front(), delimiters_);
     if (openOther_)
@@ -296,18 +298,23 @@ void DataViewer::exportAs(const char* kind) {
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)
-        request.filters = {{"CSV files {*.csv}", "*.csv"}, {"All files {*.*}", "*.*"}};
+        request.filters = {{QT_TRANSLATE_NOOP("Messages", "CSV files {*.csv}"), "*.csv"},
+                           {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     else
-        request.filters = {{"Excel workbooks {*.xlsx}", "*.xlsx"}, {"All files {*.*}", "*.*"}};
+        request.filters = {{QT_TRANSLATE_NOOP("Messages", "Excel workbooks {*.xlsx}"), "*.xlsx"},
+                           {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     request.defaultExtension = kind;
     request.startFolder = QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
     request.confirmOverwrite = true;
-    request.title = csv ? "Export CSV" : "Export XLSX";
+    request.title = csv ? QT_TRANSLATE_NOOP("Messages", "Export CSV")
+                        : QT_TRANSLATE_NOOP("Messages", "Export XLSX");
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
     if (QFileInfo(QFile::decodeName(chosen->c_str())) ==
         QFileInfo(QFile::decodeName(path_.c_str()))) {
-        prompter_.message("The export cannot replace the data file itself:\n" + *chosen,
+        prompter_.message(std::string(QT_TRANSLATE_NOOP(
+                              "Messages", "The export cannot replace the data file itself:")) +
+                              "\n" + *chosen,
                           kErrorCaption, ui::Icon::Exclamation);
         return;
     }
@@ -318,18 +325,21 @@ void DataViewer::exportAs(const char* kind) {
                                : data::writeXlsx(*chosen, model_.file(), columns);
     QApplication::restoreOverrideCursor();
     if (!written) {
-        prompter_.message("The export was not written\n" + written.reason(), kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
+                              "\n" + written.reason(),
+                          kErrorCaption, ui::Icon::Exclamation);
         return;
     }
-    status_->setText(QStringLiteral("Exported to %1").arg(QFile::decodeName(chosen->c_str())));
+    status_->setText(tr("Exported to %1").arg(QFile::decodeName(chosen->c_str())));
 }
 
 void DataViewer::openInTextEditor() {
     if (path_.empty()) return;
     if (!textOpener_.openFile(path_))
-        prompter_.message("No text viewer could be started for\n" + path_, kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(
+            std::string(QT_TRANSLATE_NOOP("Messages", "No text viewer could be started for")) +
+                "\n" + path_,
+            kErrorCaption, ui::Icon::Exclamation);
 }
 
 QLineEdit* DataViewer::startRenaming(int column) {
@@ -357,9 +367,9 @@ QMenu* DataViewer::columnMenu(int column) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("COLUMN_MENU"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Name the column...")), &QAction::triggered, this,
+    connect(menu->addAction(tr("Name the column...")), &QAction::triggered, this,
             [this, column] { startRenaming(column); });
-    QAction* numeric = menu->addAction(QStringLiteral("Numeric in exports"));
+    QAction* numeric = menu->addAction(tr("Numeric in exports"));
     numeric->setCheckable(true);
     numeric->setChecked(model_.isNumeric(column));
     // A column of quantities is numeric of itself.

@@ -32,8 +32,8 @@ bool DataViewers::openFile(const std::string& path) {
 }
 
 void DataViewers::chooseAndOpen() {
-    for (const std::string& chosen :
-         prompter_.chooseOpenFiles(archiveFileRequest(archiveFolder_, "View data file")))
+    for (const std::string& chosen : prompter_.chooseOpenFiles(
+             archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "View data file"))))
         openFile(chosen);
 }
 

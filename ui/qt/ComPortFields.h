@@ -17,6 +17,8 @@ class QWidget;
 namespace kesta::ui {
 
 class ComPortFields : public QObject {
+    Q_OBJECT
+
 public:
     // Adds the rows "&COM port :", "&Device :", "&Baud rate :" to `form`, Tab going through
     // them in that order; the dialog then chains its own controls after speed(). A stored index

@@ -1,5 +1,6 @@
 #include "ui/qt/CounterBox.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -8,11 +9,11 @@
 namespace kesta::ui {
 
 QString counterText(int records) {
-    return QStringLiteral("Data received : %1").arg(records);
+    return QCoreApplication::translate("CounterBox", "Data received : %1").arg(records);
 }
 
 QSize counterBoxSize(const QFontMetrics& metrics) {
-    return {metrics.horizontalAdvance(QStringLiteral("Data received : 0   ")) + 20, 40};
+    return {metrics.horizontalAdvance(counterText(0) + QStringLiteral("   ")) + 20, 40};
 }
 
 CounterBox::CounterBox()

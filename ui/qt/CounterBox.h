@@ -16,6 +16,8 @@ QString counterText(int records);
 QSize counterBoxSize(const QFontMetrics& metrics);
 
 class CounterBox : public QWidget {
+    Q_OBJECT
+
 public:
     CounterBox();
     void setCount(int records);

@@ -10,14 +10,16 @@
 #include <algorithm>
 
 #include "ui/qt/CounterBox.h"
+#include "ui/qt/CoreText.h"
 
 namespace kesta::ui {
 
 namespace {
 constexpr QSize kProgressClient(320, 120);
 
+// The core's captions and texts in the user's language (the port line stays as it is).
 QString qText(std::string_view s) {
-    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+    return coreText(s);
 }
 }  // namespace
 
@@ -30,7 +32,7 @@ ProgressDlg::ProgressDlg(QWidget* owner)
       port_(new QLabel(this)),
       label_(new QLabel(this)),
       bar_(new QProgressBar(this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+      cancel_(new QPushButton(tr("Cancel"), this)) {
     setObjectName(QStringLiteral("ProgressDlg"));
     setWindowModality(Qt::ApplicationModal);
     port_->setObjectName(QStringLiteral("port"));
@@ -78,7 +80,7 @@ void ProgressDlg::requestCancel() {
     if (cancelRequested_) return;
     cancelRequested_ = true;
     cancel_->setEnabled(false);
-    label_->setText(QStringLiteral("Cancelling..."));
+    label_->setText(tr("Cancelling..."));
 }
 
 void ProgressDlg::resetCancel() {
@@ -148,7 +150,7 @@ bool QtProgress::cancelRequested() {
 void QtProgress::open(std::string_view caption, std::string_view text) {
     const bool cancelling = cancelRequested();
     show(qText(caption), qText(text));
-    if (cancelling) dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Cancelling..."));
+    if (cancelling) dialog_->setTexts(dialog_->windowTitle(), ProgressDlg::tr("Cancelling..."));
 }
 
 void QtProgress::setPosition(int percent) {
@@ -179,7 +181,7 @@ void QtProgress::showCount(int records) {
     counter_->setCount(records);
     if (!first) return;
     if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested())
-        dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Receiving..."));
+        dialog_->setTexts(dialog_->windowTitle(), ProgressDlg::tr("Receiving..."));
     pumpEvents();
 }
 
@@ -193,7 +195,7 @@ void QtProgress::hideCount() {
 void QtProgress::idle() {
     // A transfer that waits again after a message (a retried attempt) shows its window again.
     if (transferActive_ && dialog_ && !dialog_->isVisible()) {
-        dialog_->setTexts(caption_, dialog_->cancelRequested() ? QStringLiteral("Cancelling...")
+        dialog_->setTexts(caption_, dialog_->cancelRequested() ? ProgressDlg::tr("Cancelling...")
                                                                : qText(kWaitingText));
         dialog_->setPosition(0);
         dialog_->show();

@@ -27,6 +27,8 @@ class CounterBox;
 QRect progressBarGeometry(QSize client);
 
 class ProgressDlg : public QDialog {
+    Q_OBJECT
+
 public:
     explicit ProgressDlg(QWidget* owner);
     void setTexts(const QString& caption, const QString& text);

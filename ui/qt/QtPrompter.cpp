@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/qt/CoreText.h"
 #include "ui/qt/FileDialogRules.h"
 
 namespace kesta::ui {
@@ -23,9 +24,9 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The core's texts are single-byte strings; paths are in the file system's encoding.
+// The core's texts in the user's language; paths are in the file system's encoding.
 QString fromCore(std::string_view s) {
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+    return coreText(s);
 }
 
 }  // namespace

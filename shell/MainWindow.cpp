@@ -19,6 +19,7 @@
 #include "shell/ContextMenu.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateRules.h"
+#include "ui/qt/HelpWindow.h"
 #include "ui/qt/InputBlocker.h"
 #include "ui/qt/LabelText.h"
 
@@ -70,6 +71,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
         {QKeySequence(Qt::ALT | Qt::Key_F4), CommandId::Exit},
         // The desktop's key for quitting a program; the menu shows Alt+F4 only.
         {QKeySequence(Qt::CTRL | Qt::Key_Q), CommandId::Exit},
+        {QKeySequence(Qt::Key_F1), CommandId::Help},
     };
     for (const auto& s : shortcuts) {
         auto* action = new QAction(this);
@@ -128,6 +130,7 @@ void MainWindow::runCommand(CommandId id) {
             if (viewDataFile_) viewDataFile_();
             break;
         case CommandId::About: about(); break;
+        case CommandId::Help: ui::showHelp(this, QString::fromLatin1(kFaceHelpSection)); break;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/AboutBox.h"
 #include "shell/ComSettingDlg.h"
 #include "shell/ContextMenu.h"
+#include "shell/WindowShape.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateRules.h"
 #include "ui/qt/HelpWindow.h"
@@ -44,6 +45,8 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
     face_ = new TerminalFace(*sim_, prompter_, this);
     face_->move(0, 0);
+    // The case's rounded corners let the desktop show through.
+    shapeWindow(*this, face_->art().picture(sim::face::kPictureBody));
     face_->setFocus();  // the PC keyboard presses the terminal's keys
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));

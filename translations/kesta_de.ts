@@ -1369,6 +1369,10 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
         <source>%1: the terminal&apos;s answers were not understood; are both ends at %2 bit/s?</source>
         <translation>%1: Die Antworten des Terminals wurden nicht verstanden; arbeiten beide Seiten mit %2 bit/s?</translation>
     </message>
+    <message>
+        <source>The records could not be read</source>
+        <translation>Die Datensätze konnten nicht gelesen werden</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -1974,6 +1978,52 @@ Es wird als %1 unter dem Installationspräfix und in den XDG-Datenordnern gesuch
     <message>
         <source>Name columns from form %1</source>
         <translation>Spalten nach Formular %1 benennen</translation>
+    </message>
+    <message>
+        <source>Open records...</source>
+        <translation>Datensätze öffnen...</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::viewer::DataViewers</name>
+    <message>
+        <source>Records</source>
+        <translation>Datensätze</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::viewer::RecordsDialog</name>
+    <message>
+        <source>Open records</source>
+        <translation>Datensätze öffnen</translation>
+    </message>
+    <message>
+        <source>2026-12-22 or 2026-12-22 14:30 (empty: from the first)</source>
+        <translation>2026-12-22 oder 2026-12-22 14:30 (leer: ab dem ersten)</translation>
+    </message>
+    <message>
+        <source>2026-12-22 or 2026-12-22 14:30 (empty: to the last)</source>
+        <translation>2026-12-22 oder 2026-12-22 14:30 (leer: bis zum letzten)</translation>
+    </message>
+    <message>
+        <source>COM1, ttyUSB0 (empty: every port)</source>
+        <translation>COM1, ttyUSB0 (leer: jeder Anschluss)</translation>
+    </message>
+    <message>
+        <source>&amp;Since :</source>
+        <translation>&amp;Ab :</translation>
+    </message>
+    <message>
+        <source>&amp;Until :</source>
+        <translation>&amp;Bis :</translation>
+    </message>
+    <message>
+        <source>&amp;Ports :</source>
+        <translation>A&amp;nschlüsse :</translation>
+    </message>
+    <message>
+        <source>Records of the receives that ended in that time, both ends included, from the records store of every receive.</source>
+        <translation>Datensätze der Empfänge, die in dieser Zeit endeten, beide Grenzen eingeschlossen, aus dem Datensatzspeicher aller Empfänge.</translation>
     </message>
 </context>
 </TS>

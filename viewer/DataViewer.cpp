@@ -295,6 +295,19 @@ void DataViewer::exportXlsx() {
 
 void DataViewer::exportAs(const char* kind) {
     if (path_.empty()) return;
+    // No table is padded to a width no spreadsheet opens: refused before a file is chosen.
+    const data::DataFile& file = model_.file();
+    if (file.columnCount() > data::kMaxFields) {
+        std::size_t row = 0;
+        while (row < file.recordCount() && file.fields(row).size() <= data::kMaxFields) ++row;
+        prompter_.message(tr("The export was not written:\nline %1 has %2 fields, more than a "
+                             "table holds (at most 16,384, as in a spreadsheet).")
+                              .arg(row + 1)
+                              .arg(file.fields(row).size())
+                              .toStdString(),
+                          kErrorCaption, ui::Icon::Exclamation);
+        return;
+    }
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "store/StoreLocation.h"
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::shell {
 
@@ -21,6 +22,7 @@ ComSettingDlg::ComSettingDlg(ComSettings& settings, ui::PortChoices& choices, QW
       passwordNote_(new QLabel(this)) {
     setObjectName(QStringLiteral("ComSettingDlg"));
     setWindowTitle(tr("COM Port Settings"));
+    ui::addHelpKey(this, [] { return QStringLiteral("The COM ports"); });
     auto* form = new QFormLayout;
     fields_ = new ui::ComPortFields(this, form, settings, choices.devices, std::move(present));
     trace_->setObjectName(QStringLiteral("traceFile"));

@@ -450,8 +450,8 @@ TEST_F(DataViewerTest, ARecordWiderThanASpreadsheetIsRefusedBeforeAFileIsChosen)
     ASSERT_EQ(prompter.calls.size(), 2u);  // two messages, no save dialog
     EXPECT_EQ(prompter.calls[0].kind, "message");
     EXPECT_EQ(prompter.texts()[0],
-              "The export was not written:\nline 2 has 16385 fields, more than a table holds (at "
-              "most 16,384, as in a spreadsheet).");
+              "The export was not written\nline 2 has 16385 fields, more than a table holds (at "
+              "most 16,384, as in a spreadsheet)");
 }
 
 }  // namespace

@@ -23,15 +23,16 @@
 #include "editor/PageWidgets.h"
 #include "editor/SettingsPage.h"
 #include "editor/StartupPage.h"
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::editor {
 namespace {
 
 // Adding a page is one line here (and its include above).
 const std::array<SheetPageEntry, 6> kPages = {{
-    {QT_TRANSLATE_NOOP("Editor", "Form"), &makePage<FormPage>},
-    {QT_TRANSLATE_NOOP("Editor", "Menu"), &makePage<MenuPage>},
-    {QT_TRANSLATE_NOOP("Editor", "Lookup"), &makePage<LookupPage>},
+    {QT_TRANSLATE_NOOP("Editor", "Form"), &makePage<FormPage>, "Designing a form"},
+    {QT_TRANSLATE_NOOP("Editor", "Menu"), &makePage<MenuPage>, "Designing a menu"},
+    {QT_TRANSLATE_NOOP("Editor", "Lookup"), &makePage<LookupPage>, "Sending a lookup file"},
     {QT_TRANSLATE_NOOP("Editor", "Barcode"), &makePage<BarcodePage>},
     {QT_TRANSLATE_NOOP("Editor", "Settings"), &makePage<SettingsPage>},
     {QT_TRANSLATE_NOOP("Editor", "Startup"), &makePage<StartupPage>},
@@ -83,6 +84,11 @@ EditorSheet::EditorSheet(SheetContext& context, QWidget* parent,
     tabs_->setCurrentIndex(0);
     ensurePage(0);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { ensurePage(index); });
+    // F1: the guide at the section about the page in use.
+    ui::addHelpKey(this, [this] {
+        return QString::fromLatin1(
+            entries_[static_cast<std::size_t>(tabs_->currentIndex())].helpSection);
+    });
     // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any field: a list that has the focus
     // would otherwise take them as a letter to search for.
     const struct {

@@ -24,6 +24,7 @@ namespace kesta::editor {
 struct SheetPageEntry {
     const char* title;
     EditorPage* (*make)(SheetContext& context, QWidget* parent);
+    const char* helpSection = "";  // the user guide's section about the page; "" none
 };
 
 template <class Page>

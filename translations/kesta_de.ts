@@ -63,6 +63,10 @@
         <source>&amp;Exit	Alt+F4</source>
         <translation>Be&amp;enden	Alt+F4</translation>
     </message>
+    <message>
+        <source>&amp;Help	F1</source>
+        <translation>&amp;Hilfe	F1</translation>
+    </message>
 </context>
 <context>
     <name>CounterBox</name>
@@ -986,6 +990,37 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
     </message>
 </context>
 <context>
+    <name>FindingsPanel</name>
+    <message>
+        <source>Show or hide the findings</source>
+        <translation>Befunde ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Place</source>
+        <translation>Stelle</translation>
+    </message>
+    <message>
+        <source>Finding</source>
+        <translation>Befund</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Fin&amp;dings (%1): errors %2, warnings %3</source>
+        <translation>&amp;Befunde (%1): Fehler %2, Warnungen %3</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Application Generator</source>
@@ -1663,6 +1698,45 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Byte &amp;trace to :</source>
         <translation>Byte-&amp;Protokoll nach :</translation>
     </message>
+    <message>
+        <source>this PC: %1</source>
+        <translation>dieser PC: %1</translation>
+    </message>
+    <message>
+        <source>Every receive also goes into this records store: empty for this PC&apos;s own file, or postgresql://USER@HOST/DATABASE for a server that gathers the records of several PCs (its password belongs in ~/.pgpass). KESTA_STORE, when set, comes first.</source>
+        <translation>Jeder Empfang kommt auch in diesen Datensatzspeicher: leer für die eigene Datei dieses PCs, oder postgresql://BENUTZER@HOST/DATENBANK für einen Server, der die Datensätze mehrerer PCs sammelt (sein Kennwort gehört in ~/.pgpass). KESTA_STORE geht vor, wenn es gesetzt ist.</translation>
+    </message>
+    <message>
+        <source>&amp;Records store :</source>
+        <translation>&amp;Datensatzspeicher :</translation>
+    </message>
+    <message>
+        <source>The password is not kept: put it in ~/.pgpass (HOST:PORT:DATABASE:USER:PASSWORD, readable by you alone) or in PGPASSWORD.</source>
+        <translation>Das Kennwort wird nicht gespeichert: tragen Sie es in ~/.pgpass (HOST:PORT:DATENBANK:BENUTZER:KENNWORT, nur für Sie lesbar) oder in PGPASSWORD ein.</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::shell::StoreFeeding</name>
+    <message>
+        <source>1 receive waits for %1.</source>
+        <translation>1 Empfang wartet auf %1.</translation>
+    </message>
+    <message>
+        <source>%1 receives wait for %2.</source>
+        <translation>%1 Empfänge warten auf %2.</translation>
+    </message>
+    <message>
+        <source>Their records are safe in the archive and go into the store at the next receive or the next start.</source>
+        <translation>Ihre Datensätze sind im Archiv sicher und kommen beim nächsten Empfang oder Start in den Speicher.</translation>
+    </message>
+    <message>
+        <source>The records store is not fed:
+%1
+Set it in COM Port Settings; the records are safe in the archive.</source>
+        <translation>Der Datensatzspeicher wird nicht gefüllt:
+%1
+Stellen Sie ihn in den COM-Anschluss-Einstellungen ein; die Datensätze sind im Archiv sicher.</translation>
+    </message>
 </context>
 <context>
     <name>kesta::shell::TerminalFace</name>
@@ -1703,6 +1777,23 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Set by KESTA_%1 in the environment</source>
         <translation>Durch KESTA_%1 in der Umgebung festgelegt</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::ui::HelpWindow</name>
+    <message>
+        <source>kesta user guide</source>
+        <translation>kesta-Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>The user guide is not installed.
+It is looked for as %1 under the install prefix and the XDG data folders.</source>
+        <translation>Das Benutzerhandbuch ist nicht installiert.
+Es wird als %1 unter dem Installationspräfix und in den XDG-Datenordnern gesucht.</translation>
     </message>
 </context>
 <context>

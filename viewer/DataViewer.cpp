@@ -15,6 +15,7 @@
 #include "data/ReceiveArchive.h"
 #include "data/XlsxWriter.h"
 #include "ui/qt/AppSettings.h"
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::viewer {
 namespace {
@@ -104,6 +105,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
       model_(this),
       design_(design) {
     setObjectName(QString::fromLatin1(kViewerName));
+    ui::addHelpKey(this, [] { return QStringLiteral("The data viewer and the spreadsheet"); });
     resize(720, 480);
 
     count_ = new QLabel(this);

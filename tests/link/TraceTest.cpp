@@ -158,8 +158,9 @@ TEST(ByteTraceFile, IsPrivateAndNeverTakesTheNameOfAPartLeftBehind) {
     std::ofstream(path + ".part") << "the trace of a run that was killed";
     auto again = link::ByteTrace::create(path, clock, "kesta-cli");
     ASSERT_FALSE(again);
-    EXPECT_EQ(again.reason(), path + ".part is left from a run that did not end and may hold its "
-                                     "trace; move or rename it, then trace again");
+    EXPECT_EQ(again.reason(), path +
+                                  ".part is left from a run that did not end and may hold its "
+                                  "trace; move or rename it, then trace again");
     std::ifstream in(path + ".part");
     std::string kept;
     std::getline(in, kept);

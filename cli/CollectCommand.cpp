@@ -140,16 +140,15 @@ int run(const CollectOptions& o) {
     std::mutex reportLock;
     std::optional<store::FeedReport> lastReport;
     store::FeedReport fedInAll;
-    auto feeder =
-        std::make_unique<store::BackgroundFeeder>(*where, [&](const store::FeedReport& r) {
-            std::lock_guard lock(reportLock);
-            fedInAll.added += r.added;
-            fedInAll.records += r.records;
-            lastReport = r;
-        });
+    auto feeder = std::make_unique<store::BackgroundFeeder>([&](const store::FeedReport& r) {
+        std::lock_guard lock(reportLock);
+        fedInAll.added += r.added;
+        fedInAll.records += r.records;
+        lastReport = r;
+    });
     store::FeedSource catchUp;
     catchUp.folder = o.archive;
-    feeder->request(catchUp);
+    feeder->request(*where, catchUp);
 
     bool traceOk = true;
     std::unique_ptr<link::ByteTrace> trace = startTrace(o.line.tracePath, traceOk);
@@ -199,7 +198,7 @@ int run(const CollectOptions& o) {
                     source.folder = o.archive;
                     source.justArchived = std::filesystem::path(move.archived).filename().string();
                     source.device = target.device;
-                    feeder->request(source);
+                    feeder->request(*where, source);
                 }
                 ok = ok && move.problem.empty() && result.dataFile != link::partialPathFor(staged);
             }

@@ -94,6 +94,10 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
 }
 
 void BarcodePage::apply() {
+    preview(tpl());
+}
+
+void BarcodePage::preview(ApplicationTemplate& t) {
     BarcodePageValues v;
     v.scanMode = scanMode_->currentIndex();
     v.readRedundancy = redundancy_->currentIndex();
@@ -102,7 +106,7 @@ void BarcodePage::apply() {
     v.readTimeout = byteFromText(toBytes(timeout_->text()));
     for (int i = 0; i < kPageSymbologyCount; ++i) v.enabled[i] = enabled_[i]->isChecked();
     v.negative = negative_->isChecked();
-    applyBarcodePage(tpl().barcode, v);
+    applyBarcodePage(t.barcode, v);
 }
 
 }  // namespace kesta::editor

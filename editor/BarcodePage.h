@@ -28,6 +28,7 @@ class BarcodePage : public EditorPage {
 public:
     explicit BarcodePage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
 
 private:
     QComboBox* scanMode_ = nullptr;

@@ -241,4 +241,33 @@ void FormPage::apply() {
     applyForms(context_, work_);
 }
 
+void FormPage::preview(ApplicationTemplate& t) {
+    for (int f = 0; f < kFormCount; ++f) t.forms[f] = work_[static_cast<std::size_t>(f)];
+}
+
+QWidget* FormPage::fieldFor(const check::Place& place) {
+    using terms::Section;
+    if (place.element != shown_ + 1) return nullptr;
+    if (place.section == Section::Form) {
+        if (place.key == "esc") return esc_;
+        if (place.key == "next") return next_;
+        return name_;
+    }
+    if (place.section != Section::Line || place.sub < 1 || place.sub > kLineCount) return nullptr;
+    const LineRow& r = rows_[static_cast<std::size_t>(place.sub - 1)];
+    if (place.key == "prompt") return r.prompt;
+    if (place.key == "lookup_field") return r.lineLookup;
+    if (place.key == "prefix_code" || place.key == "suffix_code" || place.key == "leading_code")
+        return r.more;
+    return r.dataType;
+}
+
+QWidget* FormPage::reveal(const check::Place& place) {
+    const bool mine =
+        place.section == terms::Section::Form || place.section == terms::Section::Line;
+    if (!mine || place.element < 1 || place.element > kFormCount) return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
+}
+
 }  // namespace kesta::editor

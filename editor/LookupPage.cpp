@@ -185,4 +185,28 @@ void LookupPage::apply() {
     applyLookupPage(tpl(), copy_);
 }
 
+void LookupPage::preview(ApplicationTemplate& t) {
+    LookupCopy laidOut = copy_;  // the layout of delimited files is made on apply
+    applyLookupPage(t, laidOut);
+}
+
+QWidget* LookupPage::fieldFor(const check::Place& place) {
+    if (place.section != terms::Section::Lookup || place.element != shown_ + 1) return nullptr;
+    if (place.key == "member_length") return memberLength_;
+    if (place.key == "number_of_fields") return fieldCount_;
+    if (place.key == "key_field")
+        return key_[def().keyField < kLookupFieldCount ? def().keyField : 0];
+    if (place.key == "lengths") return length_[0];
+    if (place.key == "offsets") return offset_[0];
+    return name_;
+}
+
+QWidget* LookupPage::reveal(const check::Place& place) {
+    if (place.section != terms::Section::Lookup || place.element < 1 ||
+        place.element > kLookupCount)
+        return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
+}
+
 }  // namespace kesta::editor

@@ -177,7 +177,28 @@ void MenuPage::applyPassDown() {
 }
 
 void MenuPage::apply() {
-    applyMenuPage(tpl(), menus_, separateDataFiles_);
+    preview(tpl());
+}
+
+void MenuPage::preview(ApplicationTemplate& t) {
+    applyMenuPage(t, menus_, separateDataFiles_);
+}
+
+QWidget* MenuPage::fieldFor(const check::Place& place) {
+    using terms::Section;
+    if (place.element != shown_ + 1) return nullptr;
+    if (place.section == Section::Menu) return place.key == "esc" ? esc_ : name_;
+    if (place.section != Section::Item || place.sub < 1 || place.sub > kItemCount) return nullptr;
+    if (place.key == "next") return itemNext_[place.sub - 1];
+    return itemName_[place.sub - 1];
+}
+
+QWidget* MenuPage::reveal(const check::Place& place) {
+    const bool mine =
+        place.section == terms::Section::Menu || place.section == terms::Section::Item;
+    if (!mine || place.element < 1 || place.element > kMenuCount) return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
 }
 
 }  // namespace kesta::editor

@@ -19,6 +19,9 @@ class MenuPage : public EditorPage {
 public:
     explicit MenuPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
+    QWidget* reveal(const check::Place& place) override;
 
 private:
     MenuRecord& shown() { return menus_[shown_]; }

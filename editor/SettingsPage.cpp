@@ -102,8 +102,17 @@ void SettingsPage::passwordChanged() {
 }
 
 void SettingsPage::apply() {
-    storePassword(tpl(), toBytes(password_->text()));
-    tpl().systemSettings = copy_;
+    preview(tpl());
+}
+
+void SettingsPage::preview(ApplicationTemplate& t) {
+    storePassword(t, toBytes(password_->text()));
+    t.systemSettings = copy_;
+}
+
+QWidget* SettingsPage::fieldFor(const check::Place& place) {
+    const bool password = place.section == terms::Section::Top && place.key == "password";
+    return password ? password_ : nullptr;
 }
 
 }  // namespace kesta::editor

@@ -18,6 +18,8 @@ class SettingsPage : public EditorPage {
 public:
     explicit SettingsPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
 
 private:
     void passwordChanged();

@@ -156,7 +156,15 @@ void StartupPage::updateEnables() {
 }
 
 void StartupPage::apply() {
-    ApplicationTemplate& t = tpl();
+    preview(tpl());
+}
+
+QWidget* StartupPage::fieldFor(const check::Place& place) {
+    const bool start = place.section == terms::Section::Top && place.key == "start";
+    return start ? startFrom_ : nullptr;
+}
+
+void StartupPage::preview(ApplicationTemplate& t) {
     t.startFrom = start_;
     t.fieldDelimiters[0] = delimiterCount_ >= 1 ? pairs_[0].code : 0;
     t.fieldDelimiters[1] = delimiterCount_ >= 2 ? pairs_[1].code : 0;

@@ -18,6 +18,8 @@ class StartupPage : public EditorPage {
 public:
     StartupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
 
 private:
     // One delimiter with its Value and Text edits.

@@ -49,6 +49,7 @@ constexpr MenuEntry kEntries[] = {
     command(QT_TRANSLATE_NOOP("ContextMenu", "&View data file..."), C::ViewDataFile),
     separator(),
     command(QT_TRANSLATE_NOOP("ContextMenu", "&About..."), C::About),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&Help\tF1"), C::Help),
     command(QT_TRANSLATE_NOOP("ContextMenu", "&Exit\tAlt+F4"), C::Exit),
 };
 

@@ -46,6 +46,12 @@ public:
     // The folder that keeps a copy of every receive that took records.
     void setArchiveFolder(std::string folder) { archiveFolder_ = std::move(folder); }
 
+    // Told of every archive copy a receive made (its path), once the receive has ended.
+    void setArchived(
+        std::function<void(const std::string&, const link::TransferTarget&)> archived) {
+        archived_ = std::move(archived);
+    }
+
     // Where each transfer reads the devices of the COM names and the trace file from.
     void setPortChoices(std::function<ui::PortChoices()> choices) {
         portChoices_ = std::move(choices);
@@ -72,6 +78,7 @@ private:
     std::function<bool()> stopRequested_;
     std::function<ui::PortChoices()> portChoices_;
     std::string archiveFolder_;
+    std::function<void(const std::string&, const link::TransferTarget&)> archived_;
 };
 
 }  // namespace kesta::shell

@@ -17,8 +17,10 @@
 #include "shell/AboutBox.h"
 #include "shell/ComSettingDlg.h"
 #include "shell/ContextMenu.h"
+#include "shell/WindowShape.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateRules.h"
+#include "ui/qt/HelpWindow.h"
 #include "ui/qt/InputBlocker.h"
 #include "ui/qt/LabelText.h"
 
@@ -43,6 +45,8 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
     face_ = new TerminalFace(*sim_, prompter_, this);
     face_->move(0, 0);
+    // The case's rounded corners let the desktop show through.
+    shapeWindow(*this, face_->art().picture(sim::face::kPictureBody));
     face_->setFocus();  // the PC keyboard presses the terminal's keys
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));
@@ -70,6 +74,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
         {QKeySequence(Qt::ALT | Qt::Key_F4), CommandId::Exit},
         // The desktop's key for quitting a program; the menu shows Alt+F4 only.
         {QKeySequence(Qt::CTRL | Qt::Key_Q), CommandId::Exit},
+        {QKeySequence(Qt::Key_F1), CommandId::Help},
     };
     for (const auto& s : shortcuts) {
         auto* action = new QAction(this);
@@ -128,6 +133,7 @@ void MainWindow::runCommand(CommandId id) {
             if (viewDataFile_) viewDataFile_();
             break;
         case CommandId::About: about(); break;
+        case CommandId::Help: ui::showHelp(this, QString::fromLatin1(kFaceHelpSection)); break;
     }
 }
 
@@ -221,7 +227,12 @@ void MainWindow::openEditorSheet() {
     // The sheet's OK has marked the design modified; the simulator takes the utility rows
     // the form page judged and goes back to its main menu.
     editor::SheetContext context{store_, sim_->utilityRows()};
-    if (!editor::runEditorSheet(this, context)) return;
+    context.findingsShown = settings_.findingsShown();
+    const bool accepted = editor::runEditorSheet(this, context);
+    // Whether the findings panel was open is kept, however the sheet was closed.
+    if (context.findingsShown != settings_.findingsShown())
+        settings_.setFindingsShown(context.findingsShown);
+    if (!accepted) return;
     sim_->setUtilityRows(context.utilityRows);
     if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }

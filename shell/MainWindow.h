@@ -20,6 +20,8 @@
 
 namespace kesta::shell {
 
+// The guide's section that Help opens from the face.
+inline constexpr const char* kFaceHelpSection = "The terminal face and its keys";
 inline constexpr const char* kWindowTitle =
     QT_TRANSLATE_NOOP("MainWindow", "Application Generator");
 inline constexpr std::string_view kSaveCurrentQuestion =

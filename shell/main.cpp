@@ -15,6 +15,7 @@
 #include "shell/KestaArguments.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
+#include "shell/StoreFeeding.h"
 #include "shell/WindowPlacement.h"
 #include "template/ApplicationTemplate.h"
 #include "data/ReceiveArchive.h"
@@ -126,13 +127,26 @@ int main(int argc, char** argv) {
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
     kesta::shell::placeWindow(window, window.settings(), slot.number());
     transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
+    // The records store is fed from the archive: now for what it lacks, then after every
+    // receive, never while one runs.
+    kesta::shell::StoreFeeding storeFeeding(
+        store, prompter,
+        [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; },
+        kesta::data::defaultArchiveFolder());
+    transfers.setArchived(
+        [&storeFeeding](const std::string& archived, const kesta::link::TransferTarget& target) {
+            storeFeeding.afterReceive(archived, target);
+        });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
+    viewers.setStoreUri(
+        [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();
     // The design named on the command line opens as Open opens one, its messages over the
     // window, and the simulator shows it from the main menu.
     if (!arguments.file.isEmpty()) window.openFile(arguments.file);
+    storeFeeding.catchUp();
     const int exitCode = QApplication::exec();
     if (slot.first()) kesta::shell::keepWindowPlace(window, window.settings());
     return exitCode;

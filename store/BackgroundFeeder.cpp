@@ -2,9 +2,8 @@
 
 namespace kesta::store {
 
-BackgroundFeeder::BackgroundFeeder(StoreLocation where,
-                                   std::function<void(const FeedReport&)> reported)
-    : where_(std::move(where)), reported_(std::move(reported)), thread_([this] { loop(); }) {}
+BackgroundFeeder::BackgroundFeeder(std::function<void(const FeedReport&)> reported)
+    : reported_(std::move(reported)), thread_([this] { loop(); }) {}
 
 BackgroundFeeder::~BackgroundFeeder() {
     {
@@ -15,10 +14,10 @@ BackgroundFeeder::~BackgroundFeeder() {
     thread_.join();
 }
 
-void BackgroundFeeder::request(FeedSource source) {
+void BackgroundFeeder::request(const StoreLocation& where, FeedSource source) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(source));
+        queue_.emplace_back(where, std::move(source));
     }
     changed_.notify_all();
 }
@@ -33,11 +32,11 @@ void BackgroundFeeder::loop() {
     for (;;) {
         changed_.wait(lock, [this] { return ending_ || !queue_.empty(); });
         if (queue_.empty()) return;  // ending, nothing left
-        const FeedSource source = queue_.front();
+        const auto [where, source] = queue_.front();
         queue_.erase(queue_.begin());
         busy_ = true;
         lock.unlock();
-        const FeedReport report = feedArchive(where_, source);
+        const FeedReport report = feedArchive(where, source);
         if (reported_) reported_(report);
         lock.lock();
         busy_ = false;

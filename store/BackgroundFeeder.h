@@ -18,23 +18,23 @@ namespace kesta::store {
 class BackgroundFeeder {
 public:
     // `reported` runs on the feeder's thread after each feed.
-    BackgroundFeeder(StoreLocation where, std::function<void(const FeedReport&)> reported);
+    explicit BackgroundFeeder(std::function<void(const FeedReport&)> reported);
     ~BackgroundFeeder();
     BackgroundFeeder(const BackgroundFeeder&) = delete;
     BackgroundFeeder& operator=(const BackgroundFeeder&) = delete;
 
-    void request(FeedSource source);
+    // Feeds `where` from `source`'s archive folder.
+    void request(const StoreLocation& where, FeedSource source);
     // Waits until every feed asked for so far has run.
     void wait();
 
 private:
     void loop();
 
-    StoreLocation where_;
     std::function<void(const FeedReport&)> reported_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<FeedSource> queue_;
+    std::vector<std::pair<StoreLocation, FeedSource>> queue_;
     bool busy_ = false;
     bool ending_ = false;
     std::thread thread_;

@@ -6,6 +6,8 @@
 #include <QFormLayout>
 #include <QVBoxLayout>
 
+#include "ui/qt/HelpWindow.h"
+
 namespace kesta::tablink {
 
 ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceChoices& devices,
@@ -18,6 +20,7 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceCho
     setWindowTitle(tr("Comm Properties (Download Lookup 1.1)"));
     ir_->setObjectName(QStringLiteral("viaIr"));
     ir_->setChecked(settings.viaIr);
+    ui::addHelpKey(this, [] { return QStringLiteral("Sending a lookup file"); });
 
     auto* form = new QFormLayout;
     fields_ = new ui::ComPortFields(this, form, settings.com, devices, std::move(present));

@@ -15,6 +15,7 @@
 #include "data/ReceiveArchive.h"
 #include "data/XlsxWriter.h"
 #include "ui/qt/AppSettings.h"
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::viewer {
 namespace {
@@ -104,6 +105,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
       model_(this),
       design_(design) {
     setObjectName(QString::fromLatin1(kViewerName));
+    ui::addHelpKey(this, [] { return QStringLiteral("The data viewer and the spreadsheet"); });
     resize(720, 480);
 
     count_ = new QLabel(this);
@@ -151,6 +153,12 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     auto* csv = button(tr("Export CSV..."), "EXPORT_CSV", this);
     auto* xlsx = button(tr("Export XLSX..."), "EXPORT_XLSX", this);
     auto* text = button(tr("Open in text editor"), "TEXT_EDITOR", this);
+    textEditorButton_ = text;
+    openRecordsButton_ = button(tr("Open records..."), "OPEN_RECORDS", this);
+    openRecordsButton_->hide();
+    connect(openRecordsButton_, &QPushButton::clicked, this, [this] {
+        if (openRecords_) openRecords_();
+    });
     connect(open, &QPushButton::clicked, this, [this] { chooseAndOpen(); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(xlsx, &QPushButton::clicked, this, [this] { exportXlsx(); });
@@ -158,6 +166,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(open);
+    buttons->addWidget(openRecordsButton_);
     buttons->addStretch(1);
     buttons->addWidget(csv);
     buttons->addWidget(xlsx);
@@ -189,6 +198,8 @@ bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimit
         return false;
     }
     path_ = path;
+    records_ = false;
+    textEditorButton_->setEnabled(true);
     delimiters_ = delimiters;
     model_.setFile(std::move(*file));
     restoreColumns();
@@ -251,7 +262,7 @@ void DataViewer::restoreColumns() {
 }
 
 void DataViewer::keepColumns() {
-    if (path_.empty()) return;
+    if (path_.empty()) return showWarnings();  // records of the store: nothing to keep
     const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
     ui::AppSettings::DataColumns columns;
     for (const std::string& n : model_.names()) columns.names << QString::fromStdString(n);
@@ -269,6 +280,26 @@ void DataViewer::nameColumnsFromForm(int form) {
     if (!names) return;
     model_.setNames(*names);
     keepColumns();
+}
+
+void DataViewer::showRecords(data::DataFile records, std::vector<std::string> titles,
+                             const QString& what) {
+    path_.clear();
+    records_ = true;
+    model_.setFile(std::move(records));
+    model_.setNames(std::move(titles));
+    table_->resizeColumnsToContents();
+    setWindowTitle(tr("%1 - Data viewer").arg(what));
+    setWindowFilePath(QString());
+    textEditorButton_->setEnabled(false);
+    status_->clear();
+    showCount();
+    showWarnings();
+}
+
+void DataViewer::setOpenRecords(std::function<void()> openRecords) {
+    openRecords_ = std::move(openRecords);
+    openRecordsButton_->setVisible(bool(openRecords_));
 }
 
 void DataViewer::showCount() {
@@ -294,7 +325,20 @@ void DataViewer::exportXlsx() {
 }
 
 void DataViewer::exportAs(const char* kind) {
-    if (path_.empty()) return;
+    if (path_.empty() && !records_) return;
+    // No table is padded to a width no spreadsheet opens: refused before a file is chosen.
+    const data::DataFile& file = model_.file();
+    if (!records_ && file.columnCount() > data::kMaxFields) {
+        std::size_t row = 0;
+        while (row < file.recordCount() && file.fields(row).size() <= data::kMaxFields) ++row;
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
+                              "\nline " + std::to_string(row + 1) + " has " +
+                              std::to_string(file.fields(row).size()) +
+                              " fields, more than a table holds (at most 16,384, as in a "
+                              "spreadsheet)",
+                          kErrorCaption, ui::Icon::Exclamation);
+        return;
+    }
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)
@@ -304,14 +348,16 @@ void DataViewer::exportAs(const char* kind) {
         request.filters = {{QT_TRANSLATE_NOOP("Messages", "Excel workbooks {*.xlsx}"), "*.xlsx"},
                            {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     request.defaultExtension = kind;
-    request.startFolder = QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
+    request.startFolder =
+        records_ ? QDir::homePath().toStdString()
+                 : QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
     request.confirmOverwrite = true;
     request.title = csv ? QT_TRANSLATE_NOOP("Messages", "Export CSV")
                         : QT_TRANSLATE_NOOP("Messages", "Export XLSX");
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
-    if (QFileInfo(QFile::decodeName(chosen->c_str())) ==
-        QFileInfo(QFile::decodeName(path_.c_str()))) {
+    if (!records_ && QFileInfo(QFile::decodeName(chosen->c_str())) ==
+                         QFileInfo(QFile::decodeName(path_.c_str()))) {
         prompter_.message(std::string(QT_TRANSLATE_NOOP(
                               "Messages", "The export cannot replace the data file itself:")) +
                               "\n" + *chosen,

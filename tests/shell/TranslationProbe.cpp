@@ -1,7 +1,8 @@
 // Prints what a user of the generator reads in a few places, after loading the catalogues
 // the way the program does (from the environment's locale): the context menu's first entry,
 // the sheet's first tab, a standard button of Qt's own, a message of the core and the first
-// row of the terminal's screen. The translation tests run it under chosen environments.
+// row of the terminal's screen, and where it found the user guide. The translation and help
+// tests run it under chosen environments and from chosen folders.
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -17,6 +18,7 @@
 #include "template/ApplicationTemplate.h"
 #include "tests/support/ScriptedPrompter.h"
 #include "ui/qt/CoreText.h"
+#include "ui/qt/HelpWindow.h"
 #include "ui/qt/Translations.h"
 
 namespace {
@@ -54,5 +56,6 @@ int main(int argc, char** argv) {
     print("message", kesta::ui::coreText(kesta::link::kTerminalNotReady));
     const std::string_view lcd = window.simulator().lcd().row(1);
     print("lcd", QString::fromLatin1(lcd.data(), static_cast<qsizetype>(lcd.size())));
+    print("guide", kesta::ui::guidePath());
     return 0;
 }

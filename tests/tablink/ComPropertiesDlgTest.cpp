@@ -1,5 +1,5 @@
 // The ComPropertiesDlg dialog under the offscreen platform: its texts, lists and check box,
-// and what OK and Cancel leave in the settings.
+// what OK and Cancel leave in the settings, and F1.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "link/SerialPort.h"
 #include "tablink/ComPropertiesDlg.h"
+#include "tests/support/PressHelp.h"
 #include "tests/support/TabChain.h"
 
 namespace kesta::tablink {
@@ -26,6 +27,16 @@ QStringList labels(const QWidget& dialog) {
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         if (label->buddy()) out << label->text();
     return out;
+}
+
+TEST(ComPropertiesDlg, F1OpensTheGuideWhereItTellsOfSendingALookupFile) {
+    TablinkSettings settings{};
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
+    ui::HelpWindow* help = test::pressHelp(&dialog);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shownSection(), QStringLiteral("Sending a lookup file"));
+    EXPECT_TRUE(help->isVisible());
 }
 
 TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {

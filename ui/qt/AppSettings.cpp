@@ -10,6 +10,7 @@ const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 const QString kRecentKey = QStringLiteral("files/recent");
 const QString kWindowScreenKey = QStringLiteral("window/screen");
 const QString kWindowPositionKey = QStringLiteral("window/position");
+const QString kFindingsShownKey = QStringLiteral("editor/findingsShown");
 // dataColumns/PATTERN/names and dataColumns/PATTERN/numeric.
 const QString kDataColumnsGroup = QStringLiteral("dataColumns/");
 
@@ -107,6 +108,15 @@ AppSettings::WindowPlace AppSettings::windowPlace() const {
 void AppSettings::setWindowPlace(const WindowPlace& place) {
     settings_->setValue(kWindowScreenKey, place.screen);
     settings_->setValue(kWindowPositionKey, place.position);
+    settings_->sync();
+}
+
+bool AppSettings::findingsShown() const {
+    return settings_->value(kFindingsShownKey, true).toBool();
+}
+
+void AppSettings::setFindingsShown(bool shown) {
+    settings_->setValue(kFindingsShownKey, shown);
     settings_->sync();
 }
 

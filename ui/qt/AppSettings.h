@@ -52,6 +52,10 @@ public:
     WindowPlace windowPlace() const;
     void setWindowPlace(const WindowPlace& place);
 
+    // Whether the editing sheet shows its findings panel open (it does until told otherwise).
+    bool findingsShown() const;
+    void setFindingsShown(bool shown);
+
     // The data viewer's column names and numeric marks for the data files whose names match
     // `pattern` (dataFilePattern in viewer/): names in column order (empty: the default
     // title), numeric columns by index from 0.

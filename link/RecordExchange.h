@@ -51,6 +51,7 @@ private:
     RecordExchangeHooks hooks_;
     int count_ = 0;
     std::uint64_t firstByteAt_ = 0;  // of the last line read
+    bool lineCut_ = false;           // the last line read lost its bytes past the 254th
     std::uint8_t buffer_[256];
     std::size_t buffered_ = 0;
     std::size_t next_ = 0;

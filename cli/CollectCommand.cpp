@@ -14,17 +14,21 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
+#include "cli/StoreFeed.h"
 #include "cli/TransferOptions.h"
 #include "data/ArchiveStaging.h"
 #include "data/ReceiveArchive.h"
 #include "link/DataReceive.h"
 #include "link/PortFleet.h"
+#include "store/BackgroundFeeder.h"
 #include "ui/PortBoard.h"
 
 namespace kesta::cli {
@@ -52,6 +56,7 @@ struct CollectOptions {
     std::string archive;
     bool watch = false;
     TransferOptions line;  // speed, IR, trace
+    std::string store;     // --store: empty for KESTA_STORE or the default file
 };
 
 std::tm localNow() {
@@ -128,6 +133,23 @@ int run(const CollectOptions& o) {
         }
     }
     if (!recovered) return kExitFailure;
+    // The store is fed on a thread of its own, so that no port waits for it: now for what
+    // earlier runs left, then after every receive. Its last word comes after the table.
+    const auto where = storeFor(o.store);
+    if (!where) return kExitFailure;
+    std::mutex reportLock;
+    std::optional<store::FeedReport> lastReport;
+    store::FeedReport fedInAll;
+    auto feeder = std::make_unique<store::BackgroundFeeder>([&](const store::FeedReport& r) {
+        std::lock_guard lock(reportLock);
+        fedInAll.added += r.added;
+        fedInAll.records += r.records;
+        lastReport = r;
+    });
+    store::FeedSource catchUp;
+    catchUp.folder = o.archive;
+    feeder->request(*where, catchUp);
+
     bool traceOk = true;
     std::unique_ptr<link::ByteTrace> trace = startTrace(o.line.tracePath, traceOk);
     if (!traceOk) return kExitFailure;
@@ -171,6 +193,13 @@ int run(const CollectOptions& o) {
                     data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
                                         result.unconfirmedFile, localNow(), port);
                 ctx.prompter.message(keptText(result, move), "", ui::Icon::None);
+                if (!move.archived.empty()) {
+                    store::FeedSource source;
+                    source.folder = o.archive;
+                    source.justArchived = std::filesystem::path(move.archived).filename().string();
+                    source.device = target.device;
+                    feeder->request(*where, source);
+                }
                 ok = ok && move.problem.empty() && result.dataFile != link::partialPathFor(staged);
             }
             allOk = allOk && ok;
@@ -184,7 +213,15 @@ int run(const CollectOptions& o) {
     board.flush();
     std::vector<link::PortOutcome> table = outcomes;
     for (std::size_t i = 0; i < table.size(); ++i) table[i].attempts = receives[i];
-    return finishFleet(table, trace, o.line.tracePath);
+    const int status = finishFleet(table, trace, o.line.tracePath);
+    feeder.reset();  // the feeds asked for run to their end
+    if (lastReport) {
+        fedInAll.shown = lastReport->shown;
+        fedInAll.waiting = lastReport->waiting;
+        fedInAll.problem = lastReport->problem;
+        printFeedReport(fedInAll);
+    }
+    return status;
 }
 
 Runner setup(CLI::App& app) {
@@ -199,11 +236,13 @@ Runner setup(CLI::App& app) {
     addSpeedOption(app, o->line.speedIndex, "line speed (default 115200)");
     app.add_flag("--ir", o->line.viaIr, "go through the IR transceiver");
     addTraceOption(app, o->line.tracePath);
+    addStoreOption(app, o->store);
     return [o] { return run(*o); };
 }
 
 const Command kCommand{"collect",
-                       "collect --port P [--port P]... --archive DIR [--watch] [--trace FILE]",
+                       "collect --port P [--port P]... --archive DIR [--watch] [--trace FILE] "
+                       "[--store URI]",
                        "receive from every port at the same time into an archive folder", setup};
 const Registration kRegistration{kCommand};
 

@@ -6,6 +6,15 @@
 // read or written.
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +26,7 @@
 #include "cli/Command.h"
 #include "data/CsvReader.h"
 #include "data/LookupBuild.h"
+#include "template/AtomicFile.h"
 #include "template/InputFile.h"
 
 namespace kesta::cli {
@@ -41,6 +51,71 @@ void printFinding(const std::string& csv, const data::LookupBuildFinding& f, boo
                  f.text.c_str());
 }
 
+// Where the members go as they are made: the output file's temporary file, or for stdout a
+// private scratch file that is copied out once nothing failed (--strict writes nothing).
+class MemberOutput {
+public:
+    ~MemberOutput() {
+        if (scratch_ >= 0) ::close(scratch_);
+    }
+    Status open(const std::string& path) {
+        path_ = path;
+        if (path != "-") return file_.open(path);
+        const char* base = std::getenv("TMPDIR");
+        std::string name = std::string(base && *base ? base : "/tmp") + "/kesta-lookup-XXXXXX";
+        scratch_ = ::mkstemp(name.data());
+        if (scratch_ < 0) return Status::fromErrno(errno);
+        ::unlink(name.c_str());  // gone with the descriptor
+        return {};
+    }
+    Status write(std::string_view bytes) {
+        buffer_ += bytes;
+        return buffer_.size() >= (64u << 10) ? flush() : Status();
+    }
+    Status commit() {
+        if (Status s = flush(); !s) return s;
+        if (path_ != "-") return file_.commit();
+        if (::lseek(scratch_, 0, SEEK_SET) < 0) return Status::fromErrno(errno);
+        std::vector<char> block(1 << 20);
+        for (long n; (n = readFully(scratch_, block.data(), block.size())) > 0;)
+            if (!writeFully(STDOUT_FILENO, block.data(), static_cast<std::size_t>(n)))
+                return Status::fromErrno(errno);
+        return {};
+    }
+
+private:
+    Status flush() {
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(buffer_.data()), buffer_.size());
+        Status s;
+        if (path_ != "-")
+            s = file_.write(bytes);
+        else if (!writeFully(scratch_, bytes.data(), bytes.size()))
+            s = Status::fromErrno(errno);
+        buffer_.clear();
+        return s;
+    }
+    std::string path_;
+    AtomicWriter file_;
+    int scratch_ = -1;
+    std::string buffer_;
+};
+
+// The first lines of the CSV, where the separator is looked for.
+std::string firstBytes(const InputFile& file) {
+    std::string head(64u << 10, '\0');
+    const long n = readFully(file.fd(), head.data(), head.size());
+    head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return head;
+}
+
+// The line a row's last field ends on.
+int lastLine(const data::CsvRow& row) {
+    if (row.fields.empty()) return 0;
+    const auto& last = row.fields.back();
+    return last.line + static_cast<int>(std::count(last.text.begin(), last.text.end(), '\n'));
+}
+
 int runLookupBuild(const BuildArgs& a) {
     for (const std::string* input : {&a.design, &a.csv}) {
         if (a.output != "-" && sameFile(*input, a.output)) {
@@ -51,16 +126,18 @@ int runLookupBuild(const BuildArgs& a) {
     }
     ApplicationTemplate t{};
     if (!loadTemplate(a.design, t)) return kExitUsage;
-    auto bytes = readInputFile(a.csv);
-    if (!bytes) {
+    InputFile input;
+    if (Status opened = input.open(a.csv); !opened) {
         std::fprintf(stderr, "kesta-cli: cannot read %s: %s\n", a.csv.c_str(),
-                     bytes.reason().c_str());
+                     opened.reason().c_str());
         return kExitUsage;
     }
+    const std::string head = firstBytes(input);
+    input.close();
     data::CsvOptions csvOptions;
     if (a.separator.empty()) {
         // A spreadsheet saves CSV with its locale's separator: the first lines tell which.
-        if (const auto found = data::findSeparator(*bytes)) {
+        if (const auto found = data::findSeparator(head)) {
             csvOptions.separator = *found;
             std::fprintf(stderr, "kesta-cli: %s: separator %s found in the first lines\n",
                          a.csv.c_str(), data::separatorName(*found).c_str());
@@ -69,9 +146,9 @@ int runLookupBuild(const BuildArgs& a) {
         csvOptions.separator = a.separator[0];
         // A separator that leaves every line whole, where another would split them, gives a
         // lookup file of one field a member: refused, with the one that fits.
-        if (data::sameFieldCount(*bytes, csvOptions.separator) == 1) {
+        if (data::sameFieldCount(head, csvOptions.separator) == 1) {
             for (char other : data::kSeparatorCandidates) {
-                const std::size_t fields = data::sameFieldCount(*bytes, other);
+                const std::size_t fields = data::sameFieldCount(head, other);
                 if (other == csvOptions.separator || fields < 2) continue;
                 std::fprintf(stderr,
                              "kesta-cli: %s: --separator %s makes every line one field, but %s "
@@ -86,37 +163,84 @@ int runLookupBuild(const BuildArgs& a) {
     }
     if (a.encoding == "utf-8") csvOptions.encoding = data::CsvEncoding::Utf8;
     if (a.encoding == "latin-1") csvOptions.encoding = data::CsvEncoding::Latin1;
-    auto table = data::readCsv(*bytes, csvOptions);
-    if (!table) {
-        std::fprintf(stderr, "kesta-cli: %s: %s\n", a.csv.c_str(), table.reason().c_str());
+
+    // The rows are read, made into members and written one at a time: of the CSV only the
+    // keys stay in memory.
+    data::CsvStream csv;
+    if (Status opened = csv.open(a.csv, csvOptions); !opened) {
+        std::fprintf(stderr, "kesta-cli: %s: %s\n", a.csv.c_str(), opened.reason().c_str());
         return kExitFailure;
     }
-    if (a.encoding.empty() && table->encoding == data::CsvEncoding::Latin1)
+    if (a.encoding.empty() && csv.encoding() == data::CsvEncoding::Latin1)
         std::fprintf(stderr, "kesta-cli: %s is not UTF-8 and is read as Latin-1\n", a.csv.c_str());
+    auto csvFailed = [&] {
+        std::fprintf(stderr, "kesta-cli: %s: %s\n", a.csv.c_str(), csv.failure().reason().c_str());
+        return kExitFailure;
+    };
 
     data::LookupBuildOptions options;
     options.header = a.header;
     options.columns = a.columns;
     options.strict = a.strict;
     const data::LookupFormat format = data::lookupFormat(t, a.file);
-    auto built = data::buildLookupFile(format, *table, options);
+    data::CsvRow row;
+    std::optional<data::CsvRow> header;
+    std::size_t findings = 0;
+    auto report = [&](int throughLine, data::LookupBuilder* builder) {
+        for (const auto& n : csv.takeNotices(throughLine)) {
+            printFinding(a.csv, {n.line, n.column, n.text}, a.strict);
+            ++findings;
+        }
+        if (builder)
+            for (const auto& f : builder->takeFindings()) {
+                printFinding(a.csv, f, a.strict);
+                ++findings;
+            }
+    };
+    if (a.header) {
+        if (csv.next(row))
+            header = std::move(row);
+        else if (!csv.failure().ok())
+            return csvFailed();
+    }
+    auto built = data::LookupBuilder::start(format, header ? &*header : nullptr, options);
     if (!built) {
         std::fprintf(stderr, "kesta-cli: cannot build %s of %s: %s\n", format.name().c_str(),
                      a.design.c_str(), built.reason().c_str());
         return kExitFailure;
     }
-    for (const auto& f : built->findings) printFinding(a.csv, f, a.strict);
+    data::LookupBuilder& builder = *built;
     const std::string outName = a.output == "-" ? "the output" : a.output;
-    if (a.strict && !built->findings.empty()) {
+    MemberOutput out;
+    if (Status opened = out.open(a.output); !opened) {
+        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", outName.c_str(),
+                     opened.reason().c_str());
+        return kExitUsage;
+    }
+    if (header) report(lastLine(*header), nullptr);
+    while (csv.next(row)) {
+        builder.add(row);
+        report(lastLine(row), &builder);
+        if (Status s = out.write(builder.takeBytes()); !s) {
+            std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", outName.c_str(),
+                         s.reason().c_str());
+            return kExitUsage;
+        }
+    }
+    if (!csv.failure().ok()) return csvFailed();
+    report(std::numeric_limits<int>::max(), &builder);
+    if (a.strict && findings > 0) {
         std::fprintf(stderr, "kesta-cli: %s not written: %zu finding%s (--strict)\n",
-                     outName.c_str(), built->findings.size(),
-                     built->findings.size() == 1 ? "" : "s");
+                     outName.c_str(), findings, findings == 1 ? "" : "s");
         return kExitFailure;
     }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(built->bytes.data());
-    if (!writeOutput(a.output, {data, built->bytes.size()})) return kExitUsage;
-    std::fprintf(stderr, "kesta-cli: %s: %d member%s of %s\n", outName.c_str(), built->members,
-                 built->members == 1 ? "" : "s", format.name().c_str());
+    if (Status s = out.commit(); !s) {
+        std::fprintf(stderr, "kesta-cli: cannot write %s: %s\n", outName.c_str(),
+                     s.reason().c_str());
+        return kExitUsage;
+    }
+    std::fprintf(stderr, "kesta-cli: %s: %d member%s of %s\n", outName.c_str(), builder.members(),
+                 builder.members() == 1 ? "" : "s", format.name().c_str());
     return kExitOk;
 }
 

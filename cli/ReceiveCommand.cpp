@@ -12,9 +12,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Command.h"
+#include "cli/StoreFeed.h"
 #include "cli/TransferOptions.h"
 #include "data/ReceiveArchive.h"
 #include "link/DataReceive.h"
+#include "store/RecordQuery.h"
 
 extern char** environ;
 
@@ -55,23 +57,26 @@ struct ReceiveOptions {
     TransferOptions transfer;
     std::string archive = data::defaultArchiveFolder();
     bool append = false;
+    std::string store;  // --store: empty for KESTA_STORE or the default file
 };
 
 // Every receive that took records keeps its own copy in the archive, named by the time it
-// ended and the port. The data file is safe already: a copy that fails is a warning.
-void keepInArchive(const std::string& folder, const link::ReceiveResult& result,
-                   const link::TransferTarget& target, link::Clock& clock) {
-    if (result.records == 0) return;
+// ended and the port. The data file is safe already: a copy that fails is a warning. Gives
+// the copy's path, empty when none was made.
+std::string keepInArchive(const std::string& folder, const link::ReceiveResult& result,
+                          const link::TransferTarget& target, link::Clock& clock) {
+    if (result.records == 0) return {};
     const link::LocalTime t = clock.localTime();
     const std::tm ended = data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
     const auto kept = data::keepFileInArchive(
         folder, result.dataFile, ended, target.portName.empty() ? target.device : target.portName,
         result.previousBytes);
-    if (kept)
+    if (kept) {
         std::fprintf(stderr, "kesta-cli: a copy is kept in %s\n", kept->c_str());
-    else
-        std::fprintf(stderr, "kesta-cli: warning: no copy in the archive: %s\n",
-                     kept.reason().c_str());
+        return *kept;
+    }
+    std::fprintf(stderr, "kesta-cli: warning: no copy in the archive: %s\n", kept.reason().c_str());
+    return {};
 }
 
 int run(const ReceiveOptions& receive) {
@@ -85,12 +90,21 @@ int run(const ReceiveOptions& receive) {
     request.stopRequested = [] { return stopSignal != 0; };
 
     ConsoleLink console;
+    std::string archived;
     request.ended = [&](const link::ReceiveResult& result) {
-        keepInArchive(receive.archive, result, request.target, console.ctx.clock);
+        archived = keepInArchive(receive.archive, result, request.target, console.ctx.clock);
     };
     if (!console.begin(request.target, options.tracePath)) return kExitFailure;
     catchStopSignals();
+    const link::LocalTime began = console.ctx.clock.localTime();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
+    // The receive has ended: the store is fed from the archive, and what becomes of that
+    // never changes the receive's exit status. One stopped by a signal leaves it to the
+    // next start.
+    if (result.outcome != link::ReceiveOutcome::Stopped)
+        feedAfterReceive(receive.store, receive.archive, archived, request.target.device,
+                         store::isoTime(began.year, began.month, began.day, began.hour,
+                                        began.minute, began.second));
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed: return kExitOk;
         case link::ReceiveOutcome::Stopped: {
@@ -121,13 +135,14 @@ Runner setup(CLI::App& app) {
                    "$XDG_DATA_HOME/kesta/received)")
         ->type_name("DIR")
         ->check([](const std::string& v) { return v.empty() ? "empty folder name" : ""; });
+    addStoreOption(app, options->store);
     return [options] { return run(*options); };
 }
 
 const Command kCommand{
     "receive",
     "receive OUT.TXT [--port COMn|DEVICE] [--speed BPS] [--ir] [--trace FILE] [--append] "
-    "[--archive DIR]",
+    "[--archive DIR] [--store URI]",
     "receive the terminal's records into a text file (COM1, 115200 unless given)", setup};
 const Registration kRegistration{kCommand};
 

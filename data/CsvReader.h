@@ -6,6 +6,7 @@
 // characters Windows programs put there, such as the euro sign); every field comes out as
 // UTF-8.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,39 @@ std::optional<char> findSeparator(std::string_view text);
 
 // How a separator is named in a message: ',' or "tab".
 std::string separatorName(char separator);
+
+// A CSV file read a row at a time, for files of any size: what is held is the row being read
+// and the text of the part of the file (1 MiB) it lies in. Rows, fields and notices are those
+// readCsv gives for the same bytes.
+class CsvStream {
+public:
+    // The longest row taken: a row longer is a quote that is never closed.
+    static constexpr std::size_t kMaxRowBytes = 16 << 20;
+
+    CsvStream();
+    ~CsvStream();
+    CsvStream(const CsvStream&) = delete;
+    CsvStream& operator=(const CsvStream&) = delete;
+
+    // Opens `path` and looks through it once for its encoding; the reason is the system's
+    // words or the refusal of a UTF-16 file (the caller names the file).
+    Status open(const std::string& path, const CsvOptions& options = {});
+    CsvEncoding encoding() const { return encoding_; }
+    bool byteOrderMark() const { return byteOrderMark_; }
+    // The next row; false at the end or on a failure (`failure` then says why).
+    bool next(CsvRow& row);
+    const Status& failure() const { return failure_; }
+    // The notices about lines up to `throughLine` not taken yet, in the order found.
+    std::vector<CsvNotice> takeNotices(int throughLine);
+
+private:
+    struct Impl;
+    bool readMore();
+    std::unique_ptr<Impl> impl_;
+    CsvEncoding encoding_ = CsvEncoding::Utf8;
+    bool byteOrderMark_ = false;
+    Status failure_;
+};
 
 // Fails on text that cannot be read as CSV at all: a quoted field that is never closed
 // (it would swallow the rest of the file) or text saved as UTF-16.

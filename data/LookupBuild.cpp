@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 #include <optional>
+#include <utility>
 
 #include "data/DataFile.h"
 #include "data/TerminalText.h"
@@ -227,29 +228,63 @@ private:
     const LookupBuildOptions& options_;
     std::vector<int> columns_;
     LookupBuild& out_;
-    std::map<std::string, int> keys_;
+    std::unordered_map<std::string, int> keys_;  // the only thing kept of every row
     bool extraNoted_ = false;
 };
 
 }  // namespace
 
+struct LookupBuilder::Impl {
+    LookupBuild out;
+    Builder builder;
+    Impl(const LookupFormat& format, const LookupBuildOptions& options, std::vector<int> columns)
+        : builder(format, options, std::move(columns), out) {}
+};
+
+LookupBuilder::LookupBuilder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+LookupBuilder::~LookupBuilder() = default;
+LookupBuilder::LookupBuilder(LookupBuilder&&) noexcept = default;
+
+Result<LookupBuilder> LookupBuilder::start(const LookupFormat& format, const CsvRow* header,
+                                           const LookupBuildOptions& options) {
+    if (Status s = usableFormat(format, true); !s.ok()) return s;
+    auto columns = resolveColumns(format, header, options.columns);
+    if (!columns) return columns.status();
+    return LookupBuilder(std::make_unique<Impl>(format, options, std::move(*columns)));
+}
+
+void LookupBuilder::add(const CsvRow& row) {
+    if (!row.blank()) impl_->builder.add(row);
+}
+
+int LookupBuilder::members() const {
+    return impl_->out.members;
+}
+
+std::string LookupBuilder::takeBytes() {
+    return std::exchange(impl_->out.bytes, {});
+}
+
+std::vector<LookupBuildFinding> LookupBuilder::takeFindings() {
+    return std::exchange(impl_->out.findings, {});
+}
+
 Result<LookupBuild> buildLookupFile(const LookupFormat& format, const CsvTable& table,
                                     const LookupBuildOptions& options) {
-    if (Status s = usableFormat(format, true); !s.ok()) return s;
     std::size_t first = 0;
     const CsvRow* header = nullptr;
     if (options.header && !table.rows.empty()) {
         header = &table.rows.front();
         first = 1;
     }
-    auto columns = resolveColumns(format, header, options.columns);
-    if (!columns) return columns.status();
-
+    auto builder = LookupBuilder::start(format, header, options);
+    if (!builder) return builder.status();
     LookupBuild out;
     for (const CsvNotice& n : table.notices) out.findings.push_back({n.line, n.column, n.text});
-    Builder builder(format, options, std::move(*columns), out);
-    for (std::size_t r = first; r < table.rows.size(); ++r)
-        if (!table.rows[r].blank()) builder.add(table.rows[r]);
+    for (std::size_t r = first; r < table.rows.size(); ++r) builder->add(table.rows[r]);
+    out.bytes = builder->takeBytes();
+    out.members = builder->members();
+    for (auto& f : builder->takeFindings()) out.findings.push_back(std::move(f));
     std::stable_sort(out.findings.begin(), out.findings.end(),
                      [](const auto& a, const auto& b) { return a.line < b.line; });
     return out;

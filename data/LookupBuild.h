@@ -8,6 +8,7 @@
 // (cut to it), a value holding the delimiter or a character the terminal cannot show (written
 // as '?'), an empty or repeated key. Rows whose fields are all empty are left out.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,31 @@ struct LookupBuild {
     std::string bytes;  // the lookup file
     int members = 0;
     std::vector<LookupBuildFinding> findings;  // the reader's notices first, then row by row
+};
+
+// The same one row at a time, for a CSV of any size: of the rows before, only the keys are
+// kept (to find a repeated one). The caller takes the members made and the findings after
+// each row, the reader's notices being its own.
+class LookupBuilder {
+public:
+    // Fails when the definition cannot take separate values (usableFormat) or the columns
+    // cannot be matched to the fields; `header` is the first row when options.header.
+    static Result<LookupBuilder> start(const LookupFormat& format, const CsvRow* header,
+                                       const LookupBuildOptions& options);
+    ~LookupBuilder();
+    LookupBuilder(LookupBuilder&&) noexcept;
+
+    // One row after the header; a blank row is left out.
+    void add(const CsvRow& row);
+    int members() const;
+    // The members (with their CR LF) and the findings since the last take.
+    std::string takeBytes();
+    std::vector<LookupBuildFinding> takeFindings();
+
+private:
+    struct Impl;
+    explicit LookupBuilder(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
 };
 
 // Fails when the definition cannot take separate values (usableFormat) or the columns

@@ -50,13 +50,13 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
     });
 
     auto* top = new QGridLayout;
-    top->addWidget(new QLabel("Scan mode :", this), 0, 0);
+    top->addWidget(new QLabel(tr("Scan mode :"), this), 0, 0);
     top->addWidget(scanMode_, 0, 1);
-    top->addWidget(new QLabel("Read redundancy :", this), 1, 0);
+    top->addWidget(new QLabel(tr("Read redundancy :"), this), 1, 0);
     top->addWidget(redundancy_, 1, 1);
-    top->addWidget(new QLabel("Time out :", this), 2, 0);
+    top->addWidget(new QLabel(tr("Time out :"), this), 2, 0);
     top->addWidget(timeout_, 2, 1);
-    top->addWidget(new QLabel("sec", this), 2, 2);
+    top->addWidget(new QLabel(tr("sec"), this), 2, 2);
 
     // Two columns of symbologies, each with its "Parameters..." button where it has one;
     // the buttons are always enabled.
@@ -72,7 +72,7 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
         symbologies->addWidget(enabled_[i], row, column);
         for (const ParameterButton& p : kParameterButtons) {
             if (p.symbology.byte != r.byte || p.symbology.bit != r.bit) continue;
-            auto* button = new QPushButton("Parameters...", this);
+            auto* button = new QPushButton(tr("Parameters..."), this);
             button->setObjectName(QString("params_") + fromBytes(p.resource));
             const std::string_view resource = p.resource;
             connect(button, &QPushButton::clicked, this, [this, resource] {
@@ -94,6 +94,10 @@ BarcodePage::BarcodePage(SheetContext& context, QWidget* parent) : EditorPage(co
 }
 
 void BarcodePage::apply() {
+    preview(tpl());
+}
+
+void BarcodePage::preview(ApplicationTemplate& t) {
     BarcodePageValues v;
     v.scanMode = scanMode_->currentIndex();
     v.readRedundancy = redundancy_->currentIndex();
@@ -102,7 +106,7 @@ void BarcodePage::apply() {
     v.readTimeout = byteFromText(toBytes(timeout_->text()));
     for (int i = 0; i < kPageSymbologyCount; ++i) v.enabled[i] = enabled_[i]->isChecked();
     v.negative = negative_->isChecked();
-    applyBarcodePage(tpl().barcode, v);
+    applyBarcodePage(t.barcode, v);
 }
 
 }  // namespace kesta::editor

@@ -23,9 +23,12 @@ std::unique_ptr<QDialog> makeParameterDialog(std::string_view resource, BarcodeS
                                              QWidget* parent = nullptr);
 
 class BarcodePage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit BarcodePage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
 
 private:
     QComboBox* scanMode_ = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/NumberText.h"
 #include "template/BitField.h"
 #include "template/CodeLists.h"
+#include "ui/Translatable.h"
 
 namespace kesta::editor {
 
@@ -128,8 +129,11 @@ LengthPair finishLengths(unsigned upper, unsigned lower) {
 }
 
 LengthLabels lengthLabels(bool maxMin) {
-    if (maxMin) return {"Max Length :", "Min Length :"};
-    return {"Fixed Length 1:", "Fixed Length 2:"};
+    if (maxMin)
+        return {KESTA_TRANSLATE_NOOP("Editor", "Max Length :"),
+                KESTA_TRANSLATE_NOOP("Editor", "Min Length :")};
+    return {KESTA_TRANSLATE_NOOP("Editor", "Fixed Length 1:"),
+            KESTA_TRANSLATE_NOOP("Editor", "Fixed Length 2:")};
 }
 
 }  // namespace kesta::editor

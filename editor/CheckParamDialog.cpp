@@ -11,7 +11,7 @@ CheckParamDialog::CheckParamDialog(const CheckDialogInfo& info, BarcodeSettings&
                                    QWidget* parent)
     : QDialog(parent), info_(info), block_(block) {
     setObjectName(fromBytes(info.resource));
-    setWindowTitle(fromBytes(info.title));
+    setWindowTitle(editorText(info.title));
     auto* layout = new QVBoxLayout(this);
     for (BitRef r : info.boxes) {
         auto* box = new QCheckBox(buttonText(optionLabel(r)), this);

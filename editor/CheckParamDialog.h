@@ -13,6 +13,8 @@ class QCheckBox;
 namespace kesta::editor {
 
 class CheckParamDialog : public QDialog {
+    Q_OBJECT
+
 public:
     CheckParamDialog(const CheckDialogInfo& info, BarcodeSettings& block,
                      QWidget* parent = nullptr);

@@ -14,8 +14,8 @@ namespace kesta::editor {
 CodabarDialog::CodabarDialog(BarcodeSettings& block, QWidget* parent)
     : QDialog(parent), block_(block) {
     setObjectName("CodabarDlg");
-    setWindowTitle("Codabar Parameters");
-    auto* group = new QGroupBox("Start/Stop Character", this);
+    setWindowTitle(tr("Codabar Parameters"));
+    auto* group = new QGroupBox(tr("Start/Stop Character"), this);
     auto* groupLayout = new QVBoxLayout(group);
     choice_ = new QButtonGroup(this);
     auto add = [&](int id, std::string_view label) {

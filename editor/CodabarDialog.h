@@ -10,6 +10,8 @@ class QButtonGroup;
 namespace kesta::editor {
 
 class CodabarDialog : public QDialog {
+    Q_OBJECT
+
 public:
     CodabarDialog(BarcodeSettings& block, QWidget* parent = nullptr);
     void accept() override;

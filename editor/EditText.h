@@ -3,6 +3,7 @@
 // character (Latin-1), and text put in by the program must run the same handling as typing.
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QString>
@@ -17,6 +18,13 @@ inline std::string toBytes(const QString& text) {
 
 inline QString fromBytes(std::string_view bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A label of the editor's tables (the code lists, the page and dialog titles, marked for
+// context "Editor") in the user's language; a label that is not in the catalogue (a name such
+// as "Code 39", a number) as it stands.
+inline QString editorText(std::string_view label) {
+    return QCoreApplication::translate("Editor", std::string(label).c_str());
 }
 
 // Puts `text` into `edit` and runs its textChanged handling even when the edit already shows

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -111,6 +113,47 @@ private:
     bool done_ = false;
 };
 
+// A label's text as a screen reader should say it: no "&" marks, no trailing " :".
+QString spoken(const QLabel* label) {
+    QString text = label->text();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('&')) text.remove(i, 1);  // "&&" keeps one "&"
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text.trimmed();
+}
+
+QLabel* labelAt(QGridLayout* grid, int row, int column) {
+    QLayoutItem* item = grid->itemAtPosition(row, column);
+    return item ? qobject_cast<QLabel*>(item->widget()) : nullptr;
+}
+
+// In a table of fields (headings in its first row, row labels such as "#3" in its first
+// column) a field has no label of its own beside it: it is named by its column and its row,
+// "Prompt #3", so that a screen reader does not read it as an unnamed edit.
+void nameTableFields(QWidget* root) {
+    for (QGridLayout* grid : root->findChildren<QGridLayout*>()) {
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            const QLabel* rowLabel = labelAt(grid, row, 0);
+            if (!rowLabel) continue;
+            for (int column = 1; column < grid->columnCount(); ++column) {
+                const QLabel* heading = labelAt(grid, 0, column);
+                QLayoutItem* item = grid->itemAtPosition(row, column);
+                QWidget* field = item ? item->widget() : nullptr;
+                if (!heading || !isField(field) || !field->accessibleName().isEmpty()) continue;
+                const QString name =
+                    QCoreApplication::translate("kesta::editor::FieldLabels", "%1 %2",
+                                                "a field of a table: its column, its row")
+                        .arg(spoken(heading), spoken(rowLabel));
+                field->setAccessibleName(name);
+                // Qt on Linux reads a list by its choice and its label; this list has none.
+                if (qobject_cast<QComboBox*>(field) && field->accessibleDescription().isEmpty())
+                    field->setAccessibleDescription(name);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 QChar mnemonicOf(const QString& text) {
@@ -149,6 +192,7 @@ void labelFields(QWidget* root, const QString& reserved) {
         if (mnemonicOf(l->text()).isNull()) l->setText(withMnemonic(l->text(), used));
     for (QAbstractButton* b : buttons)
         if (mnemonicOf(b->text()).isNull()) b->setText(withMnemonic(b->text(), used));
+    nameTableFields(root);
 }
 
 void openOnFirstField(QDialog* dialog) {

@@ -2,8 +2,10 @@
 // Keyboard reach of a page or dialog, done once for all of them: every label that stands
 // beside a control (left of it in its row, or at the head of its column) becomes that
 // control's buddy, and every such label and every check box, radio button and push button
-// gets an underlined letter of its own, so Alt and that letter reach the control. A dialog
-// then opens with the focus on its first field rather than on OK.
+// gets an underlined letter of its own, so Alt and that letter reach the control. The fields
+// of a table (the form page's lines, the menu page's items) are named for screen readers by
+// their column and row ("Prompt #3"). A dialog then opens with the focus on its first field
+// rather than on OK.
 
 #include <QString>
 

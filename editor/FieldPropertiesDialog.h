@@ -11,6 +11,8 @@ class QLineEdit;
 namespace kesta::editor {
 
 class FieldPropertiesDialog : public PropertiesDialog {
+    Q_OBJECT
+
 public:
     FieldPropertiesDialog(FormRecord& record, int formNumber, int line, QWidget* parent = nullptr);
     void accept() override;

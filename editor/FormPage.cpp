@@ -20,7 +20,7 @@
 namespace kesta::editor {
 namespace {
 
-constexpr auto kRejectedTip = "at most 50";
+constexpr auto kRejectedTip = QT_TRANSLATE_NOOP("Editor", "at most 50");
 
 // "form  1" to "form  10": the form entries of the destination list.
 codes::Labels formNames() {
@@ -45,27 +45,30 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
 
     auto* header = new QGridLayout;
     const std::array<std::pair<const char*, QComboBox*>, 8> headerLists = {{
-        {"Name :", name_},
-        {"Font :", font_},
-        {"Esc  :", esc_},
-        {"Next :", next_},
-        {"Date stamp :", date_},
-        {"Time stamp :", time_},
-        {"Lookup :", lookupFile_},
-        {"Record :", record_},
+        {QT_TRANSLATE_NOOP("Editor", "Name :"), name_},
+        {QT_TRANSLATE_NOOP("Editor", "Font :"), font_},
+        {QT_TRANSLATE_NOOP("Editor", "Esc  :"), esc_},
+        {QT_TRANSLATE_NOOP("Editor", "Next :"), next_},
+        {QT_TRANSLATE_NOOP("Editor", "Date stamp :"), date_},
+        {QT_TRANSLATE_NOOP("Editor", "Time stamp :"), time_},
+        {QT_TRANSLATE_NOOP("Editor", "Lookup :"), lookupFile_},
+        {QT_TRANSLATE_NOOP("Editor", "Record :"), record_},
     }};
     for (std::size_t i = 0; i < headerLists.size(); ++i) {
         const int row = static_cast<int>(i % 4);
         const int col = static_cast<int>(i / 4) * 2;
-        header->addWidget(new QLabel(QLatin1String(headerLists[i].first)), row, col);
+        header->addWidget(new QLabel(editorText(headerLists[i].first)), row, col);
         header->addWidget(headerLists[i].second, row, col + 1);
     }
 
     auto* lines = new QGridLayout;
     const std::array<const char*, 7> columns = {
-        "Data type", "Prompt", "Input source", "Min length", "Max length", "Lookup", "Properties"};
+        QT_TRANSLATE_NOOP("Editor", "Data type"),    QT_TRANSLATE_NOOP("Editor", "Prompt"),
+        QT_TRANSLATE_NOOP("Editor", "Input source"), QT_TRANSLATE_NOOP("Editor", "Min length"),
+        QT_TRANSLATE_NOOP("Editor", "Max length"),   QT_TRANSLATE_NOOP("Editor", "Lookup"),
+        QT_TRANSLATE_NOOP("Editor", "Properties")};
     for (std::size_t c = 0; c < columns.size(); ++c)
-        lines->addWidget(new QLabel(QLatin1String(columns[c])), 0, static_cast<int>(c) + 1);
+        lines->addWidget(new QLabel(editorText(columns[c])), 0, static_cast<int>(c) + 1);
     for (int line = 1; line <= kLineCount; ++line) {
         LineRow& r = rows_[static_cast<std::size_t>(line - 1)];
         r.dataType = makeList(nullptr, QStringLiteral("dataType%1").arg(line), codes::kDataType);
@@ -81,7 +84,7 @@ FormPage::FormPage(SheetContext& context, QWidget* parent) : EditorPage(context,
         for (QLineEdit* e : {r.minLength, r.maxLength}) e->setMaximumWidth(50);
         r.lineLookup =
             makeList(nullptr, QStringLiteral("lineLookup%1").arg(line), codes::kLineLookup);
-        r.more = new QPushButton(QStringLiteral("more..."));
+        r.more = new QPushButton(tr("more..."));
         r.more->setObjectName(QStringLiteral("more%1").arg(line));
         r.more->setAutoDefault(false);
 
@@ -213,7 +216,7 @@ void FormPage::lengthChanged(int line, QLineEdit* edit, std::uint8_t (&field)[kL
     // A length that was not taken stays in the edit, marked, so the user sees it.
     const bool taken = out.store.has_value();
     edit->setStyleSheet(taken ? QString() : QStringLiteral("color: red"));
-    edit->setToolTip(taken ? QString() : QLatin1String(kRejectedTip));
+    edit->setToolTip(taken ? QString() : editorText(kRejectedTip));
     if (taken) field[i] = static_cast<std::uint8_t>(*out.store);
 }
 
@@ -236,6 +239,35 @@ void FormPage::openProperties(int line) {
 
 void FormPage::apply() {
     applyForms(context_, work_);
+}
+
+void FormPage::preview(ApplicationTemplate& t) {
+    for (int f = 0; f < kFormCount; ++f) t.forms[f] = work_[static_cast<std::size_t>(f)];
+}
+
+QWidget* FormPage::fieldFor(const check::Place& place) {
+    using terms::Section;
+    if (place.element != shown_ + 1) return nullptr;
+    if (place.section == Section::Form) {
+        if (place.key == "esc") return esc_;
+        if (place.key == "next") return next_;
+        return name_;
+    }
+    if (place.section != Section::Line || place.sub < 1 || place.sub > kLineCount) return nullptr;
+    const LineRow& r = rows_[static_cast<std::size_t>(place.sub - 1)];
+    if (place.key == "prompt") return r.prompt;
+    if (place.key == "lookup_field") return r.lineLookup;
+    if (place.key == "prefix_code" || place.key == "suffix_code" || place.key == "leading_code")
+        return r.more;
+    return r.dataType;
+}
+
+QWidget* FormPage::reveal(const check::Place& place) {
+    const bool mine =
+        place.section == terms::Section::Form || place.section == terms::Section::Line;
+    if (!mine || place.element < 1 || place.element > kFormCount) return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
 }
 
 }  // namespace kesta::editor

@@ -16,9 +16,14 @@ class QPushButton;
 namespace kesta::editor {
 
 class FormPage : public EditorPage {
+    Q_OBJECT
+
 public:
     FormPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
+    QWidget* reveal(const check::Place& place) override;
 
     // The working copy and the shown form (0-9), for the properties dialogs and for tests.
     FormSet& workingCopy() { return work_; }

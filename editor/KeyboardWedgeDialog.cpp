@@ -33,7 +33,7 @@ QLineEdit* makeByteEdit(QWidget* owner, const char* name, unsigned value) {
 KeyboardWedgeDialog::KeyboardWedgeDialog(ApplicationTemplate& t, QWidget* parent)
     : QDialog(parent), tpl_(t) {
     setObjectName("KeyboardWedgeDlg");
-    setWindowTitle("Keyboard Wedge Settings");
+    setWindowTitle(tr("Keyboard Wedge Settings"));
     const WedgeValues v = readWedge(tpl_);
 
     type_ = makeList(this, "keyboardTypeList", codes::kKeyboardType);
@@ -41,27 +41,29 @@ KeyboardWedgeDialog::KeyboardWedgeDialog(ApplicationTemplate& t, QWidget* parent
     type_->setCurrentIndex(v.keyboardType);
     delay_ = makeByteEdit(this, "delayEdit", v.interCharDelay);
     timeout_ = makeByteEdit(this, "timeoutEdit", v.transmissionTimeout);
-    keypad_ = new QCheckBox("Use numeric keypad to transmit digits.", this);
+    keypad_ = new QCheckBox(tr("Use numeric keypad to transmit digits."), this);
     keypad_->setObjectName("keypadBox");
     keypad_->setChecked(v.numericKeypad);
-    returnLineFeed_ = new QCheckBox("Add Return / Line-Feed characters to each record.", this);
+    returnLineFeed_ = new QCheckBox(tr("Add Return / Line-Feed characters to each record."), this);
     returnLineFeed_->setObjectName("returnLineFeedBox");
     returnLineFeed_->setChecked(v.addReturnLineFeed);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel("Keyboard / Terminal type :", this), 0, 0);
+    fields->addWidget(new QLabel(tr("Keyboard / Terminal type :"), this), 0, 0);
     fields->addWidget(type_, 0, 1, 1, 2);
-    fields->addWidget(new QLabel("Inter-character delay :", this), 1, 0);
+    fields->addWidget(new QLabel(tr("Inter-character delay :"), this), 1, 0);
     fields->addWidget(delay_, 1, 1);
-    fields->addWidget(new QLabel("(0 ~ 255 ms)", this), 1, 2);
-    fields->addWidget(new QLabel("Transmission time-out :", this), 2, 0);
+    fields->addWidget(new QLabel(tr("(0 ~ 255 ms)"), this), 1, 2);
+    fields->addWidget(new QLabel(tr("Transmission time-out :"), this), 2, 0);
     fields->addWidget(timeout_, 2, 1);
-    fields->addWidget(new QLabel("(0 ~ 255 sec)", this), 2, 2);
+    fields->addWidget(new QLabel(tr("(0 ~ 255 sec)"), this), 2, 2);
 
     auto* groups = new QHBoxLayout;
-    digits_ = makeRadioGroup(this, groups, "Digits layout", "digitsLayout", codes::kDigitsLayout);
-    lock_ = makeRadioGroup(this, groups, "Shift / Capital lock type", "lockType", codes::kLockType);
-    capital_ = makeRadioGroup(this, groups, "Capital lock", "capitalLock", codes::kCapitalLock);
+    digits_ =
+        makeRadioGroup(this, groups, tr("Digits layout"), "digitsLayout", codes::kDigitsLayout);
+    lock_ =
+        makeRadioGroup(this, groups, tr("Shift / Capital lock type"), "lockType", codes::kLockType);
+    capital_ = makeRadioGroup(this, groups, tr("Capital lock"), "capitalLock", codes::kCapitalLock);
     checkInGroup(digits_, v.digitsLayout);
     checkInGroup(lock_, v.lockType);
     checkInGroup(capital_, v.capitalLock);

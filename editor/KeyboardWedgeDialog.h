@@ -15,6 +15,8 @@ class QLineEdit;
 namespace kesta::editor {
 
 class KeyboardWedgeDialog : public QDialog {
+    Q_OBJECT
+
 public:
     KeyboardWedgeDialog(ApplicationTemplate& t, QWidget* parent = nullptr);
     void accept() override;

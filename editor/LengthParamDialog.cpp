@@ -17,7 +17,7 @@ namespace kesta::editor {
 namespace {
 // A titled group of radio buttons with the stored value's button checked; a value without an
 // entry checks none.
-QButtonGroup* makeChoice(QDialog* owner, QLayout* into, const char* title,
+QButtonGroup* makeChoice(QDialog* owner, QLayout* into, const QString& title,
                          const QString& namePrefix, codes::Labels entries, int checked) {
     QButtonGroup* group = makeRadioGroup(owner, into, title, namePrefix, entries);
     checkInGroup(group, checked);
@@ -29,16 +29,16 @@ LengthParamDialog::LengthParamDialog(const LengthDialogInfo& info, BarcodeSettin
                                      QWidget* parent)
     : QDialog(parent), info_(info), block_(block), values_(readLengthDialog(block, info)) {
     setObjectName(fromBytes(info.resource));
-    setWindowTitle(fromBytes(info.title));
+    setWindowTitle(editorText(info.title));
     auto* layout = new QVBoxLayout(this);
 
     if (info.msi) {
-        msiVerify_ = makeChoice(this, layout, "Checksum Verification", "msiVerify",
+        msiVerify_ = makeChoice(this, layout, tr("Checksum Verification"), "msiVerify",
                                 codes::kMsiVerify, values_.msiVerify);
-        msiTransmit_ = makeChoice(this, layout, "Checksum Transmission", "msiTransmit",
+        msiTransmit_ = makeChoice(this, layout, tr("Checksum Transmission"), "msiTransmit",
                                   codes::kMsiTransmit, values_.msiTransmit);
     } else {
-        startStop_ = makeChoice(this, layout, "Start/Stop Selection", "startStop",
+        startStop_ = makeChoice(this, layout, tr("Start/Stop Selection"), "startStop",
                                 codes::kStartStop25, values_.startStop);
         verify_ = new QCheckBox(buttonText(optionLabel(info.verify)), this);
         verify_->setObjectName("verifyBox");
@@ -50,11 +50,11 @@ LengthParamDialog::LengthParamDialog(const LengthDialogInfo& info, BarcodeSettin
         layout->addWidget(transmit_);
     }
 
-    auto* lengths = new QGroupBox("Length Qualification", this);
+    auto* lengths = new QGroupBox(tr("Length Qualification"), this);
     auto* lengthLayout = new QGridLayout(lengths);
-    fixed_ = new QRadioButton("Fixed Length", lengths);
+    fixed_ = new QRadioButton(tr("Fixed Length"), lengths);
     fixed_->setObjectName("fixedLengthRadio");
-    maxMin_ = new QRadioButton("Max / Min Length", lengths);
+    maxMin_ = new QRadioButton(tr("Max / Min Length"), lengths);
     maxMin_->setObjectName("maxMinRadio");
     auto* modes = new QButtonGroup(this);
     modes->addButton(fixed_);
@@ -98,8 +98,8 @@ LengthParamDialog::LengthParamDialog(const LengthDialogInfo& info, BarcodeSettin
 
 void LengthParamDialog::showLabels(bool maxMin) {
     const LengthLabels labels = lengthLabels(maxMin);
-    upperLabel_->setText(fromBytes(labels.upper));
-    lowerLabel_->setText(fromBytes(labels.lower));
+    upperLabel_->setText(editorText(labels.upper));
+    lowerLabel_->setText(editorText(labels.lower));
 }
 
 void LengthParamDialog::accept() {

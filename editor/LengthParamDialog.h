@@ -16,6 +16,8 @@ class QRadioButton;
 namespace kesta::editor {
 
 class LengthParamDialog : public QDialog {
+    Q_OBJECT
+
 public:
     LengthParamDialog(const LengthDialogInfo& info, BarcodeSettings& block,
                       QWidget* parent = nullptr);

@@ -53,18 +53,18 @@ LookupPage::LookupPage(SheetContext& context, QWidget* parent) : EditorPage(cont
     memberLength_ = makeNumberEdit("memberLengthEdit", kLookupNumberLimit,
                                    [this](std::uint8_t v) { def().memberLength = v; });
     fieldCount_ = makeList(this, "fieldCountList", kFieldCounts);
-    top->addWidget(new QLabel("Name :", this), 0, 0);
+    top->addWidget(new QLabel(tr("Name :"), this), 0, 0);
     top->addWidget(name_, 0, 1);
-    top->addWidget(new QLabel("Member length :", this), 1, 0);
+    top->addWidget(new QLabel(tr("Member length :"), this), 1, 0);
     top->addWidget(memberLength_, 1, 1);
-    top->addWidget(new QLabel("Number of fields :", this), 2, 0);
+    top->addWidget(new QLabel(tr("Number of fields :"), this), 2, 0);
     top->addWidget(fieldCount_, 2, 1);
 
-    auto* property = new QGroupBox("Field property", this);
+    auto* property = new QGroupBox(tr("Field property"), this);
     auto* propertyLayout = new QGridLayout(property);
-    fixed_ = new QRadioButton("Fixed length ", property);
+    fixed_ = new QRadioButton(tr("Fixed length "), property);
     fixed_->setObjectName("fixedLengthRadio");
-    delimited_ = new QRadioButton("Delimiter ", property);
+    delimited_ = new QRadioButton(tr("Delimiter "), property);
     delimited_->setObjectName("delimiterRadio");
     auto* modes = new QButtonGroup(this);
     modes->addButton(fixed_);
@@ -74,18 +74,18 @@ LookupPage::LookupPage(SheetContext& context, QWidget* parent) : EditorPage(cont
     propertyLayout->addWidget(fixed_, 0, 0);
     propertyLayout->addWidget(delimited_, 1, 0);
     propertyLayout->addWidget(ascii_, 1, 1);
-    propertyLayout->addWidget(new QLabel("(ASCII)", property), 1, 2);
+    propertyLayout->addWidget(new QLabel(tr("(ASCII)"), property), 1, 2);
 
-    upload_ = new QCheckBox("Lookup data can be uploaded", this);
+    upload_ = new QCheckBox(tr("Lookup data can be uploaded"), this);
     upload_->setObjectName("uploadBox");
     noMatch_ = makeList(this, "noMatchList", codes::kNoMatchAction);
 
     auto* rows = new QGridLayout;
     lengthTitle_ = new QLabel(this);
     lengthTitle_->setObjectName("lengthTitle");
-    rows->addWidget(new QLabel("Offset", this), 0, 1);
+    rows->addWidget(new QLabel(tr("Offset"), this), 0, 1);
     rows->addWidget(lengthTitle_, 0, 2);
-    rows->addWidget(new QLabel("Key field", this), 0, 3);
+    rows->addWidget(new QLabel(tr("Key field"), this), 0, 3);
     keys_ = new QButtonGroup(this);
     for (int f = 0; f < kLookupFieldCount; ++f) {
         rows->addWidget(new QLabel(QString("#%1").arg(f + 1), this), f + 1, 0);
@@ -105,7 +105,7 @@ LookupPage::LookupPage(SheetContext& context, QWidget* parent) : EditorPage(cont
     layout->addLayout(top);
     layout->addWidget(property);
     layout->addWidget(upload_);
-    layout->addWidget(new QLabel("Action when the input has no match :", this));
+    layout->addWidget(new QLabel(tr("Action when the input has no match :"), this));
     layout->addWidget(noMatch_);
     layout->addLayout(rows);
     layout->addStretch();
@@ -165,7 +165,7 @@ void LookupPage::showFile(int index) {
 
 void LookupPage::setMode(bool delimiterMode) {
     delimiterMode_ = delimiterMode;
-    lengthTitle_->setText(fromBytes(lengthColumnTitle(delimiterMode)));
+    lengthTitle_->setText(editorText(lengthColumnTitle(delimiterMode)));
     memberLength_->setEnabled(!delimiterMode);
     ascii_->setEnabled(delimiterMode);
     applyRowRules();
@@ -183,6 +183,30 @@ void LookupPage::applyRowRules() {
 
 void LookupPage::apply() {
     applyLookupPage(tpl(), copy_);
+}
+
+void LookupPage::preview(ApplicationTemplate& t) {
+    LookupCopy laidOut = copy_;  // the layout of delimited files is made on apply
+    applyLookupPage(t, laidOut);
+}
+
+QWidget* LookupPage::fieldFor(const check::Place& place) {
+    if (place.section != terms::Section::Lookup || place.element != shown_ + 1) return nullptr;
+    if (place.key == "member_length") return memberLength_;
+    if (place.key == "number_of_fields") return fieldCount_;
+    if (place.key == "key_field")
+        return key_[def().keyField < kLookupFieldCount ? def().keyField : 0];
+    if (place.key == "lengths") return length_[0];
+    if (place.key == "offsets") return offset_[0];
+    return name_;
+}
+
+QWidget* LookupPage::reveal(const check::Place& place) {
+    if (place.section != terms::Section::Lookup || place.element < 1 ||
+        place.element > kLookupCount)
+        return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
 }
 
 }  // namespace kesta::editor

@@ -18,9 +18,14 @@ class QRadioButton;
 namespace kesta::editor {
 
 class LookupPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit LookupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
+    QWidget* reveal(const check::Place& place) override;
 
 private:
     LookupDefinition& def() { return copy_.defs[shown_]; }

@@ -19,21 +19,22 @@ LookupPropertiesDialog::LookupPropertiesDialog(FormRecord& record, int formNumbe
     : PropertiesDialog(record, formNumber, line, parent) {
     setObjectName(QStringLiteral("LOOKUPPROPDLG"));
 
-    auto* data = new QGroupBox(QStringLiteral("Field data"));
+    auto* data = new QGroupBox(tr("Field data"));
     auto* d = new QGridLayout(data);
     // On a lookup line the initial-value flag means "Save field data".
-    d->addWidget(flagBox("saveFieldData", "Save field data", &FormRecord::initialFlag), 0, 0, 1, 2);
-    fixLength_ = flagBox("fixLength", "Fix data length", &FormRecord::fixLength);
+    d->addWidget(flagBox("saveFieldData", tr("Save field data"), &FormRecord::initialFlag), 0, 0, 1,
+                 2);
+    fixLength_ = flagBox("fixLength", tr("Fix data length"), &FormRecord::fixLength);
     d->addWidget(fixLength_, 1, 0);
     fixedLength_ = numberEdit("fixedLength", &FormRecord::fixedLength, kFixedLengthRule);
     d->addWidget(fixedLength_, 1, 1);
     alignment_ = list("alignment", codes::kAlignment, &FormRecord::alignment);
     d->addWidget(alignment_, 2, 0, 1, 2);
-    prefixFlag_ = flagBox("prefixFlag", "Add prefix code", &FormRecord::prefixFlag);
+    prefixFlag_ = flagBox("prefixFlag", tr("Add prefix code"), &FormRecord::prefixFlag);
     d->addWidget(prefixFlag_, 3, 0);
     prefixCode_ = textEdit("prefixCode", &FormRecord::prefixCode, kTextLimit, kTextLimit);
     d->addWidget(prefixCode_, 3, 1);
-    suffixFlag_ = flagBox("suffixFlag", "Add suffix code", &FormRecord::suffixFlag);
+    suffixFlag_ = flagBox("suffixFlag", tr("Add suffix code"), &FormRecord::suffixFlag);
     d->addWidget(suffixFlag_, 4, 0);
     suffixCode_ = textEdit("suffixCode", &FormRecord::suffixCode, kTextLimit, kTextLimit);
     d->addWidget(suffixCode_, 4, 1);

@@ -10,6 +10,8 @@ class QLineEdit;
 namespace kesta::editor {
 
 class LookupPropertiesDialog : public PropertiesDialog {
+    Q_OBJECT
+
 public:
     LookupPropertiesDialog(FormRecord& record, int formNumber, int line, QWidget* parent = nullptr);
 

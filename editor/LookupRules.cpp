@@ -4,6 +4,7 @@
 
 #include "editor/NumberText.h"
 #include "template/TemplateRules.h"
+#include "ui/Translatable.h"
 
 namespace kesta::editor {
 
@@ -42,7 +43,8 @@ LookupRowEnable lookupRowEnable(int field, int fieldCount, bool offsetsLocked) {
 }
 
 std::string_view lengthColumnTitle(bool delimiterMode) {
-    return delimiterMode ? "Max Length" : "   Length";
+    return delimiterMode ? KESTA_TRANSLATE_NOOP("Editor", "Max Length")
+                         : KESTA_TRANSLATE_NOOP("Editor", "   Length");
 }
 
 std::uint8_t delimiterOnChoice(std::string_view asciiEditText) {

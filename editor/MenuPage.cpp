@@ -24,8 +24,8 @@ codes::Labels menuNames() {
     return codes::Labels(codes::kTarget).subspan(11, kMenuCount);
 }
 
-QCheckBox* makeBox(QWidget* parent, const char* name, const char* label) {
-    auto* box = new QCheckBox(QString::fromLatin1(label), parent);
+QCheckBox* makeBox(QWidget* parent, const char* name, const QString& label) {
+    auto* box = new QCheckBox(label, parent);
     box->setObjectName(name);
     return box;
 }
@@ -40,32 +40,32 @@ MenuPage::MenuPage(SheetContext& context, QWidget* parent) : EditorPage(context,
     name_ = makeList(this, "nameList", menuNames());
     font_ = makeList(this, "fontList", codes::kFont);
     esc_ = makeList(this, "escList", codes::kTarget);
-    top->addWidget(new QLabel("Name :", this), 0, 0);
+    top->addWidget(new QLabel(tr("Name :"), this), 0, 0);
     top->addWidget(name_, 0, 1);
-    top->addWidget(new QLabel("Font :", this), 0, 2);
+    top->addWidget(new QLabel(tr("Font :"), this), 0, 2);
     top->addWidget(font_, 0, 3);
-    top->addWidget(new QLabel("Esc :", this), 0, 4);
+    top->addWidget(new QLabel(tr("Esc :"), this), 0, 4);
     top->addWidget(esc_, 0, 5);
-    captionOn_ = makeBox(this, "captionBox", "Menu caption :");
+    captionOn_ = makeBox(this, "captionBox", tr("Menu caption :"));
     caption_ = new QLineEdit(this);
     caption_->setObjectName("captionEdit");
     top->addWidget(captionOn_, 1, 0, 1, 6);
     top->addWidget(caption_, 2, 0, 1, 6);  // below its check box
 
-    auto* data = new QGroupBox("Data", this);
+    auto* data = new QGroupBox(tr("Data"), this);
     auto* dataLayout = new QVBoxLayout(data);
-    saveCaption_ = makeBox(data, "saveCaptionBox", "Save caption");
-    saveSelected_ = makeBox(data, "saveSelectedItemBox", "Save selected item");
-    passDown_ = makeBox(data, "passDownBox", "Pass down");
+    saveCaption_ = makeBox(data, "saveCaptionBox", tr("Save caption"));
+    saveSelected_ = makeBox(data, "saveSelectedItemBox", tr("Save selected item"));
+    passDown_ = makeBox(data, "passDownBox", tr("Pass down"));
     dataLayout->addWidget(saveCaption_);
     dataLayout->addWidget(saveSelected_);
     dataLayout->addWidget(passDown_);
     separateFiles_ = makeBox(this, "separateFilesBox",
-                             "Save the collected data for each form to separate data files.");
+                             tr("Save the collected data for each form to separate data files."));
 
     auto* items = new QGridLayout;
-    items->addWidget(new QLabel("Item Name", this), 0, 1);
-    items->addWidget(new QLabel("Next :", this), 0, 2);
+    items->addWidget(new QLabel(tr("Item Name"), this), 0, 1);
+    items->addWidget(new QLabel(tr("Next :"), this), 0, 2);
     for (int i = 0; i < kItemCount; ++i) {
         items->addWidget(new QLabel(QString("#%1").arg(i + 1), this), i + 1, 0);
         itemName_[i] = new QLineEdit(this);
@@ -177,7 +177,28 @@ void MenuPage::applyPassDown() {
 }
 
 void MenuPage::apply() {
-    applyMenuPage(tpl(), menus_, separateDataFiles_);
+    preview(tpl());
+}
+
+void MenuPage::preview(ApplicationTemplate& t) {
+    applyMenuPage(t, menus_, separateDataFiles_);
+}
+
+QWidget* MenuPage::fieldFor(const check::Place& place) {
+    using terms::Section;
+    if (place.element != shown_ + 1) return nullptr;
+    if (place.section == Section::Menu) return place.key == "esc" ? esc_ : name_;
+    if (place.section != Section::Item || place.sub < 1 || place.sub > kItemCount) return nullptr;
+    if (place.key == "next") return itemNext_[place.sub - 1];
+    return itemName_[place.sub - 1];
+}
+
+QWidget* MenuPage::reveal(const check::Place& place) {
+    const bool mine =
+        place.section == terms::Section::Menu || place.section == terms::Section::Item;
+    if (!mine || place.element < 1 || place.element > kMenuCount) return nullptr;
+    if (place.element != shown_ + 1) name_->setCurrentIndex(place.element - 1);
+    return fieldFor(place);
 }
 
 }  // namespace kesta::editor

@@ -14,9 +14,14 @@ class QLineEdit;
 namespace kesta::editor {
 
 class MenuPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit MenuPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
+    QWidget* reveal(const check::Place& place) override;
 
 private:
     MenuRecord& shown() { return menus_[shown_]; }

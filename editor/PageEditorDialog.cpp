@@ -20,7 +20,7 @@ PageEditorDialog::PageEditorDialog(ApplicationTemplate& tpl, PageId page, QWidge
     : QDialog(parent), tpl_(tpl), info_(pageInfo(page)) {
     setObjectName(QString::fromLatin1(info_.resourceName.data(),
                                       static_cast<qsizetype>(info_.resourceName.size())));
-    setWindowTitle(fromBytes(info_.editorTitle));
+    setWindowTitle(editorText(info_.editorTitle));
     setModal(true);
 
     // The rows are as wide as the terminal's screen lines, so they are shown in a

@@ -23,15 +23,16 @@
 
 namespace kesta::editor {
 
-// The text of a button label from a code list, shown as it is (ui/qt/LabelText.h).
+// The text of a button label from the editor's tables, translated and shown as it is
+// (ui/qt/LabelText.h).
 inline QString buttonText(std::string_view label) {
-    return ui::literalLabel(fromBytes(label));
+    return ui::literalLabel(editorText(label));
 }
 
 inline QComboBox* makeList(QWidget* parent, const QString& name, codes::Labels entries) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    for (std::string_view e : entries) list->addItem(fromBytes(e));
+    for (std::string_view e : entries) list->addItem(editorText(e));
     return list;
 }
 
@@ -54,7 +55,7 @@ inline void checkInGroup(QButtonGroup* group, int id) {
 
 // A titled group of radio buttons, added to `into`, whose ids are the list positions; the
 // buttons are named namePrefix + position.
-inline QButtonGroup* makeRadioGroup(QWidget* owner, QLayout* into, const char* title,
+inline QButtonGroup* makeRadioGroup(QWidget* owner, QLayout* into, const QString& title,
                                     const QString& namePrefix, codes::Labels entries) {
     auto* box = new QGroupBox(title, owner);
     auto* layout = new QVBoxLayout(box);

@@ -24,12 +24,12 @@ PropertiesDialog::PropertiesDialog(FormRecord& record, int formNumber, int line,
       formNumber_(formNumber),
       line_(line),
       index_(line - 1) {
-    setWindowTitle(QStringLiteral("Properties"));
+    setWindowTitle(tr("Properties"));
     setModal(true);
 }
 
-QCheckBox* PropertiesDialog::flagBox(const char* name, const char* label, Flags flags) {
-    auto* box = new QCheckBox(QLatin1String(label));
+QCheckBox* PropertiesDialog::flagBox(const char* name, const QString& label, Flags flags) {
+    auto* box = new QCheckBox(label);
     box->setObjectName(QLatin1String(name));
     box->setChecked((record_.*flags)[index_] != 0);
     connect(box, &QCheckBox::clicked, this, [this, box, flags] {
@@ -79,7 +79,7 @@ QLineEdit* PropertiesDialog::slotEdit(const char* name, char* slot, std::size_t 
 QComboBox* PropertiesDialog::list(const char* name, codes::Labels entries, Flags field) {
     auto* box = new QComboBox;
     box->setObjectName(QLatin1String(name));
-    for (std::string_view e : entries) box->addItem(fromBytes(e));
+    for (std::string_view e : entries) box->addItem(editorText(e));
     showSelection(box, (record_.*field)[index_]);
     connect(box, &QComboBox::currentIndexChanged, this, [this, field](int index) {
         if (index >= 0) (record_.*field)[index_] = static_cast<std::uint8_t>(index);
@@ -89,9 +89,9 @@ QComboBox* PropertiesDialog::list(const char* name, codes::Labels entries, Flags
 
 void PropertiesDialog::finish(QLayout* content) {
     auto* header = new QHBoxLayout;
-    auto* formLabel = new QLabel(QStringLiteral("Form #%1").arg(formNumber_));
+    auto* formLabel = new QLabel(tr("Form #%1").arg(formNumber_));
     formLabel->setObjectName(QStringLiteral("formNumber"));
-    auto* lineLabel = new QLabel(QStringLiteral("Line #%1").arg(line_));
+    auto* lineLabel = new QLabel(tr("Line #%1").arg(line_));
     lineLabel->setObjectName(QStringLiteral("lineNumber"));
     header->addWidget(formLabel);
     header->addWidget(lineLabel);

@@ -19,6 +19,8 @@ class QVBoxLayout;
 namespace kesta::editor {
 
 class PropertiesDialog : public QDialog {
+    Q_OBJECT
+
 public:
     void reject() override;
 
@@ -28,7 +30,7 @@ protected:
 
     using Flags = std::uint8_t (FormRecord::*)[kLineCount];
     // A check box for a per-line flag: a click turns the flag over, then updateEnables().
-    QCheckBox* flagBox(const char* name, const char* label, Flags flags);
+    QCheckBox* flagBox(const char* name, const QString& label, Flags flags);
     // A number edit for a per-line byte, with the rule for text that is not a number.
     QLineEdit* numberEdit(const char* name, Flags field, PropertyNumberRule rule);
     // A text edit for a per-line slot of `Width` bytes. It takes at most `refuseAbove`

@@ -28,7 +28,7 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
     password_ = new QLineEdit(fromBytes(slotText(tpl().password)), this);
     password_->setObjectName("passwordEdit");
     connect(password_, &QLineEdit::textChanged, this, [this] { passwordChanged(); });
-    wedge_ = new QPushButton("Keyboard wedge settings ...", this);
+    wedge_ = new QPushButton(tr("Keyboard wedge settings ..."), this);
     wedge_->setObjectName("wedgeButton");
     connect(wedge_, &QPushButton::clicked, this, [this] {
         KeyboardWedgeDialog dialog(tpl(), this);
@@ -48,7 +48,7 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
         return box;
     };
 
-    auto* security = new QGroupBox("Security checking", this);
+    auto* security = new QGroupBox(tr("Security checking"), this);
     auto* securityLayout = new QGridLayout(security);
     for (int i = 0; i < 6; ++i)
         securityLayout->addWidget(makeCheck(security, QString("securityCheck%1").arg(i + 1),
@@ -69,7 +69,7 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
         {"dataDeletionList", codes::kDataDeletion, copy_.dataDeletion},
         {"recordPromptingList", codes::kRecordPrompting, copy_.recordPrompting},
     };
-    auto* initial = new QGroupBox("Security checking  &&  System initial settings", this);
+    auto* initial = new QGroupBox(tr("Security checking  &&  System initial settings"), this);
     auto* initialLayout = new QGridLayout(initial);
     for (int i = 0; i < 6; ++i) {
         initialLayout->addWidget(makeCheck(initial, QString("settingCheck%1").arg(i + 1),
@@ -86,8 +86,8 @@ SettingsPage::SettingsPage(SheetContext& context, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* passwordRow = new QGridLayout;
-    passwordRow->addWidget(new QLabel("Password for security checking (up to 10 digits) :", this),
-                           0, 0);
+    passwordRow->addWidget(
+        new QLabel(tr("Password for security checking (up to 10 digits) :"), this), 0, 0);
     passwordRow->addWidget(password_, 0, 1);
     passwordRow->addWidget(wedge_, 1, 1);
     layout->addLayout(passwordRow);
@@ -102,8 +102,17 @@ void SettingsPage::passwordChanged() {
 }
 
 void SettingsPage::apply() {
-    storePassword(tpl(), toBytes(password_->text()));
-    tpl().systemSettings = copy_;
+    preview(tpl());
+}
+
+void SettingsPage::preview(ApplicationTemplate& t) {
+    storePassword(t, toBytes(password_->text()));
+    t.systemSettings = copy_;
+}
+
+QWidget* SettingsPage::fieldFor(const check::Place& place) {
+    const bool password = place.section == terms::Section::Top && place.key == "password";
+    return password ? password_ : nullptr;
 }
 
 }  // namespace kesta::editor

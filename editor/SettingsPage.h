@@ -13,9 +13,13 @@ class QPushButton;
 namespace kesta::editor {
 
 class SettingsPage : public EditorPage {
+    Q_OBJECT
+
 public:
     explicit SettingsPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
 
 private:
     void passwordChanged();

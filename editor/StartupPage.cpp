@@ -23,11 +23,24 @@ namespace {
 
 // The buttons' captions, in the order of the page table.
 constexpr std::array<std::string_view, kPageCount> kButtonCaptions = {
-    "Welcome ...",        "Main menu ...",       "Utility ...",         "Delete Data...",
-    "Confirm ...",        "Memory & Battery...", "Download Lookup ...", "System Settings ...",
-    "Upload Port ...",    "Download Port ...",   "Baud Rate ...",       "LCD Backlight ...",
-    "Data Erasing ...",   "Record Prompt ...",   "View Settings ...",   "Connecting ...",
-    "Error messages ...", "Miscellaneous ..."};
+    QT_TRANSLATE_NOOP("Editor", "Welcome ..."),
+    QT_TRANSLATE_NOOP("Editor", "Main menu ..."),
+    QT_TRANSLATE_NOOP("Editor", "Utility ..."),
+    QT_TRANSLATE_NOOP("Editor", "Delete Data..."),
+    QT_TRANSLATE_NOOP("Editor", "Confirm ..."),
+    QT_TRANSLATE_NOOP("Editor", "Memory & Battery..."),
+    QT_TRANSLATE_NOOP("Editor", "Download Lookup ..."),
+    QT_TRANSLATE_NOOP("Editor", "System Settings ..."),
+    QT_TRANSLATE_NOOP("Editor", "Upload Port ..."),
+    QT_TRANSLATE_NOOP("Editor", "Download Port ..."),
+    QT_TRANSLATE_NOOP("Editor", "Baud Rate ..."),
+    QT_TRANSLATE_NOOP("Editor", "LCD Backlight ..."),
+    QT_TRANSLATE_NOOP("Editor", "Data Erasing ..."),
+    QT_TRANSLATE_NOOP("Editor", "Record Prompt ..."),
+    QT_TRANSLATE_NOOP("Editor", "View Settings ..."),
+    QT_TRANSLATE_NOOP("Editor", "Connecting ..."),
+    QT_TRANSLATE_NOOP("Editor", "Error messages ..."),
+    QT_TRANSLATE_NOOP("Editor", "Miscellaneous ...")};
 constexpr int kButtonsPerColumn = 6;
 constexpr std::array<std::string_view, 3> kDelimiterCounts = {"nil", " 1 ", " 2 "};
 
@@ -78,12 +91,12 @@ StartupPage::StartupPage(SheetContext& context, QWidget* parent) : EditorPage(co
         list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* settings = new QFormLayout;
     settings->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    settings->addRow(QStringLiteral("Program start from :"), startFrom_);
-    settings->addRow(QStringLiteral("Data field delimiter :"), delimiters_);
-    settings->addRow(QStringLiteral("Value :"), values);
-    settings->addRow(QStringLiteral("Text :"), texts);
+    settings->addRow(tr("Program start from :"), startFrom_);
+    settings->addRow(tr("Data field delimiter :"), delimiters_);
+    settings->addRow(tr("Value :"), values);
+    settings->addRow(tr("Text :"), texts);
 
-    auto* pages = new QGroupBox(QStringLiteral("Prompts and messages redefine :"));
+    auto* pages = new QGroupBox(tr("Prompts and messages redefine :"));
     auto* grid = new QGridLayout(pages);
     for (int i = 0; i < kPageCount; ++i) {
         const PageInfo& info = pageTable()[static_cast<std::size_t>(i)];
@@ -143,7 +156,15 @@ void StartupPage::updateEnables() {
 }
 
 void StartupPage::apply() {
-    ApplicationTemplate& t = tpl();
+    preview(tpl());
+}
+
+QWidget* StartupPage::fieldFor(const check::Place& place) {
+    const bool start = place.section == terms::Section::Top && place.key == "start";
+    return start ? startFrom_ : nullptr;
+}
+
+void StartupPage::preview(ApplicationTemplate& t) {
     t.startFrom = start_;
     t.fieldDelimiters[0] = delimiterCount_ >= 1 ? pairs_[0].code : 0;
     t.fieldDelimiters[1] = delimiterCount_ >= 2 ? pairs_[1].code : 0;

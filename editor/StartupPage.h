@@ -13,9 +13,13 @@ class QLineEdit;
 namespace kesta::editor {
 
 class StartupPage : public EditorPage {
+    Q_OBJECT
+
 public:
     StartupPage(SheetContext& context, QWidget* parent = nullptr);
     void apply() override;
+    void preview(ApplicationTemplate& t) override;
+    QWidget* fieldFor(const check::Place& place) override;
 
 private:
     // One delimiter with its Value and Text edits.

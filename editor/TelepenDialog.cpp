@@ -12,10 +12,10 @@ namespace kesta::editor {
 TelepenDialog::TelepenDialog(BarcodeSettings& block, QWidget* parent)
     : QDialog(parent), block_(block) {
     setObjectName("TelepenDlg");
-    setWindowTitle("Telepen Parameters");
+    setWindowTitle(tr("Telepen Parameters"));
     original_ = new QRadioButton(buttonText(symbologyLabel(kTelepenOriginal)), this);
     original_->setObjectName("telepenOriginal");
-    auto* aim = new QRadioButton("AIM Telepen", this);
+    auto* aim = new QRadioButton(tr("AIM Telepen"), this);
     aim->setObjectName("telepenAim");
     auto* group = new QButtonGroup(this);
     group->addButton(original_);

@@ -10,6 +10,8 @@ class QRadioButton;
 namespace kesta::editor {
 
 class TelepenDialog : public QDialog {
+    Q_OBJECT
+
 public:
     TelepenDialog(BarcodeSettings& block, QWidget* parent = nullptr);
     void accept() override;

@@ -12,12 +12,13 @@
 
 #include "link/ReceiveJournal.h"
 #include "template/AtomicFile.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 namespace {
 
-constexpr std::string_view kErrorCaption = "Error";
-constexpr std::string_view kConnectionLost = "Connection lost!";
+constexpr std::string_view kErrorCaption = KESTA_TRANSLATE_NOOP("Messages", "Error");
+constexpr std::string_view kConnectionLost = KESTA_TRANSLATE_NOOP("Messages", "Connection lost!");
 
 std::string doneQuestion(int records) {
     std::string text(kDoneQuestion);
@@ -129,7 +130,8 @@ std::string setAsideMessage(std::uint32_t records, const std::string& file) {
 
 std::optional<std::string> chooseReceiveFile(ui::Prompter& prompter) {
     ui::FileRequest r;
-    r.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    r.filters = {{KESTA_TRANSLATE_NOOP("Messages", "Data files {*.TXT}"), "*.TXT"},
+                 {KESTA_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     r.defaultExtension = "TXT";
     r.confirmOverwrite = true;
     return prompter.chooseSaveFile(r);

@@ -15,25 +15,34 @@
 #include "link/RecordExchange.h"
 #include "link/SerialLink.h"
 #include "ui/Prompter.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 
-inline constexpr std::string_view kFileCreateFailed = "File open/create failed!";
-inline constexpr std::string_view kFailToOpenComPort = "Fail to open COM port";
-inline constexpr std::string_view kCantSetIrDevice = "Can't set IR device!";
-inline constexpr std::string_view kTimeOut = "Time out!";
-inline constexpr std::string_view kFailedToConnect = "Failed to establish connection!";
+inline constexpr std::string_view kFileCreateFailed =
+    KESTA_TRANSLATE_NOOP("Messages", "File open/create failed!");
+inline constexpr std::string_view kFailToOpenComPort =
+    KESTA_TRANSLATE_NOOP("Messages", "Fail to open COM port");
+inline constexpr std::string_view kCantSetIrDevice =
+    KESTA_TRANSLATE_NOOP("Messages", "Can't set IR device!");
+inline constexpr std::string_view kTimeOut = KESTA_TRANSLATE_NOOP("Messages", "Time out!");
+inline constexpr std::string_view kFailedToConnect =
+    KESTA_TRANSLATE_NOOP("Messages", "Failed to establish connection!");
 inline constexpr std::string_view kDoneQuestion =
     "Done : %d records received.\nView the received data?";
-inline constexpr std::string_view kNoDataReceived = "No data received!";
-inline constexpr std::string_view kUploadCaption = "Upload Data";
-inline constexpr std::string_view kCantWriteData = "Can't write the received data!";
+inline constexpr std::string_view kNoDataReceived =
+    KESTA_TRANSLATE_NOOP("Messages", "No data received!");
+inline constexpr std::string_view kUploadCaption = KESTA_TRANSLATE_NOOP("Messages", "Upload Data");
+inline constexpr std::string_view kCantWriteData =
+    KESTA_TRANSLATE_NOOP("Messages", "Can't write the received data!");
 
 enum class ReceiveOutcome {
     Completed,       // "OVER" ended the records (count may be 0)
     TimedOut,        // the terminal fell silent in the record phase; records taken are kept
     Stopped,         // stopRequested ended it (a signal); records taken are kept, nothing shown
-    NoConnection,    // "Time out!" or "Failed to establish connection!" on the request
+    NoConnection,    // KESTA_TRANSLATE_NOOP("Messages", "Time out!") or
+                     // KESTA_TRANSLATE_NOOP("Messages", "Failed to establish connection!") on the
+                     // request
     PortVanished,    // the port went away during the transfer
     FileFailed,      // the data file could not be created or written
     PortFailed,      // the port could not be opened

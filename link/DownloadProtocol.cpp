@@ -5,6 +5,7 @@
 #include "link/LookupLines.h"
 #include "link/Wire.h"
 #include "template/InputFile.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 namespace {
@@ -27,26 +28,26 @@ constexpr std::uint32_t kLateAnswerListenMs = 2 * kReplyWaitMs;
 constexpr DownloadDialect kGenerator{
     .commandWord = "DAVENT",
     .fullEndsDownload = true,
-    .caption = "Error",
-    .successCaption = "Download",
-    .progressCaption = "Progress",
-    .commStateText = "Error on setting communication state",
+    .caption = KESTA_TRANSLATE_NOOP("Messages", "Error"),
+    .successCaption = KESTA_TRANSLATE_NOOP("Messages", "Download"),
+    .progressCaption = KESTA_TRANSLATE_NOOP("Messages", "Progress"),
+    .commStateText = KESTA_TRANSLATE_NOOP("Messages", "Error on setting communication state"),
     .irVariant = IrVariant::Generator,
-    .irFailureText = "Failed to set IR device!",
-    .irFailureCaption = "Error",
+    .irFailureText = KESTA_TRANSLATE_NOOP("Messages", "Failed to set IR device!"),
+    .irFailureCaption = KESTA_TRANSLATE_NOOP("Messages", "Error"),
     .discardBeforeRetry = false,
 };
 
 constexpr DownloadDialect kUtility{
     .commandWord = "PDB1",
     .fullEndsDownload = false,
-    .caption = "Download Lookup File",
-    .successCaption = "Download Lookup File",
-    .progressCaption = "Progress (Download Lookup 1.0)",
-    .commStateText = "Failed to set communication state",
+    .caption = KESTA_TRANSLATE_NOOP("Messages", "Download Lookup File"),
+    .successCaption = KESTA_TRANSLATE_NOOP("Messages", "Download Lookup File"),
+    .progressCaption = KESTA_TRANSLATE_NOOP("Messages", "Progress (Download Lookup 1.0)"),
+    .commStateText = KESTA_TRANSLATE_NOOP("Messages", "Failed to set communication state"),
     .irVariant = IrVariant::Utility,
-    .irFailureText = "Can't set the IR device !!!",
-    .irFailureCaption = "Error",
+    .irFailureText = KESTA_TRANSLATE_NOOP("Messages", "Can't set the IR device !!!"),
+    .irFailureCaption = KESTA_TRANSLATE_NOOP("Messages", "Error"),
     .discardBeforeRetry = true,
 };
 
@@ -317,7 +318,8 @@ bool downloadToTerminal(LinkContext& ctx, const DownloadRequest& request) {
 
 std::optional<std::string> chooseLookupFile(ui::Prompter& prompter, std::string& lastChosen) {
     ui::FileRequest r;
-    r.filters = {{"Lookup data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    r.filters = {{KESTA_TRANSLATE_NOOP("Messages", "Lookup data files {*.TXT}"), "*.TXT"},
+                 {KESTA_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     r.defaultExtension = "TXT";
     r.startFolder = lastChosen;
     r.mustExist = true;

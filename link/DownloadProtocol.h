@@ -16,15 +16,17 @@
 #include "link/SerialLink.h"
 #include "template/ApplicationTemplate.h"
 #include "ui/Prompter.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 
 // Where the generator's download and tablink's differ.
 struct DownloadDialect {
-    std::string_view commandWord;      // sent with CR at the start of every attempt
-    bool fullEndsDownload;             // "FULL" stops at once; otherwise it is retried
-    std::string_view caption;          // caption of the failure messages and the question
-    std::string_view successCaption;   // caption of "Downloaded completely!"
+    std::string_view commandWord;  // sent with CR at the start of every attempt
+    bool fullEndsDownload;         // "FULL" stops at once; otherwise it is retried
+    std::string_view caption;      // caption of the failure messages and the question
+    std::string_view
+        successCaption;  // caption of KESTA_TRANSLATE_NOOP("Messages", "Downloaded completely!")
     std::string_view progressCaption;  // title of the progress window
     std::string_view commStateText;    // the port refused the settings
     IrVariant irVariant;
@@ -37,19 +39,28 @@ const DownloadDialect& generatorDownload();
 const DownloadDialect& utilityDownload();
 
 // Texts of the download messages (the dialect supplies the ones that differ).
-inline constexpr std::string_view kCantOpenFile = "Can't open the file!";
-inline constexpr std::string_view kCantOpenComPort = "Can't open the COM port!";
-inline constexpr std::string_view kTerminalNotReady = "Terminal is not ready!";
-inline constexpr std::string_view kMemoryFull = "Memory full for Terminal!";
-inline constexpr std::string_view kErrorOnDownloading = "Error on downloading!";
-inline constexpr std::string_view kRetryQuestion = "Failed to download, would you like to retry?";
-inline constexpr std::string_view kDownloadedCompletely = "Downloaded completely!";
-inline constexpr std::string_view kDownloadingText = "Downloading...";
+inline constexpr std::string_view kCantOpenFile =
+    KESTA_TRANSLATE_NOOP("Messages", "Can't open the file!");
+inline constexpr std::string_view kCantOpenComPort =
+    KESTA_TRANSLATE_NOOP("Messages", "Can't open the COM port!");
+inline constexpr std::string_view kTerminalNotReady =
+    KESTA_TRANSLATE_NOOP("Messages", "Terminal is not ready!");
+inline constexpr std::string_view kMemoryFull =
+    KESTA_TRANSLATE_NOOP("Messages", "Memory full for Terminal!");
+inline constexpr std::string_view kErrorOnDownloading =
+    KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!");
+inline constexpr std::string_view kRetryQuestion =
+    KESTA_TRANSLATE_NOOP("Messages", "Failed to download, would you like to retry?");
+inline constexpr std::string_view kDownloadedCompletely =
+    KESTA_TRANSLATE_NOOP("Messages", "Downloaded completely!");
+inline constexpr std::string_view kDownloadingText =
+    KESTA_TRANSLATE_NOOP("Messages", "Downloading...");
 inline constexpr std::string_view kDownloadCancelled =
     "Download cancelled: the terminal holds an incomplete program; download again before using "
     "it.";
-// The second line of "Error on downloading!" when the answers show that the terminal took a
-// lookup line more than once (an answer came to a send that had been given up and resent).
+// The second line of KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!") when the answers
+// show that the terminal took a lookup line more than once (an answer came to a send that had been
+// given up and resent).
 inline constexpr std::string_view kLineTakenTwice =
     "The terminal answered late and may hold a line twice; the file must be sent again.";
 
@@ -84,9 +95,9 @@ ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 
 // Sends `bytes` up to four times until the reply is "ACK" (no further time once
 // ctx.progress.cancelRequested(), and then without a message); shows "Memory full for
-// Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
-// than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
-// so that the rest of a damaged answer is not read as the answer to the next send.
+// Terminal!" or KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!") itself. False on failure.
+// After an answer other than "ACK" the bytes that follow it are dropped until the line has been
+// quiet for 50 ms, so that the rest of a damaged answer is not read as the answer to the next send.
 // Sends that drew no answer within the wait. A terminal that was only slow still answers
 // them later, so each answer that follows belongs to the send before it.
 struct SendTally {

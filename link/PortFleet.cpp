@@ -6,13 +6,10 @@
 
 #include "link/PosixSerialPort.h"
 #include "link/TracingPort.h"
+#include "ui/PortBoard.h"
 
 namespace kesta::link {
 namespace {
-
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
 
 // A progress for a port whose caller gave none.
 class QuietProgress : public ui::Progress {
@@ -76,7 +73,8 @@ std::vector<PortOutcome> runOnEveryPort(const std::vector<TransferTarget>& targe
             }
             outcome.ms = clock.tickMs() - start;
             outcome.messages = prompter.messages();
-            if (!outcome.messages.empty()) outcome.result = firstLine(outcome.messages.back());
+            if (!outcome.messages.empty())
+                outcome.result = ui::messageOnOneLine(outcome.messages.back());
             if (outcome.result.empty()) outcome.result = outcome.ok ? "done" : "failed";
         });
     }

@@ -63,7 +63,7 @@ struct PortOutcome {
     std::string port;    // as named: "COM2" or the device
     std::string device;  // the device opened
     bool ok = false;
-    std::string result;    // the first line of the last message of the last attempt
+    std::string result;    // the last message of the last attempt, whole, on one line
     std::uint64_t ms = 0;  // from the first attempt's start to the last one's end
     int attempts = 0;
     std::vector<std::string> messages;  // of the last attempt, in order

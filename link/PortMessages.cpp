@@ -43,6 +43,9 @@ constexpr std::array<Known, 13> kKnown{{
 std::string openAdvice(std::string_view rest) {
     const std::size_t colon = rest.rfind(": ");
     const std::string reason(colon == std::string_view::npos ? rest : rest.substr(colon + 2));
+    // A process its lock file names: the port is said to be in use by it, in those words.
+    if (reason.starts_with("in use by process "))
+        return "is " + reason + "; close that program, then try again.";
     std::string advice;
     if (reason == "no such device")
         advice = "is the adapter plugged in? Its device is chosen in the COM port settings.";

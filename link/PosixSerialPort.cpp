@@ -59,14 +59,23 @@ Status PosixSerialPort::open(const std::string& device) {
     close();
     vanished_ = false;
     device_ = device;
+    // "In use", naming the process where its lock file does.
+    auto inUse = [&device](int error) {
+        if (auto holder = PortLock::holderOf(device))
+            return Status::failure(OpenFailure::InUse, PortLock::inUseBy(*holder));
+        return failureFor(error);
+    };
+    // A device a live process has locked is not even opened: opening raises DTR.
+    if (auto holder = PortLock::holderOf(device))
+        return Status::failure(OpenFailure::InUse, PortLock::inUseBy(*holder));
     // Non-blocking: a blocking open of a modem port can wait for carrier forever.
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failureFor(errno);
+    if (fd < 0) return errno == EBUSY ? inUse(EBUSY) : failureFor(errno);
     // flock is the real exclusion: TIOCEXCL does not stop root.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int error = errno;
         ::close(fd);
-        return failureFor(error);
+        return inUse(error);
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
@@ -74,6 +83,12 @@ Status PosixSerialPort::open(const std::string& device) {
         ::close(fd);
         return failureFor(error);
     }
+    if (Status locked = lock_.acquire(device); !locked) {
+        ::close(fd);
+        return locked;
+    }
+    // Any later open by an ordinary user fails with EBUSY while we hold the port.
+    ::ioctl(fd, TIOCEXCL);
     // Raw at once, at the speed the device has: until the transfer applies its settings no
     // byte may be echoed back or held for a line end.
     ::cfmakeraw(&tio);
@@ -243,8 +258,10 @@ void PosixSerialPort::discardInput() {
 
 void PosixSerialPort::close() {
     if (fd_ < 0) return;
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // also releases the flock
     fd_ = -1;
+    lock_.release();
 }
 
 }  // namespace kesta::link

@@ -1,6 +1,10 @@
 #pragma once
-// SerialPort on a Linux tty: a real UART, a USB adapter or a pseudo-terminal.
+// SerialPort on a Linux tty: a real UART, a USB adapter or a pseudo-terminal. The one place
+// that opens a port, and so the one that locks it as the serial tools do: the UUCP lock file
+// (PortLock), flock (the guard that holds against root too) and TIOCEXCL (no other opener of
+// an ordinary user, even one that knows neither), all let go when the port is closed.
 
+#include "link/PortLock.h"
 #include "link/SerialPort.h"
 
 namespace kesta::link {
@@ -32,6 +36,7 @@ private:
     void driveModemLines(bool dtr, bool rts);
 
     int fd_ = -1;
+    PortLock lock_;
     bool vanished_ = false;
     std::string device_;
     PortTimeouts timeouts_;

@@ -5,12 +5,13 @@
 
 #include "link/DataReceive.h"
 #include "link/Wire.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 namespace {
 
 using wire::kCr;
-constexpr std::string_view kErrorCaption = "Error";
+constexpr std::string_view kErrorCaption = KESTA_TRANSLATE_NOOP("Messages", "Error");
 constexpr std::string_view kAck = "ACK\r";
 constexpr std::string_view kNak = "NAK\r";
 constexpr std::uint32_t kLineWaitMs = 500;

@@ -64,6 +64,34 @@ void addCommonOptions(CLI::App& app, PeerOptions& o) {
         ->check(CLI::Range(1u, 4294967295u));
 }
 
+// --count, --record-format and --start-at beside --records; an upload needs one of --records
+// and --count.
+void addRecordOptions(CLI::App& app, PeerOptions& o, CLI::Option* records) {
+    CLI::Option* count = app.add_option_function<std::uint32_t>(
+                                "--count", [&o](std::uint32_t n) { o.recordCount = n; },
+                                "make N numbered records instead of reading --records")
+                             ->type_name("N")
+                             ->excludes(records);
+    records->excludes(count);
+    app.add_option("--record-format", o.recordFormat,
+                   "the text of each --count record, \"{n}\" standing for its number counted "
+                   "from 1 (default REC{n})")
+        ->type_name("TEXT")
+        ->needs(count)
+        ->check([](const std::string& v) -> std::string {
+            if (v.find('\r') != std::string::npos) return "a record cannot hold a CR";
+            // The longest number a count can give is ten digits.
+            std::string longest = v;
+            for (std::size_t at; (at = longest.find("{n}")) != std::string::npos;)
+                longest.replace(at, 3, "4294967295");
+            if (longest.size() > 251) return "a record is at most 251 bytes";
+            return {};
+        });
+    app.add_option("--start-at", o.startAt,
+                   "begin with record K (counted from 0), as after a broken upload")
+        ->type_name("K");
+}
+
 // The end of a run that only printed its help or version: 1 when that could not be written.
 int finishPrinting() {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
@@ -93,8 +121,6 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
          "write the image to FILE"},
         {Role::ReceiveLookup, "receive-lookup", "take a lookup file download", "--out", &o.outPath,
          "write its lines to FILE"},
-        {Role::Upload, "upload", "send the lines of a file as data records", "--records",
-         &o.recordsPath, "the records to send, one a line"},
     };
     std::map<const CLI::App*, Role> roleOf;
     for (const RoleCommand& r : roles) {
@@ -104,10 +130,20 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         sub->footer(kFooter);
         roleOf[sub] = r.role;
     }
+    CLI::App* upload = app.add_subcommand("upload", "send the lines of a file as data records");
+    CLI::Option* records =
+        upload->add_option("--records", o.recordsPath, "the records to send, one a line");
+    records->type_name("FILE");
+    addRecordOptions(*upload, o, records);
+    addCommonOptions(*upload, o);
+    upload->footer(kFooter);
+    roleOf[upload] = Role::Upload;
     CLI::App* serve = app.add_subcommand(
         "serve", "answer transfer after transfer of any kind until stopped (also --serve)");
-    serve->add_option("--records", o.recordsPath, "the records an upload sends, one a line")
-        ->type_name("FILE");
+    CLI::Option* served =
+        serve->add_option("--records", o.recordsPath, "the records an upload sends, one a line")
+            ->type_name("FILE");
+    addRecordOptions(*serve, o, served);
     serve
         ->add_option("--out-dir", o.outDir,
                      "where program.img and lookup.txt are written (default .)")
@@ -152,6 +188,11 @@ PeerCommandLine parsePeerCommandLine(int argc, const char* const* argv) {
         return {std::nullopt, 2};
     }
     o.role = roleOf.at(app.get_subcommands().back());
+    if (o.role == Role::Upload && o.recordsPath.empty() && !o.recordCount) {
+        std::fprintf(stderr, "t20-peer: upload needs --records FILE or --count N\n%s",
+                     app.get_subcommands().back()->help().c_str());
+        return {std::nullopt, 2};
+    }
     return {o, 0};
 }
 

@@ -11,8 +11,15 @@ enum class Role { ReceiveProgram, ReceiveLookup, Upload, Serve };
 
 struct PeerOptions {
     Role role = Role::ReceiveProgram;
-    std::string outPath;       // receive-program, receive-lookup
-    std::string recordsPath;   // upload, serve (optional there)
+    std::string outPath;      // receive-program, receive-lookup
+    std::string recordsPath;  // upload, serve (optional there)
+    // upload, serve: make this many records instead of reading --records, each the format
+    // with "{n}" replaced by its number counted from 1.
+    std::optional<std::uint32_t> recordCount;
+    std::string recordFormat = "REC{n}";
+    // upload, serve: the first record sent after "READ" (counted from 0), as a terminal goes on
+    // after a broken upload; the records before it count as sent in an earlier run.
+    std::uint32_t startAt = 0;
     std::string outDir = ".";  // serve: where the program and lookup files go
     std::string linkPath;      // also reach the line through this symbolic link
     std::string tracePath;     // write a byte trace here

@@ -27,6 +27,8 @@ RoleResult receiveLookup(PeerLine& line, const PeerOptions& options, bool comman
 // end adds no empty record). A failure names the file that cannot be read or the
 // line that is no record (longer than 251 bytes, or holding a CR).
 Result<std::vector<std::string>> loadRecords(const std::string& path);
+// `count` records made from `format`, "{n}" standing for each one's number counted from 1.
+std::vector<std::string> makeRecords(std::uint32_t count, const std::string& format);
 // Answers "READ", sends the records with their sequence numbers, then "OVER".
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& options,
                          const std::vector<std::string>& records);

@@ -2,6 +2,7 @@
 // as its sequence byte (0 to 9), its data, the sum of both low byte first (0x0E for a byte
 // that would be CR) and CR, until the other end answers "ACK" + CR; "OVER" + CR ends it.
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -64,12 +65,31 @@ Result<std::vector<std::string>> loadRecords(const std::string& path) {
     return records;
 }
 
+std::vector<std::string> makeRecords(std::uint32_t count, const std::string& format) {
+    std::vector<std::string> records;
+    records.reserve(count);
+    for (std::uint32_t i = 1; i <= count; ++i) {
+        std::string record = format;
+        const std::string number = std::to_string(i);
+        for (std::size_t at = 0; (at = record.find("{n}", at)) != std::string::npos;
+             at += number.size())
+            record.replace(at, 3, number);
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                          const std::vector<std::string>& records) {
     PeerCounts c;
+    // This run's records: from --start-at on (the ones before went in an earlier run).
+    const std::uint32_t first =
+        static_cast<std::uint32_t>(std::min<std::size_t>(o.startAt, records.size()));
+    const std::size_t inRun = records.size() - first;
     auto result = [&](bool ok, const std::string& what) {
         return RoleResult{ok, "upload: " + what + ", " + std::to_string(c.taken) + " of " +
-                                  std::to_string(records.size()) + " records taken" +
+                                  std::to_string(inRun) + " records taken" +
+                                  (first > 0 ? " from record " + std::to_string(first) : "") +
                                   describeTrouble(line, c)};
     };
 
@@ -83,7 +103,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
         reply(line, o, "ACK", msg.size(), since, c);
         sending = true;
         awaitAgain = false;
-        next = 0;
+        next = first;
         sends = 0;
         c.taken = 0;
     };
@@ -120,7 +140,8 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             }
             if (sends > 1) ++c.repeats;
             pauseBefore(o, next, c);
-            line.send(over ? std::string("OVER\r") : frame(next, records[next]));
+            // Every upload numbers its records from 0 after "READ".
+            line.send(over ? std::string("OVER\r") : frame(next - first, records[next]));
         }
         awaitAgain = false;
         LineEnd e = readLine(line, kAnswerWaitMs, kMaxAnswer, msg, since);
@@ -145,7 +166,7 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
                 awaitAgain = true;  // as if unheard: the other end will ask again
             } else {
                 ++next;
-                c.taken = next;
+                c.taken = next - first;
                 sends = 0;
             }
         } else if (e == LineEnd::Line && msg == "ACK\r") {

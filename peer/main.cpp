@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> records;
     const bool needRecords = options->role == Role::Upload ||
                              (options->role == Role::Serve && !options->recordsPath.empty());
-    if (needRecords) {
+    if (options->recordCount) {
+        records = makeRecords(*options->recordCount, options->recordFormat);
+    } else if (needRecords) {
         auto loaded = loadRecords(options->recordsPath);
         if (!loaded) {
             std::fprintf(stderr, "t20-peer: upload: %s\n", loaded.reason().c_str());

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Permissions do not bind root, so the tests about read-only files and folders skip when the
 # suite runs as root (as CI does). This runs them once more as the unprivileged user nobody,
-# where they must pass and must not skip. Tests of this kind carry "ReadOnly" in their name.
+# where they must pass and must not skip. Tests of this kind carry "ReadOnly" in their name, or
+# "Unprivileged" (what root is not bound by: TIOCEXCL on a port, say).
 # Usage: scripts/test-unprivileged.sh [BUILD-DIR]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build}"
-filter='*ReadOnly*'
+filter='*ReadOnly*:*Unprivileged*'
 
 if [[ "$(id -u)" -ne 0 ]]; then
     echo "test-unprivileged: not root, so the read-only tests already ran as this user"

@@ -11,18 +11,17 @@
 namespace kesta::shell {
 
 QString AboutBox::designLine(const QString& fileName) {
-    if (fileName.isEmpty()) return QStringLiteral("Design: new, not saved yet");
-    return QStringLiteral("Design: %1").arg(fileName);
+    if (fileName.isEmpty()) return tr("Design: new, not saved yet");
+    return tr("Design: %1").arg(fileName);
 }
 
 QString AboutBox::changesLine(bool modified) {
-    return modified ? QStringLiteral("It has unsaved changes.")
-                    : QStringLiteral("It has no unsaved changes.");
+    return modified ? tr("It has unsaved changes.") : tr("It has no unsaved changes.");
 }
 
 AboutBox::AboutBox(const QString& fileName, bool modified, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
     auto* name = new QLabel(QString::fromLatin1(kProgramName), this);
@@ -30,9 +29,9 @@ AboutBox::AboutBox(const QString& fileName, bool modified, QWidget* parent) : QD
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto* version = new QLabel(QStringLiteral("kesta version %1")
-                                   .arg(QLatin1String(kVersion.data(), qsizetype(kVersion.size()))),
-                               this);
+    auto* version = new QLabel(
+        tr("kesta version %1").arg(QLatin1String(kVersion.data(), qsizetype(kVersion.size()))),
+        this);
     version->setObjectName(QStringLiteral("version"));
     auto* design = new QLabel(designLine(fileName), this);
     design->setObjectName(QStringLiteral("design"));

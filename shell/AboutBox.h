@@ -9,6 +9,8 @@ namespace kesta::shell {
 inline constexpr const char* kProgramName = "T20 Application Generator";
 
 class AboutBox : public QDialog {
+    Q_OBJECT
+
 public:
     // `fileName` is the design's file, empty for one never saved.
     AboutBox(const QString& fileName, bool modified, QWidget* parent = nullptr);

@@ -1,7 +1,7 @@
 #pragma once
 // The generator's commands, numbered by kind: 1010-1090 file, 2000-2100 edit and settings,
-// 3020-3050 transfers and received data, 9030 About. The context menu, the shortcuts and the
-// simulator's request for New all reach the main window as one of these.
+// 3020-3050 transfers and received data, 9030 About, 9040 Help. The context menu, the shortcuts and
+// the simulator's request for New all reach the main window as one of these.
 
 namespace kesta::shell {
 
@@ -21,6 +21,7 @@ enum class CommandId : int {
     DownloadLookupIr = 3041,
     ViewDataFile = 3050,
     About = 9030,
+    Help = 9040,
 };
 
 }  // namespace kesta::shell

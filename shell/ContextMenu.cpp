@@ -1,12 +1,15 @@
 #include "shell/ContextMenu.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <string>
 
 namespace kesta::shell {
 
 namespace {
 
 using C = CommandId;
+// The texts are translated where the menu is built, in context "ContextMenu".
 constexpr MenuEntry command(std::string_view text, CommandId id) {
     return {MenuEntry::Command, text, id, {}};
 }
@@ -15,41 +18,46 @@ constexpr MenuEntry separator() {
 }
 
 constexpr MenuEntry kDownloadProgram[] = {
-    command("Via &RS-232 or IrDA...", C::DownloadProgram),
-    command("Via &IR Transceiver...", C::DownloadProgramIr),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &RS-232 or IrDA..."), C::DownloadProgram),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &IR Transceiver..."), C::DownloadProgramIr),
 };
 constexpr MenuEntry kDownloadLookup[] = {
-    command("Via &RS-232 or IrDA...", C::DownloadLookup),
-    command("Via &IR Transceiver...", C::DownloadLookupIr),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &RS-232 or IrDA..."), C::DownloadLookup),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &IR Transceiver..."), C::DownloadLookupIr),
 };
 constexpr MenuEntry kReceiveData[] = {
-    command("Via &RS-232 or IrDA...", C::ReceiveData),
-    command("Via &IR Transceiver...", C::ReceiveDataIr),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &RS-232 or IrDA..."), C::ReceiveData),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Via &IR Transceiver..."), C::ReceiveDataIr),
 };
 
 constexpr MenuEntry kEntries[] = {
-    command("&New\tCtrl+N", C::New),
-    command("&Open...\tCtrl+O", C::Open),
-    {MenuEntry::RecentFiles, "Open Recen&t", std::nullopt, {}},
-    command("&Save\tCtrl+S", C::Save),
-    command("Save &As...", C::SaveAs),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&New\tCtrl+N"), C::New),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&Open...\tCtrl+O"), C::Open),
+    {MenuEntry::RecentFiles, QT_TRANSLATE_NOOP("ContextMenu", "Open Recen&t"), std::nullopt, {}},
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&Save\tCtrl+S"), C::Save),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Save &As..."), C::SaveAs),
     separator(),
-    command("Edit\tCtrl+E", C::Edit),
-    command("&COM port settings...", C::ComSettings),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "Edit\tCtrl+E"), C::Edit),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&COM port settings..."), C::ComSettings),
     separator(),
-    {MenuEntry::Submenu, "&Download program", std::nullopt, kDownloadProgram},
-    {MenuEntry::Submenu, "Download &lookup file", std::nullopt, kDownloadLookup},
-    {MenuEntry::Submenu, "&Receive data", std::nullopt, kReceiveData},
-    command("&View data file...", C::ViewDataFile),
+    {MenuEntry::Submenu, QT_TRANSLATE_NOOP("ContextMenu", "&Download program"), std::nullopt,
+     kDownloadProgram},
+    {MenuEntry::Submenu, QT_TRANSLATE_NOOP("ContextMenu", "Download &lookup file"), std::nullopt,
+     kDownloadLookup},
+    {MenuEntry::Submenu, QT_TRANSLATE_NOOP("ContextMenu", "&Receive data"), std::nullopt,
+     kReceiveData},
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&View data file..."), C::ViewDataFile),
     separator(),
-    command("&About...", C::About),
-    command("&Exit\tAlt+F4", C::Exit),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&About..."), C::About),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&Help\tF1"), C::Help),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "&Exit\tAlt+F4"), C::Exit),
 };
 
 void addEntries(QMenu& menu, std::span<const MenuEntry> entries,
                 const std::function<void(CommandId)>& run) {
     for (const MenuEntry& e : entries) {
-        const QString text = QString::fromLatin1(e.text.data(), qsizetype(e.text.size()));
+        const QString text =
+            QCoreApplication::translate("ContextMenu", std::string(e.text).c_str());
         switch (e.kind) {
             case MenuEntry::Separator: menu.addSeparator(); break;
             case MenuEntry::Submenu: addEntries(*menu.addMenu(text), e.items, run); break;

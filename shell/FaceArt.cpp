@@ -137,7 +137,8 @@ QImage keyPicture(const KeyInfo& key, bool pressed, qreal ratio) {
 
 QImage bodyPicture(qreal ratio) {
     using namespace sim::face;
-    QImage img = blank(kWidth, kHeight, ratio, QColor(38, 40, 46));
+    // Outside the rounded case the picture is clear: the desktop shows through the corners.
+    QImage img = blank(kWidth, kHeight, ratio);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
 

@@ -1,6 +1,7 @@
 #include "shell/FaceKeyboard.h"
 
 #include <Qt>
+#include <QCoreApplication>
 
 namespace kesta::shell {
 namespace {
@@ -36,7 +37,8 @@ FaceKeyPress faceKeyPress(int qtKey, const QString& text, bool alpha) {
 }
 
 QString faceKeyboardHelp() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "FaceKeyboard",
         "Click the keys, or type them while the window has the focus:\n"
         "0-9 and . the keypad, Enter, Backspace (BS), Space (SP), Up, Down, Esc,\n"
         "Tab for Alpha, F2 for FN, F10 or the Menu key for PWR.\n"

@@ -78,8 +78,10 @@ void LinkTransfers::withLink(
         if (created)
             trace = std::move(*created);
         else
-            prompter_.message("No byte trace is written:\n" + created.reason(), "Error",
-                              ui::Icon::Exclamation);
+            prompter_.message(
+                std::string(QT_TRANSLATE_NOOP("Messages", "No byte trace is written:")) + "\n" +
+                    created.reason(),
+                link::generatorDownload().caption, ui::Icon::Exclamation);
     }
     link::TracingPort port(port_);
     port.setTrace(trace.get());
@@ -94,8 +96,9 @@ void LinkTransfers::withLink(
     if (trace)
         if (Status s = trace->finish(); !s)
             prompter_.message(
-                "The byte trace could not be written:\n" + choices.traceFile + ": " + s.reason(),
-                "Error", ui::Icon::Exclamation);
+                std::string(QT_TRANSLATE_NOOP("Messages", "The byte trace could not be written:")) +
+                    "\n" + choices.traceFile + ": " + s.reason(),
+                link::generatorDownload().caption, ui::Icon::Exclamation);
 }
 
 void LinkTransfers::downloadProgram(bool viaIr) {
@@ -144,7 +147,9 @@ void LinkTransfers::receiveData(bool viaIr) {
             request.outputPath = *path;
             request.viewFile = [this](const std::string& file) {
                 if (!opener_.openFile(file))
-                    prompter_.message("No text viewer could be started for\n" + file,
+                    prompter_.message(std::string(QT_TRANSLATE_NOOP(
+                                          "Messages", "No text viewer could be started for")) +
+                                          "\n" + file,
                                       link::kUploadCaption, ui::Icon::Exclamation);
             };
             const auto viewFile = request.viewFile;
@@ -158,9 +163,12 @@ void LinkTransfers::receiveData(bool viaIr) {
                     data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
                     target.portName.empty() ? target.device : target.portName,
                     result.previousBytes);
+                if (kept && archived_) archived_(*kept, target);
                 if (!kept)
                     prompter_.message(
-                        "No copy of the received data was kept in the archive\n" + kept.reason(),
+                        std::string(QT_TRANSLATE_NOOP(
+                            "Messages", "No copy of the received data was kept in the archive")) +
+                            "\n" + kept.reason(),
                         link::kUploadCaption, ui::Icon::Exclamation);
             };
             // Cancel ends the receive as a time-out would: the records taken are kept.

@@ -18,8 +18,9 @@
 namespace kesta::shell {
 
 inline constexpr std::string_view kDesignErrorsText =
-    "The design has errors the terminal cannot run:";
-inline constexpr std::string_view kDownloadAnyway = "Download anyway?";
+    QT_TRANSLATE_NOOP("Messages", "The design has errors the terminal cannot run:");
+inline constexpr std::string_view kDownloadAnyway =
+    QT_TRANSLATE_NOOP("Messages", "Download anyway?");
 
 // The question asked before a design with errors is downloaded: kDesignErrorsText, each
 // error of `kesta-cli check` on its own line ("place: text"), kDownloadAnyway. Empty for a
@@ -44,6 +45,12 @@ public:
 
     // The folder that keeps a copy of every receive that took records.
     void setArchiveFolder(std::string folder) { archiveFolder_ = std::move(folder); }
+
+    // Told of every archive copy a receive made (its path), once the receive has ended.
+    void setArchived(
+        std::function<void(const std::string&, const link::TransferTarget&)> archived) {
+        archived_ = std::move(archived);
+    }
 
     // Where each transfer reads the devices of the COM names and the trace file from.
     void setPortChoices(std::function<ui::PortChoices()> choices) {
@@ -71,6 +78,7 @@ private:
     std::function<bool()> stopRequested_;
     std::function<ui::PortChoices()> portChoices_;
     std::string archiveFolder_;
+    std::function<void(const std::string&, const link::TransferTarget&)> archived_;
 };
 
 }  // namespace kesta::shell

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QDir>
@@ -16,8 +17,10 @@
 #include "shell/AboutBox.h"
 #include "shell/ComSettingDlg.h"
 #include "shell/ContextMenu.h"
+#include "shell/WindowShape.h"
 #include "template/TemplateCommands.h"
 #include "template/TemplateRules.h"
+#include "ui/qt/HelpWindow.h"
 #include "ui/qt/InputBlocker.h"
 #include "ui/qt/LabelText.h"
 
@@ -31,7 +34,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
       transfers_(transfers),
       menu_(this) {
     setObjectName(QStringLiteral("KESTA"));
-    setWindowTitle(QString::fromLatin1(kWindowTitle));
+    setWindowTitle(QCoreApplication::translate("MainWindow", kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     setFixedSize(sim::face::kWidth, sim::face::kHeight);
     move(300, 50);
@@ -42,6 +45,8 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
     sim_ = std::make_unique<sim::TerminalSimulator>(store_.data, clock);
     face_ = new TerminalFace(*sim_, prompter_, this);
     face_->move(0, 0);
+    // The case's rounded corners let the desktop show through.
+    shapeWindow(*this, face_->art().picture(sim::face::kPictureBody));
     face_->setFocus();  // the PC keyboard presses the terminal's keys
 
     menu_.setObjectName(QStringLiteral("KESTA_MENU"));
@@ -69,6 +74,7 @@ MainWindow::MainWindow(TemplateStore& store, ui::Prompter& prompter, TransferCom
         {QKeySequence(Qt::ALT | Qt::Key_F4), CommandId::Exit},
         // The desktop's key for quitting a program; the menu shows Alt+F4 only.
         {QKeySequence(Qt::CTRL | Qt::Key_Q), CommandId::Exit},
+        {QKeySequence(Qt::Key_F1), CommandId::Help},
     };
     for (const auto& s : shortcuts) {
         auto* action = new QAction(this);
@@ -127,6 +133,7 @@ void MainWindow::runCommand(CommandId id) {
             if (viewDataFile_) viewDataFile_();
             break;
         case CommandId::About: about(); break;
+        case CommandId::Help: ui::showHelp(this, QString::fromLatin1(kFaceHelpSection)); break;
     }
 }
 
@@ -220,7 +227,12 @@ void MainWindow::openEditorSheet() {
     // The sheet's OK has marked the design modified; the simulator takes the utility rows
     // the form page judged and goes back to its main menu.
     editor::SheetContext context{store_, sim_->utilityRows()};
-    if (!editor::runEditorSheet(this, context)) return;
+    context.findingsShown = settings_.findingsShown();
+    const bool accepted = editor::runEditorSheet(this, context);
+    // Whether the findings panel was open is kept, however the sheet was closed.
+    if (context.findingsShown != settings_.findingsShown())
+        settings_.setFindingsShown(context.findingsShown);
+    if (!accepted) return;
     sim_->setUtilityRows(context.utilityRows);
     if (context.restartRequested) sim_->handleKey(sim::kRestartCode);
 }
@@ -230,8 +242,9 @@ void MainWindow::comSettings() {
     ComSettingDlg dialog(store_.data.comSettings, choices, this);
     if (dialog.exec() == QDialog::Accepted && !ui::writePortChoices(settings_, choices))
         prompter_.message(
-            "The port settings could not be saved in\n" + settings_.filePath().toStdString(),
-            "Error", ui::Icon::Exclamation);
+            std::string(QT_TRANSLATE_NOOP("Messages", "The port settings could not be saved in")) +
+                "\n" + settings_.filePath().toStdString(),
+            kErrorCaption, ui::Icon::Exclamation);
 }
 
 void MainWindow::about() {

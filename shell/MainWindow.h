@@ -20,9 +20,14 @@
 
 namespace kesta::shell {
 
-inline constexpr const char* kWindowTitle = "Application Generator";
-inline constexpr std::string_view kSaveCurrentQuestion = "Save current program ?";
-inline constexpr std::string_view kSaveOnCloseQuestion = "Save the program ?";
+// The guide's section that Help opens from the face.
+inline constexpr const char* kFaceHelpSection = "The terminal face and its keys";
+inline constexpr const char* kWindowTitle =
+    QT_TRANSLATE_NOOP("MainWindow", "Application Generator");
+inline constexpr std::string_view kSaveCurrentQuestion =
+    QT_TRANSLATE_NOOP("Messages", "Save current program ?");
+inline constexpr std::string_view kSaveOnCloseQuestion =
+    QT_TRANSLATE_NOOP("Messages", "Save the program ?");
 
 // The design file among dropped data: the first local file ending in .ATX (any case), or empty.
 QString droppedDesign(const QMimeData* data);

@@ -4,10 +4,12 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTime>
 #include <QTimerEvent>
 #include <QWindow>
 
 #include "shell/DragOutline.h"
+#include "shell/FaceAccessible.h"
 #include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
 
@@ -38,26 +40,53 @@ TerminalFace::TerminalFace(sim::TerminalSimulator& simulator, ui::Prompter& prom
     setToolTip(faceKeyboardHelp());
     setContextMenuPolicy(Qt::PreventContextMenu);
     setCursor(Qt::ArrowCursor);
+    // Its keys and its LCD text for screen readers (shell/FaceAccessible).
+    installFaceAccessibility();
     sim_.setListener(this);
-    startTicking();
     sim_.showMainMenu(true);
+    scheduleTimers();
 }
 
 TerminalFace::~TerminalFace() {
-    timer_.stop();
+    tick_.stop();
+    colon_.stop();
     sim_.setListener(nullptr);
 }
 
 void TerminalFace::startTicking() {
-    timer_.start(kTimerMs, this);
+    timersStopped_ = false;
+    scheduleTimers();
 }
 void TerminalFace::stopTicking() {
-    timer_.stop();
+    timersStopped_ = true;
+    tick_.stop();
+    colon_.stop();
+}
+
+void TerminalFace::scheduleTimers() {
+    if (timersStopped_) return;
+    // Started once, not again at every press: a letter waits 0.6 to 0.7 s after its last.
+    if (!sim_.needsTick())
+        tick_.stop();
+    else if (!tick_.isActive())
+        tick_.start(kTimerMs, this);
+    // To the next half second; a precise timer, so that it never comes early.
+    if (sim_.state() == sim::SimState::MainMenu)
+        colon_.start(500 - QTime::currentTime().msec() % 500, Qt::PreciseTimer, this);
+    else
+        colon_.stop();
 }
 
 void TerminalFace::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timer_.timerId()) return QWidget::timerEvent(event);
-    sim_.tick();
+    if (event->timerId() == tick_.timerId()) {
+        sim_.tick();
+    } else if (event->timerId() == colon_.timerId()) {
+        // A new minute starts on a half second: it is drawn with the colon.
+        sim_.showClockColon(QTime::currentTime().msec() < 500);
+    } else {
+        return QWidget::timerEvent(event);
+    }
+    scheduleTimers();
 }
 
 QRect TerminalFace::keyRect(sim::KeyCode key) const {
@@ -67,12 +96,16 @@ QRect TerminalFace::keyRect(sim::KeyCode key) const {
 
 void TerminalFace::repaintLcd() {
     update(lcdRowsRect(1, sim::kLcdRows));
+    faceLcdChanged(this, lcdSpoken_);
+    scheduleTimers();  // a new screen, whoever showed it (a key, the editor's restart)
 }
 
 void TerminalFace::repaintRows(int firstRow, int lastRow) {
+    scheduleTimers();
     firstRow = std::clamp(firstRow, 1, sim::kLcdRows);
     lastRow = std::clamp(lastRow, firstRow, sim::kLcdRows);
     update(lcdRowsRect(firstRow, lastRow));
+    faceLcdChanged(this, lcdSpoken_);
 }
 
 void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
@@ -82,6 +115,7 @@ void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
     const QRect rowRect = lcdRowsRect(row, row);
     update(QRect(face::cursorX(firstColumn), rowRect.top(),
                  face::kCharWidth * (lastColumn - firstColumn + 1), rowRect.height()));
+    faceLcdChanged(this, lcdSpoken_);
 }
 
 void TerminalFace::alphaChanged() {
@@ -191,6 +225,14 @@ void TerminalFace::pressKey(sim::KeyCode key, int presses) {
     // The pressed picture is on the screen before the simulator acts on the key.
     repaint(keyRect(key));
     for (int i = 0; i < presses; ++i) sim_.handleKey(key);
+    scheduleTimers();
+}
+
+void TerminalFace::clickKey(sim::KeyCode key) {
+    if (keyDown_ || dragging_) return;
+    keyboardKey_ = 0;
+    pressKey(key, 1);
+    releaseKey();
 }
 
 void TerminalFace::releaseKey() {

@@ -9,6 +9,7 @@
 #include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <memory>
 
@@ -29,10 +30,15 @@ public:
                  QWidget* parent = nullptr);
     ~TerminalFace() override;
 
-    // The 100 ms tick of the simulator; stopped while a transfer runs.
+    // The face's timers sleep when nothing needs them: the simulator's 100 ms tick runs only
+    // while a multi-tap letter waits, and the clock line's colon has a timer of its own at
+    // every half second of the local time, only while the main menu shows it. Both stop
+    // while a transfer runs; startTicking() lets them run again.
     void startTicking();
     void stopTicking();
-    bool ticking() const { return timer_.isActive(); }
+    bool ticking() const { return tick_.isActive() || colon_.isActive(); }
+    bool multiTapTicking() const { return tick_.isActive(); }
+    bool colonBlinking() const { return colon_.isActive(); }
 
     bool keyDown() const { return keyDown_; }
     bool dragging() const { return dragging_; }
@@ -40,6 +46,10 @@ public:
     // The outline of a drag in screen coordinates (empty when no drag runs).
     QRect dragFrame() const { return dragging_ ? dragFrame_ : QRect(); }
     const FaceArt& art() const { return art_; }
+    const sim::TerminalSimulator& simulator() const { return sim_; }
+
+    // Presses and releases `key` as a click does (a screen reader's press of the key).
+    void clickKey(sim::KeyCode key);
 
     // SimListener.
     void repaintLcd() override;
@@ -72,11 +82,15 @@ private:
     // A key goes down (drawn pressed, then passed to the simulator `presses` times) and up.
     void pressKey(sim::KeyCode key, int presses);
     void releaseKey();
+    // Starts the timers the simulator's screen needs now and stops the others.
+    void scheduleTimers();
 
     sim::TerminalSimulator& sim_;
     ui::Prompter& prompter_;
     FaceArt art_;
-    QBasicTimer timer_;
+    QBasicTimer tick_;
+    QBasicTimer colon_;
+    bool timersStopped_ = false;  // for a transfer
 
     bool keyDown_ = false;
     bool dragging_ = false;
@@ -87,6 +101,7 @@ private:
     QPoint pressPoint_;    // where the drag started, on the screen
     QRect dragFrame_;
     std::unique_ptr<DragOutline> outline_;
+    QString lcdSpoken_;  // the LCD's text as a screen reader was told it last
 };
 
 }  // namespace kesta::shell

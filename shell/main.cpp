@@ -1,16 +1,21 @@
 // kesta: the generator. One window, one design, one thread.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QIcon>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "link/Clock.h"
 #include "link/PosixSerialPort.h"
 #include "shell/KestaArguments.h"
 #include "shell/LinkTransfers.h"
 #include "shell/MainWindow.h"
+#include "shell/StoreFeeding.h"
 #include "shell/WindowPlacement.h"
 #include "template/ApplicationTemplate.h"
 #include "data/ReceiveArchive.h"
@@ -20,6 +25,7 @@
 #include "ui/qt/PortSettings.h"
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 #include "viewer/DataViewers.h"
 
 namespace {
@@ -29,11 +35,15 @@ bool named(const char* variable) {
 }
 
 // SIGTERM (a logout) ends the run; a receive in progress first ends as a time-out would,
-// keeping the records it took.
+// keeping the records it took. The handler also writes a byte to a pipe that the event loop
+// watches, so that an idle window hears of it without a timer that polls the flag.
 volatile std::sig_atomic_t terminationAsked = 0;
+int terminationPipe[2] = {-1, -1};
 
 extern "C" void onTerminate(int) {
     terminationAsked = 1;
+    const char byte = 1;
+    if (terminationPipe[1] >= 0) (void)!::write(terminationPipe[1], &byte, 1);
 }
 
 void print(std::FILE* to, const QString& text) {
@@ -53,6 +63,12 @@ int main(int argc, char** argv) {
 
     // The desktop's file dialogs, through its portal where one runs.
     kesta::ui::preferPortalDialogs();
+    // On X11 the windows' pixels go through the connection, not shared memory: the idle face
+    // repaints a few LCD cells at each blink of the clock's colon, and before it paints into
+    // shared memory again Qt waits for the X server's answer that it has read it, a round trip
+    // that wakes the program three times more per blink. The windows are small; a user's own
+    // setting of the variable is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     kesta::ui::forgetThemeChoice();
     QApplication::setApplicationName(QStringLiteral("kesta"));
@@ -78,6 +94,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The window in the user's language; --help and the console's lines above stay English,
+    // as kesta-cli's do (scripts and help2man read them).
+    kesta::ui::installTranslations(app);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kesta/kesta.png")));
     // The window stays while a dialog or the progress window closes.
     QApplication::setQuitOnLastWindowClosed(true);
@@ -94,18 +113,30 @@ int main(int argc, char** argv) {
     kesta::shell::LinkTransfers transfers(store, port, clock, prompter, progress, viewers);
 
     transfers.setStopRequested([] { return terminationAsked != 0; });
+    std::unique_ptr<QSocketNotifier> terminationWatch;
+    if (::pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        terminationWatch =
+            std::make_unique<QSocketNotifier>(terminationPipe[0], QSocketNotifier::Read);
+        QObject::connect(terminationWatch.get(), &QSocketNotifier::activated,
+                         [] { QApplication::quit(); });
+    }
     std::signal(SIGTERM, onTerminate);
-    QTimer terminationWatch;
-    QObject::connect(&terminationWatch, &QTimer::timeout, [] {
-        if (terminationAsked) QApplication::quit();
-    });
-    terminationWatch.start(200);
 
     // The first window opens where it stood last; another one running beside it, offset.
     const kesta::shell::WindowSlot slot;
     kesta::shell::MainWindow window(store, prompter, transfers, clock);
     kesta::shell::placeWindow(window, window.settings(), slot.number());
     transfers.setPortChoices([&window] { return kesta::ui::readPortChoices(window.settings()); });
+    // The records store is fed from the archive: now for what it lacks, then after every
+    // receive, never while one runs.
+    kesta::shell::StoreFeeding storeFeeding(
+        store, prompter,
+        [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; },
+        kesta::data::defaultArchiveFolder());
+    transfers.setArchived(
+        [&storeFeeding](const std::string& archived, const kesta::link::TransferTarget& target) {
+            storeFeeding.afterReceive(archived, target);
+        });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     prompter.setOwner(&window);
     progress.setOwner(&window);
@@ -113,6 +144,7 @@ int main(int argc, char** argv) {
     // The design named on the command line opens as Open opens one, its messages over the
     // window, and the simulator shows it from the main menu.
     if (!arguments.file.isEmpty()) window.openFile(arguments.file);
+    storeFeeding.catchUp();
     const int exitCode = QApplication::exec();
     if (slot.first()) kesta::shell::keepWindowPlace(window, window.settings());
     return exitCode;

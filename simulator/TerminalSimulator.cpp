@@ -106,4 +106,12 @@ void TerminalSimulator::tick() {
     }
 }
 
+void TerminalSimulator::showClockColon(bool shown) {
+    blinkPhase_ = shown ? 0 : 5;
+    if (state_ != SimState::MainMenu) return;
+    const std::string before = clockLine_;
+    buildClockLine();
+    if (clockLine_ != before) repaintChangedCells(kLcdRows, before, clockLine_);
+}
+
 }  // namespace kesta::sim

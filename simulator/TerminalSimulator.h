@@ -15,6 +15,7 @@
 #include "link/Clock.h"
 #include "simulator/Keypad.h"
 #include "template/ApplicationTemplate.h"
+#include "ui/Translatable.h"
 
 namespace kesta::sim {
 
@@ -72,8 +73,11 @@ public:
     virtual void requestNewCommand() {}
 };
 
-inline constexpr std::string_view kNoProgramText = "Please define your program!";
-inline constexpr std::string_view kNoProgramTitle = "No executable program";
+// A message box on the PC, not a screen of the terminal: translated where it is shown.
+inline constexpr std::string_view kNoProgramText =
+    KESTA_TRANSLATE_NOOP("Messages", "Please define your program!");
+inline constexpr std::string_view kNoProgramTitle =
+    KESTA_TRANSLATE_NOOP("Messages", "No executable program");
 
 class TerminalSimulator {
 public:
@@ -89,6 +93,13 @@ public:
     void handleKey(KeyCode code);
     // Every 100 ms: blinks the clock line's colon, enters a multi-tap letter left alone.
     void tick();
+    // Whether tick() is needed: only while a multi-tap letter waits. Otherwise the face lets
+    // its tick sleep and keeps the clock line with showClockColon() alone.
+    bool needsTick() const { return multiTapPending_; }
+    // The colon's own timer, at every half second of the local time: the colon shows in the
+    // first half of a second and not in the second (blinkPhase 0 or 5), and in the main menu
+    // the characters of the clock line that changed are drawn, a new minute's with it.
+    void showClockColon(bool shown);
     // The main menu; the face calls it once at creation with repaintAll.
     void showMainMenu(bool repaintAll);
     // 7 or 8, as utilityRowsFor gives it (other values are taken as the nearer of the two).

@@ -1,9 +1,12 @@
 #include "tablink/ComPropertiesDlg.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QVBoxLayout>
+
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::tablink {
 
@@ -12,11 +15,12 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceCho
     : QDialog(parent),
       settings_(settings),
       devices_(devices),
-      ir_(new QCheckBox(QStringLiteral(" Via Serial IR Transceiver"), this)) {
+      ir_(new QCheckBox(tr(" Via Serial IR Transceiver"), this)) {
     setObjectName(QStringLiteral("ComPropertiesDlg"));
-    setWindowTitle(QStringLiteral("Comm Properties (Download Lookup 1.1)"));
+    setWindowTitle(tr("Comm Properties (Download Lookup 1.1)"));
     ir_->setObjectName(QStringLiteral("viaIr"));
     ir_->setChecked(settings.viaIr);
+    ui::addHelpKey(this, [] { return QStringLiteral("Sending a lookup file"); });
 
     auto* form = new QFormLayout;
     fields_ = new ui::ComPortFields(this, form, settings.com, devices, std::move(present));
@@ -28,6 +32,10 @@ ComPropertiesDlg::ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceCho
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The dialog opens on its first field and Tab goes down the rows.
+    setTabOrder(fields_->speed(), ir_);
+    setTabOrder(ir_, buttons);
+    fields_->port()->setFocus();
 
     connect(ir_, &QCheckBox::toggled, this, [this](bool on) { settings_.viaIr = on; });
 }

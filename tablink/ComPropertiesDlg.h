@@ -14,6 +14,8 @@ class QCheckBox;
 namespace kesta::tablink {
 
 class ComPropertiesDlg : public QDialog {
+    Q_OBJECT
+
 public:
     // `devices`: the device each COM name stands for, changed on OK.
     ComPropertiesDlg(TablinkSettings& settings, link::ComDeviceChoices& devices,

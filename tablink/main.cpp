@@ -25,6 +25,7 @@
 #include "ui/qt/QtProgress.h"
 #include "ui/qt/FileDialogRules.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/Translations.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
         return runOnConsole(commandLine, request.tracePath);
     }
 
+    ui::installTranslations(app);
     ui::QtPrompter prompter;
     TablinkProgress progress;
     TracedPort traced;

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "ui/Translatable.h"
+
 namespace kesta {
 
 struct BitRef {
@@ -50,13 +52,15 @@ inline constexpr BitRef kUpceBoxes[] = {{9, 1}, {10, 1}, {10, 5}};
 inline constexpr BitRef kEan8Boxes[] = {{11, 7}, {10, 3}};
 inline constexpr BitRef kEan13Boxes[] = {{10, 7}, {10, 6}, {10, 2}, {10, 0}, {10, 4}, {9, 0}};
 inline constexpr std::array<CheckDialogInfo, 7> kCheckDialogs = {{
-    {"Code39Dlg", "Code 39 Parameters", kCode39Boxes},
-    {"ItalyPharmaDlg", "Italian Pharmacode Parameters", kItalyPharmaBoxes},
-    {"FrenchPharmaDlg", "French Pharmacode Parameters", kFrenchPharmaBoxes},
-    {"PlesseyDlg", "Plessey Parameters", kPlesseyBoxes},
-    {"UPCEDlg", "UPCE Parameters", kUpceBoxes},
-    {"EAN8Dlg", "EAN 8 Parameters", kEan8Boxes},
-    {"EAN13Dlg", "EAN 13 and UPCA Parameters", kEan13Boxes},
+    {"Code39Dlg", KESTA_TRANSLATE_NOOP("Editor", "Code 39 Parameters"), kCode39Boxes},
+    {"ItalyPharmaDlg", KESTA_TRANSLATE_NOOP("Editor", "Italian Pharmacode Parameters"),
+     kItalyPharmaBoxes},
+    {"FrenchPharmaDlg", KESTA_TRANSLATE_NOOP("Editor", "French Pharmacode Parameters"),
+     kFrenchPharmaBoxes},
+    {"PlesseyDlg", KESTA_TRANSLATE_NOOP("Editor", "Plessey Parameters"), kPlesseyBoxes},
+    {"UPCEDlg", KESTA_TRANSLATE_NOOP("Editor", "UPCE Parameters"), kUpceBoxes},
+    {"EAN8Dlg", KESTA_TRANSLATE_NOOP("Editor", "EAN 8 Parameters"), kEan8Boxes},
+    {"EAN13Dlg", KESTA_TRANSLATE_NOOP("Editor", "EAN 13 and UPCA Parameters"), kEan13Boxes},
 }};
 
 // ---- Length dialogs: a start/stop choice, two check boxes and a length pair ----
@@ -73,10 +77,28 @@ struct LengthDialogInfo {
 inline constexpr FieldRef kMsiVerifyField{9, 7, 6};    // codes::kMsiVerify
 inline constexpr FieldRef kMsiTransmitField{9, 5, 4};  // codes::kMsiTransmit
 inline constexpr std::array<LengthDialogInfo, 4> kLengthDialogs = {{
-    {"Industrial25Dlg", "Industrial 25 Parameters", false, {6, 1, 0}, {6, 7}, {6, 6}, 12},
-    {"Interleave25Dlg", "Interleave 25 Parameters", false, {6, 3, 2}, {5, 1}, {5, 0}, 14},
-    {"Matrix25Dlg", "Matrix 25 Parameters", false, {7, 7, 6}, {6, 5}, {6, 4}, 16},
-    {"MSIDlg", "MSI Parameters", true, {}, {}, {}, 18},
+    {"Industrial25Dlg",
+     KESTA_TRANSLATE_NOOP("Editor", "Industrial 25 Parameters"),
+     false,
+     {6, 1, 0},
+     {6, 7},
+     {6, 6},
+     12},
+    {"Interleave25Dlg",
+     KESTA_TRANSLATE_NOOP("Editor", "Interleave 25 Parameters"),
+     false,
+     {6, 3, 2},
+     {5, 1},
+     {5, 0},
+     14},
+    {"Matrix25Dlg",
+     KESTA_TRANSLATE_NOOP("Editor", "Matrix 25 Parameters"),
+     false,
+     {7, 7, 6},
+     {6, 5},
+     {6, 4},
+     16},
+    {"MSIDlg", KESTA_TRANSLATE_NOOP("Editor", "MSI Parameters"), true, {}, {}, {}, 18},
 }};
 inline constexpr int kLengthModeBit = 7;
 inline constexpr FieldRef lengthOneField(const LengthDialogInfo& d) {
@@ -90,10 +112,12 @@ inline constexpr int lengthTwoByte(const LengthDialogInfo& d) {
 // Codabar "Start/Stop Character": bit 3 set means the pair of codes::kCodabarPair in bits 5..4.
 inline constexpr BitRef kCodabarStartStop{7, 3};
 inline constexpr FieldRef kCodabarPairField{7, 5, 4};
-inline constexpr std::string_view kCodabarTitle = "Codabar Parameters";
+inline constexpr std::string_view kCodabarTitle =
+    KESTA_TRANSLATE_NOOP("Editor", "Codabar Parameters");
 // Telepen format: 1 "Original Telepen", 0 "AIM Telepen".
 inline constexpr BitRef kTelepenOriginal{2, 1};
-inline constexpr std::string_view kTelepenTitle = "Telepen Parameters";
+inline constexpr std::string_view kTelepenTitle =
+    KESTA_TRANSLATE_NOOP("Editor", "Telepen Parameters");
 
 // The "Parameters..." buttons, in the page's order, with the box they stand beside.
 struct ParameterButton {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "template/TemplateFile.h"
+#include "ui/Translatable.h"
 
 namespace kesta {
 namespace {
@@ -35,8 +36,9 @@ SaveOutcome saveAsOutcome(TemplateStore& store, ui::Prompter& prompter) {
     // The dialog asked before replacing the name it returned; a name that gets ".ATX"
     // appended is another file, which must not be replaced without the same question.
     if (path != *chosen && exists(path) &&
-        prompter.ask(path + " already exists.\nDo you want to replace it?", "Save As",
-                     ui::Icon::Exclamation, false) != ui::Answer::Yes)
+        prompter.ask(path + " already exists.\nDo you want to replace it?",
+                     KESTA_TRANSLATE_NOOP("Messages", "Save As"), ui::Icon::Exclamation,
+                     false) != ui::Answer::Yes)
         return SaveOutcome::Cancelled;
     store.currentFileName = std::move(path);
     return saveOutcome(store, prompter);
@@ -46,14 +48,15 @@ SaveOutcome saveAsOutcome(TemplateStore& store, ui::Prompter& prompter) {
 
 ui::FileRequest openTemplateRequest() {
     ui::FileRequest r;
-    r.filters = {{"Application Template Files (*.ATX)", "*.ATX"}, {"All files (*.*)", "*.*"}};
+    r.filters = {{KESTA_TRANSLATE_NOOP("Messages", "Application Template Files (*.ATX)"), "*.ATX"},
+                 {KESTA_TRANSLATE_NOOP("Messages", "All files (*.*)"), "*.*"}};
     r.mustExist = true;
     return r;
 }
 
 ui::FileRequest saveTemplateRequest() {
     ui::FileRequest r;
-    r.filters = {{"Application Template (*.ATX)", "*.ATX"}};
+    r.filters = {{KESTA_TRANSLATE_NOOP("Messages", "Application Template (*.ATX)"), "*.ATX"}};
     r.defaultExtension = "ATX";
     r.confirmOverwrite = true;
     return r;

@@ -9,12 +9,15 @@
 
 #include "template/ApplicationTemplate.h"
 #include "ui/Prompter.h"
+#include "ui/Translatable.h"
 
 namespace kesta {
 
-inline constexpr std::string_view kErrorCaption = "Error";
-inline constexpr std::string_view kQuestionCaption = "Daventrix's T20 Application Generator";
-inline constexpr std::string_view kFormatMismatch = "Format mismatch !!!";
+inline constexpr std::string_view kErrorCaption = KESTA_TRANSLATE_NOOP("Messages", "Error");
+inline constexpr std::string_view kQuestionCaption =
+    KESTA_TRANSLATE_NOOP("Messages", "Daventrix's T20 Application Generator");
+inline constexpr std::string_view kFormatMismatch =
+    KESTA_TRANSLATE_NOOP("Messages", "Format mismatch !!!");
 
 // Asks for a file and reads it into the template; true when a template was read. Empties
 // `currentFileName` first and sets it to the chosen path on success.

@@ -14,13 +14,20 @@ void ConsoleProgress::endLine() {
 }
 
 void ConsoleProgress::begin(std::string_view, std::string_view port) {
+    waitingFor_ = port;
+}
+
+void ConsoleProgress::showWaiting() {
+    if (waitingFor_.empty()) return;
     endLine();
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(port.size()), port.data(),
-                 static_cast<int>(kWaitingText.size()), kWaitingText.data());
+    std::fprintf(stderr, "%s: %.*s\n", waitingFor_.c_str(), static_cast<int>(kWaitingText.size()),
+                 kWaitingText.data());
     std::fflush(stderr);
+    waitingFor_.clear();
 }
 
 void ConsoleProgress::open(std::string_view, std::string_view text) {
+    showWaiting();
     endLine();
     text_ = text;
     lastShown_ = -1;
@@ -46,6 +53,7 @@ void ConsoleProgress::close() {
 }
 
 void ConsoleProgress::showCount(int records) {
+    showWaiting();
     count_ = records;
     if (interactive_) {
         std::fprintf(stderr, "\rData received : %d", records);

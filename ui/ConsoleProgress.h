@@ -16,7 +16,10 @@ public:
     // The flag a signal handler sets to cancel the transfer (Ctrl+C); none: never cancelled.
     void setCancelFlag(const volatile std::sig_atomic_t* flag) { cancelFlag_ = flag; }
 
+    // The "Waiting for the terminal..." line is written once the transfer waits on the open
+    // port (its first idle, progress or count), so a refusal before that has no such line.
     void begin(std::string_view caption, std::string_view port) override;
+    void idle() override { showWaiting(); }
     bool cancelRequested() override { return cancelFlag_ && *cancelFlag_ != 0; }
     void open(std::string_view caption, std::string_view text) override;
     void setPosition(int percent) override;
@@ -27,7 +30,10 @@ public:
     void endLine();
 
 private:
+    void showWaiting();
+
     bool interactive_;
+    std::string waitingFor_;  // the port of a "Waiting" line not written yet
     bool lineOpen_ = false;
     std::string text_;
     int lastShown_ = -1;

@@ -1,5 +1,7 @@
 #include "ui/PortBoard.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -84,9 +86,21 @@ void PortBoard::setStep(std::size_t index, const std::string& step) {
 
 void PortBoard::setText(std::size_t index, const std::string& text) {
     set(index, [&](Line& l) {
-        l.text = text.substr(0, text.find('\n'));
+        l.text = messageOnOneLine(text);
         l.percent = -1;
     });
+}
+
+std::string messageOnOneLine(std::string_view message) {
+    std::string line;
+    while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    for (char c : message) {
+        if (c == '\n')
+            line += " | ";
+        else
+            line += c;
+    }
+    return line;
 }
 
 std::string PortBoard::render(const Line& line) const {
@@ -99,8 +113,17 @@ std::string PortBoard::render(const Line& line) const {
 
 void PortBoard::drawAll() {
     // Back to the first line of the block, then every line rewritten and cleared to its end.
-    if (drawn_) std::fprintf(out_, "\x1b[%zuA", lines_.size());
-    for (const Line& line : lines_) std::fprintf(out_, "\r%s\x1b[K\n", render(line).c_str());
+    if (drawn_ && drawnRows_ > 0) std::fprintf(out_, "\x1b[%zuA", drawnRows_);
+    // A line longer than the terminal is wide takes more rows.
+    winsize size{};
+    const std::size_t columns =
+        ::ioctl(::fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 0;
+    drawnRows_ = 0;
+    for (const Line& line : lines_) {
+        const std::string text = render(line);
+        std::fprintf(out_, "\r%s\x1b[K\n", text.c_str());
+        drawnRows_ += columns == 0 || text.empty() ? 1 : (text.size() + columns - 1) / columns;
+    }
     std::fflush(out_);
     drawn_ = true;
     lastDrawMs_ = nowMs();

@@ -10,11 +10,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/Progress.h"
 
 namespace kesta::ui {
+
+// A message on one line, for a board's line or a table's cell: its lines joined by " | ", so
+// the reason line is shown with the first ("Can't write the received data! | F: No space
+// left on device | ...").
+std::string messageOnOneLine(std::string_view message);
 
 class PortBoard {
 public:
@@ -26,7 +32,7 @@ public:
     Progress& progress(std::size_t index);
     // What the port is at: "program", "lookup LOOKUP.TXT", "waiting".
     void setStep(std::size_t index, const std::string& step);
-    // A message of the port's transfer (its first line is shown).
+    // A message of the port's transfer (shown whole, on one line).
     void setText(std::size_t index, const std::string& text);
     // Writes the lines as they stand now (the final state).
     void flush();
@@ -61,6 +67,7 @@ private:
     std::size_t labelWidth_ = 0;
     std::function<bool()> cancel_;
     bool drawn_ = false;
+    std::size_t drawnRows_ = 0;  // rows the block took when last drawn (long lines wrap)
     std::uint64_t lastDrawMs_ = 0;
 };
 

@@ -4,10 +4,13 @@
 
 #include <string_view>
 
+#include "ui/Translatable.h"
+
 namespace kesta::ui {
 
 // What the progress window says while the transfer waits for the terminal's first answer.
-inline constexpr std::string_view kWaitingText = "Waiting for the terminal...";
+inline constexpr std::string_view kWaitingText =
+    KESTA_TRANSLATE_NOOP("Messages", "Waiting for the terminal...");
 
 class Progress {
 public:

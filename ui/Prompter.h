@@ -38,6 +38,12 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::string> chooseOpenFile(const FileRequest& request) = 0;
     virtual std::optional<std::string> chooseSaveFile(const FileRequest& request) = 0;
+    // Several existing files at once, in the order chosen; empty when the user cancelled. A
+    // prompter that offers one file at a time gives that one.
+    virtual std::vector<std::string> chooseOpenFiles(const FileRequest& request) {
+        if (auto one = chooseOpenFile(request)) return {*one};
+        return {};
+    }
 };
 
 }  // namespace kesta::ui

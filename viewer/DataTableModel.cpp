@@ -1,5 +1,7 @@
 #include "viewer/DataTableModel.h"
 
+#include <QColor>
+
 namespace kesta::viewer {
 
 DataTableModel::DataTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -11,9 +13,44 @@ void DataTableModel::setFile(data::DataFile file) {
     const std::size_t columns = file_.columnCount();
     titles_ = data::columnTitles(columns, names_);
     userNumeric_.assign(columns, false);
-    autoNumeric_ = data::exportColumns(file_, {}, std::vector<bool>{}).numeric;
+    scan_ = data::ExportScan();
+    // A record too wide only widens the table here: the export refuses it.
+    for (std::size_t row = 0; row < file_.recordCount(); ++row)
+        (void)scan_.add(0, row + 1, file_.fields(row));
+    autoNumeric_ = scan_.columns({}, {}).numeric;
     cachedRow_ = -1;
+    findWarnedColumns();
     endResetModel();
+}
+
+void DataTableModel::setNames(std::vector<std::string> names) {
+    names_ = std::move(names);
+    titles_ = data::columnTitles(titles_.size(), names_);
+    if (!titles_.empty()) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+std::vector<data::ExportWarning> DataTableModel::warnings() const {
+    return scan_.warnings(exportColumns(), true);
+}
+
+void DataTableModel::findWarnedColumns() {
+    warnedColumns_.assign(file_.columnCount(), false);
+    for (const auto& w : warnings())
+        if (w.kind == data::ExportWarning::Kind::TextColumn && w.column < warnedColumns_.size())
+            warnedColumns_[w.column] = true;
+}
+
+bool DataTableModel::isMarkedRow(int row) const {
+    if (row < 0 || row >= rowCount()) return false;
+    return file_.fields(static_cast<std::size_t>(row)).size() != scan_.usualFieldCount();
+}
+
+bool DataTableModel::isMarkedCell(int row, int column) const {
+    const auto c = static_cast<std::size_t>(column);
+    if (row < 0 || row >= rowCount() || c >= warnedColumns_.size() || !warnedColumns_[c])
+        return false;
+    const auto fields = file_.fields(static_cast<std::size_t>(row));
+    return c < fields.size() && !fields[c].empty() && !data::isQuantity(fields[c]);
 }
 
 int DataTableModel::rowCount(const QModelIndex& parent) const {
@@ -29,6 +66,12 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole)
         return isNumeric(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                          : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::BackgroundRole) {
+        // A pale red for what the warning bar is about.
+        if (isMarkedCell(index.row(), index.column()) || isMarkedRow(index.row()))
+            return QColor(255, 220, 220);
+        return {};
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     if (cachedRow_ != index.row()) {
         cachedFields_ = file_.fields(static_cast<std::size_t>(index.row()));
@@ -41,6 +84,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::ForegroundRole && isMarkedRow(section))
+        return QColor(200, 0, 0);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     const auto c = static_cast<std::size_t>(section);
@@ -72,6 +117,7 @@ bool DataTableModel::isAutoNumeric(int column) const {
 void DataTableModel::setNumeric(int column, bool numeric) {
     if (column < 0 || column >= columnCount()) return;
     userNumeric_[static_cast<std::size_t>(column)] = numeric;
+    findWarnedColumns();
     if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column));
     emit headerDataChanged(Qt::Horizontal, column, column);
 }

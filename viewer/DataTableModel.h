@@ -9,10 +9,13 @@
 
 #include "data/DataFile.h"
 #include "data/ExportColumns.h"
+#include "data/ExportScan.h"
 
 namespace kesta::viewer {
 
 class DataTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     explicit DataTableModel(QObject* parent = nullptr);
 
@@ -39,12 +42,29 @@ public:
     // The titles and numeric marks an export writes.
     data::ExportColumns exportColumns() const;
 
+    // The user's column names (UTF-8, empty for a default title) and numeric marks, as the
+    // viewer keeps them between runs; `setNames` replaces all names at once (a form's).
+    const std::vector<std::string>& names() const { return names_; }
+    void setNames(std::vector<std::string> names);
+    const std::vector<bool>& userNumeric() const { return userNumeric_; }
+
+    // What an XLSX export would show that the user probably did not mean (data/ExportScan),
+    // for the warning bar; the rows and cells they are about are marked in the table.
+    std::vector<data::ExportWarning> warnings() const;
+    // A record with more or fewer fields than most, or a cell that keeps a column of
+    // quantities from being numbers.
+    bool isMarkedRow(int row) const;
+    bool isMarkedCell(int row, int column) const;
+
 private:
     data::DataFile file_;
     std::vector<std::string> names_;   // typed by the user, UTF-8; empty = default title
     std::vector<std::string> titles_;  // what the header shows: names or "Field n"
     std::vector<bool> userNumeric_;
     std::vector<bool> autoNumeric_;
+    data::ExportScan scan_;
+    std::vector<bool> warnedColumns_;  // columns a TextColumn warning is about
+    void findWarnedColumns();
     // The row whose fields were split last: a view asks for its cells one after another.
     mutable int cachedRow_ = -1;
     mutable std::vector<std::string_view> cachedFields_;

@@ -11,16 +11,19 @@
 #include <QVBoxLayout>
 
 #include "data/CsvWriter.h"
+#include "data/FormColumns.h"
 #include "data/ReceiveArchive.h"
 #include "data/XlsxWriter.h"
+#include "ui/qt/AppSettings.h"
+#include "ui/qt/HelpWindow.h"
 
 namespace kesta::viewer {
 namespace {
 
-constexpr std::string_view kErrorCaption = "Error";
+constexpr std::string_view kErrorCaption = QT_TRANSLATE_NOOP("Messages", "Error");
 
-QPushButton* button(const char* text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
@@ -45,11 +48,46 @@ protected:
     }
 };
 
+// The records: Tab and Shift+Tab go on to the window's next control as everywhere else;
+// Ctrl+Tab and Ctrl+Shift+Tab step from cell to cell (arrows do too).
+class RecordsTable : public QTableView {
+public:
+    explicit RecordsTable(QWidget* parent) : QTableView(parent) { setTabKeyNavigation(false); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool ctrl = event->modifiers() & Qt::ControlModifier;
+        const bool back = event->key() == Qt::Key_Backtab ||
+                          (event->key() == Qt::Key_Tab && event->modifiers() & Qt::ShiftModifier);
+        if (ctrl && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+            const QModelIndex next = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
+            if (next.isValid()) setCurrentIndex(next);
+            return event->accept();
+        }
+        QTableView::keyPressEvent(event);
+    }
+};
+
 }  // namespace
+
+std::string dataFilePattern(const std::string& fileName) {
+    std::string pattern;
+    for (std::size_t i = 0; i < fileName.size(); ++i) {
+        const char c = fileName[i];
+        if (c >= '0' && c <= '9') {
+            if (pattern.empty() || pattern.back() != '*') pattern.push_back('*');
+        } else {
+            // The settings file takes "\" for a separator of its keys.
+            pattern.push_back(c == '\\' ? '_' : c);
+        }
+    }
+    return pattern;
+}
 
 ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title) {
     ui::FileRequest request;
-    request.filters = {{"Data files {*.TXT}", "*.TXT"}, {"All files {*.*}", "*.*"}};
+    request.filters = {{QT_TRANSLATE_NOOP("Messages", "Data files {*.TXT}"), "*.TXT"},
+                       {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     const auto copies = data::archiveEntries(archiveFolder);
     request.startFolder = copies.empty() ? archiveFolder : archiveFolder + "/" + copies.front();
     request.mustExist = true;
@@ -58,18 +96,30 @@ ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::
 }
 
 DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
-                       std::string archiveFolder, QWidget* parent)
+                       std::string archiveFolder, QWidget* parent,
+                       const ApplicationTemplate* design)
     : QWidget(parent, Qt::Window),
       prompter_(prompter),
       textOpener_(textOpener),
       archiveFolder_(std::move(archiveFolder)),
-      model_(this) {
+      model_(this),
+      design_(design) {
     setObjectName(QString::fromLatin1(kViewerName));
+    ui::addHelpKey(this, [] { return QStringLiteral("The data viewer and the spreadsheet"); });
     resize(720, 480);
 
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("COUNT"));
-    table_ = new QTableView(this);
+    warnings_ = new QLabel(this);
+    warnings_->setObjectName(QStringLiteral("WARNINGS"));
+    warnings_->setWordWrap(true);
+    warnings_->setTextFormat(Qt::PlainText);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warnings_->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff3cd; color: #533f03; padding: 4px; border: 1px "
+                       "solid #e0c96b; }"));
+    warnings_->hide();
+    table_ = new RecordsTable(this);
     table_->setObjectName(QStringLiteral("RECORDS"));
     table_->setModel(&model_);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -85,8 +135,8 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     header->setSectionsClickable(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setToolTip(
-        QStringLiteral("Double-click a column's title to name it; "
-                       "right-click for the column menu"));
+        tr("Double-click a column's title to name it; "
+           "right-click for the column menu"));
     connect(header, &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { startRenaming(column); });
     connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](QPoint at) {
@@ -99,10 +149,10 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     status_->setObjectName(QStringLiteral("STATUS"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* open = button("Open...", "OPEN", this);
-    auto* csv = button("Export CSV...", "EXPORT_CSV", this);
-    auto* xlsx = button("Export XLSX...", "EXPORT_XLSX", this);
-    auto* text = button("Open in text editor", "TEXT_EDITOR", this);
+    auto* open = button(tr("Open..."), "OPEN", this);
+    auto* csv = button(tr("Export CSV..."), "EXPORT_CSV", this);
+    auto* xlsx = button(tr("Export XLSX..."), "EXPORT_XLSX", this);
+    auto* text = button(tr("Open in text editor"), "TEXT_EDITOR", this);
     connect(open, &QPushButton::clicked, this, [this] { chooseAndOpen(); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(xlsx, &QPushButton::clicked, this, [this] { exportXlsx(); });
@@ -116,40 +166,125 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     buttons->addWidget(text);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(count_);
+    layout->addWidget(warnings_);
     layout->addWidget(table_, 1);
     layout->addWidget(status_);
     layout->addLayout(buttons);
     showCount();
 }
 
+void DataViewer::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the window, unless a control took it first (the column name's editor).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimiters) {
     auto file = data::DataFile::read(path, delimiters);
     if (!file) {
-        prompter_.message("Cannot open the data file\n" + file.reason(), kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "Cannot open the data file")) +
+                              "\n" + file.reason(),
+                          kErrorCaption, ui::Icon::Exclamation);
         return false;
     }
     path_ = path;
     delimiters_ = delimiters;
     model_.setFile(std::move(*file));
+    restoreColumns();
     table_->resizeColumnsToContents();
     const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    setWindowTitle(name + QStringLiteral(" - Data viewer"));
+    setWindowTitle(tr("%1 - Data viewer").arg(name));
     setWindowFilePath(QFile::decodeName(path.c_str()));
     status_->clear();
     showCount();
+    showWarnings();
     return true;
+}
+
+void DataViewer::showWarnings() {
+    const auto warnings = model_.warnings();
+    if (warnings.empty()) {
+        warnings_->hide();
+        warnings_->clear();
+        return;
+    }
+    // The first few in the bar; the rows they are about are marked in the table.
+    constexpr std::size_t kShown = 5;
+    QStringList lines;
+    for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) {
+        const data::ExportWarning& w = warnings[i];
+        const QString line = QString::number(w.line);
+        if (w.kind == data::ExportWarning::Kind::FieldCount) {
+            lines << (w.fields > w.usual
+                          ? tr("Line %1 has %2 fields, most have %3: a delimiter inside a field?")
+                          : tr("Line %1 has %2 fields, most have %3: a field left out?"))
+                         .arg(line)
+                         .arg(w.fields)
+                         .arg(w.usual);
+            if (w.others > 0)
+                lines << tr("%n more line(s) have %1 fields.", "", int(w.others)).arg(w.fields);
+        } else {
+            const QString title =
+                model_.headerData(int(w.column), Qt::Horizontal, Qt::DisplayRole).toString();
+            lines << tr("Column %1 is exported to XLSX as text because line %2 holds %3; mark it "
+                        "\"Numeric in exports\" in its column menu to write numbers.")
+                         .arg(title, line, QString::fromStdString(w.value));
+        }
+    }
+    if (warnings.size() > kShown)
+        lines << tr("%n more warning(s); the rows are marked in the table.", "",
+                    int(warnings.size() - kShown));
+    warnings_->setText(lines.join(QLatin1Char('\n')));
+    warnings_->show();
+}
+
+void DataViewer::restoreColumns() {
+    const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
+    const ui::AppSettings settings;
+    const auto kept =
+        settings.dataColumns(QString::fromStdString(dataFilePattern(name.toStdString())));
+    std::vector<std::string> names;
+    for (const QString& n : kept.names) names.push_back(n.toStdString());
+    model_.setNames(std::move(names));
+    for (int column : kept.numeric) model_.setNumeric(column, true);
+}
+
+void DataViewer::keepColumns() {
+    if (path_.empty()) return;
+    const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
+    ui::AppSettings::DataColumns columns;
+    for (const std::string& n : model_.names()) columns.names << QString::fromStdString(n);
+    const auto& numeric = model_.userNumeric();
+    for (std::size_t c = 0; c < numeric.size(); ++c)
+        if (numeric[c]) columns.numeric << int(c);
+    ui::AppSettings settings;
+    settings.setDataColumns(QString::fromStdString(dataFilePattern(name.toStdString())), columns);
+    showWarnings();
+}
+
+void DataViewer::nameColumnsFromForm(int form) {
+    if (!design_) return;
+    const auto names = data::formColumnNames(*design_, form);
+    if (!names) return;
+    model_.setNames(*names);
+    keepColumns();
 }
 
 void DataViewer::showCount() {
     const qsizetype n = model_.rowCount();
-    count_->setText(n == 1 ? QStringLiteral("1 record") : QStringLiteral("%L1 records").arg(n));
+    count_->setText(n == 1 ? tr("1 record") : tr("%L1 records").arg(n));
 }
 
 void DataViewer::chooseAndOpen() {
-    const auto chosen =
-        prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "Open a data file"));
-    if (chosen) openPath(*chosen, delimiters_);
+    const auto chosen = prompter_.chooseOpenFiles(
+        archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "Open a data file")));
+    if (chosen.empty()) return;
+    openPath(chosen.front(), delimiters_);
+    if (openOther_)
+        for (std::size_t i = 1; i < chosen.size(); ++i) openOther_(chosen[i]);
 }
 
 void DataViewer::exportCsv() {
@@ -165,18 +300,23 @@ void DataViewer::exportAs(const char* kind) {
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)
-        request.filters = {{"CSV files {*.csv}", "*.csv"}, {"All files {*.*}", "*.*"}};
+        request.filters = {{QT_TRANSLATE_NOOP("Messages", "CSV files {*.csv}"), "*.csv"},
+                           {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     else
-        request.filters = {{"Excel workbooks {*.xlsx}", "*.xlsx"}, {"All files {*.*}", "*.*"}};
+        request.filters = {{QT_TRANSLATE_NOOP("Messages", "Excel workbooks {*.xlsx}"), "*.xlsx"},
+                           {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     request.defaultExtension = kind;
     request.startFolder = QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
     request.confirmOverwrite = true;
-    request.title = csv ? "Export CSV" : "Export XLSX";
+    request.title = csv ? QT_TRANSLATE_NOOP("Messages", "Export CSV")
+                        : QT_TRANSLATE_NOOP("Messages", "Export XLSX");
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
     if (QFileInfo(QFile::decodeName(chosen->c_str())) ==
         QFileInfo(QFile::decodeName(path_.c_str()))) {
-        prompter_.message("The export cannot replace the data file itself:\n" + *chosen,
+        prompter_.message(std::string(QT_TRANSLATE_NOOP(
+                              "Messages", "The export cannot replace the data file itself:")) +
+                              "\n" + *chosen,
                           kErrorCaption, ui::Icon::Exclamation);
         return;
     }
@@ -187,18 +327,21 @@ void DataViewer::exportAs(const char* kind) {
                                : data::writeXlsx(*chosen, model_.file(), columns);
     QApplication::restoreOverrideCursor();
     if (!written) {
-        prompter_.message("The export was not written\n" + written.reason(), kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
+                              "\n" + written.reason(),
+                          kErrorCaption, ui::Icon::Exclamation);
         return;
     }
-    status_->setText(QStringLiteral("Exported to %1").arg(QFile::decodeName(chosen->c_str())));
+    status_->setText(tr("Exported to %1").arg(QFile::decodeName(chosen->c_str())));
 }
 
 void DataViewer::openInTextEditor() {
     if (path_.empty()) return;
     if (!textOpener_.openFile(path_))
-        prompter_.message("No text viewer could be started for\n" + path_, kErrorCaption,
-                          ui::Icon::Exclamation);
+        prompter_.message(
+            std::string(QT_TRANSLATE_NOOP("Messages", "No text viewer could be started for")) +
+                "\n" + path_,
+            kErrorCaption, ui::Icon::Exclamation);
 }
 
 QLineEdit* DataViewer::startRenaming(int column) {
@@ -214,6 +357,7 @@ QLineEdit* DataViewer::startRenaming(int column) {
                         header->height());
     connect(editor, &QLineEdit::returnPressed, this, [this, editor, column] {
         model_.setHeaderData(column, Qt::Horizontal, editor->text());
+        keepColumns();
         editor->deleteLater();
     });
     editor->show();
@@ -225,15 +369,27 @@ QMenu* DataViewer::columnMenu(int column) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("COLUMN_MENU"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(QStringLiteral("Name the column...")), &QAction::triggered, this,
+    connect(menu->addAction(tr("Name the column...")), &QAction::triggered, this,
             [this, column] { startRenaming(column); });
-    QAction* numeric = menu->addAction(QStringLiteral("Numeric in exports"));
+    QAction* numeric = menu->addAction(tr("Numeric in exports"));
     numeric->setCheckable(true);
     numeric->setChecked(model_.isNumeric(column));
     // A column of quantities is numeric of itself.
     numeric->setEnabled(!model_.isAutoNumeric(column));
-    connect(numeric, &QAction::toggled, this,
-            [this, column](bool on) { model_.setNumeric(column, on); });
+    connect(numeric, &QAction::toggled, this, [this, column](bool on) {
+        model_.setNumeric(column, on);
+        keepColumns();
+    });
+    if (design_) {
+        // The design does not say how the terminal lays a record out: the user chooses.
+        menu->addSeparator();
+        for (int form = 1; form <= kFormCount; ++form) {
+            if (!data::formColumnNames(*design_, form)) continue;
+            QAction* named = menu->addAction(tr("Name columns from form %1").arg(form));
+            named->setObjectName(QStringLiteral("FORM_NAMES_%1").arg(form));
+            connect(named, &QAction::triggered, this, [this, form] { nameColumnsFromForm(form); });
+        }
+    }
     return menu;
 }
 

@@ -9,9 +9,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "data/DataFile.h"
+#include "template/ApplicationTemplate.h"
 #include "ui/Prompter.h"
 #include "ui/qt/FileOpener.h"
 #include "viewer/DataTableModel.h"
@@ -24,10 +27,18 @@ inline constexpr const char* kViewerName = "DATAVIEWER";
 // with its newest copy chosen.
 ui::FileRequest archiveFileRequest(const std::string& archiveFolder, const std::string& title);
 
+// The pattern of data file names whose columns the viewer names alike: the file's name with
+// each run of digits as "*" ("2026-12-22_143005_COM1.TXT" gives "*-*-*_*_COM*.TXT", STOCK7.TXT
+// gives "STOCK*.TXT"), so the names given to one day's file serve the next day's.
+std::string dataFilePattern(const std::string& fileName);
+
 class DataViewer : public QWidget {
+    Q_OBJECT
+
 public:
+    // `design`, when given, offers its forms' prompts as column names.
     DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener, std::string archiveFolder,
-               QWidget* parent = nullptr);
+               QWidget* parent = nullptr, const ApplicationTemplate* design = nullptr);
 
     // Shows the file split by `delimiters`; a file that cannot be read is named in a message
     // and the window keeps what it showed. True when the file is shown.
@@ -35,7 +46,12 @@ public:
     const std::string& path() const { return path_; }
 
     // The buttons' commands.
-    void chooseAndOpen();  // "Open...": a data file, starting in the receive archive
+    // "Open...": data files, starting in the receive archive; the first is shown here, each
+    // other one by `openOther` (a window of its own), when set.
+    void chooseAndOpen();
+    void setOpenOther(std::function<void(const std::string&)> openOther) {
+        openOther_ = std::move(openOther);
+    }
     void exportCsv();
     void exportXlsx();
     void openInTextEditor();
@@ -49,10 +65,22 @@ public:
     QTableView& table() { return *table_; }
     QLabel& countLabel() { return *count_; }
     QLabel& statusLabel() { return *status_; }
+    // The bar above the table: what an export would show that was probably not meant.
+    QLabel& warningsLabel() { return *warnings_; }
+
+    // Names the columns by form `form`'s input-line prompts (the column menu's entry).
+    void nameColumnsFromForm(int form);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void exportAs(const char* kind);
     void showCount();
+    void showWarnings();
+    // The column names and numeric marks of the file's name pattern, kept in kesta.conf.
+    void restoreColumns();
+    void keepColumns();
 
     ui::Prompter& prompter_;
     ui::FileOpener& textOpener_;
@@ -63,7 +91,10 @@ private:
     QTableView* table_ = nullptr;
     QLabel* count_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* warnings_ = nullptr;
     QPointer<QLineEdit> renaming_;
+    const ApplicationTemplate* design_ = nullptr;
+    std::function<void(const std::string&)> openOther_;
 };
 
 }  // namespace kesta::viewer

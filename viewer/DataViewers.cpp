@@ -16,7 +16,8 @@ DataViewers::~DataViewers() {
 }
 
 bool DataViewers::openFile(const std::string& path) {
-    auto* window = new DataViewer(prompter_, textOpener_, archiveFolder_);
+    auto* window = new DataViewer(prompter_, textOpener_, archiveFolder_, nullptr, &design_);
+    window->setOpenOther([this](const std::string& other) { openFile(other); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (!window->openPath(path, data::FieldDelimiters::fromDesign(design_))) {
         delete window;
@@ -31,9 +32,9 @@ bool DataViewers::openFile(const std::string& path) {
 }
 
 void DataViewers::chooseAndOpen() {
-    if (const auto chosen =
-            prompter_.chooseOpenFile(archiveFileRequest(archiveFolder_, "View data file")))
-        openFile(*chosen);
+    for (const std::string& chosen : prompter_.chooseOpenFiles(
+             archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "View data file"))))
+        openFile(chosen);
 }
 
 std::vector<DataViewer*> DataViewers::windows() const {

@@ -9,6 +9,7 @@
 
 #include "data/CsvReader.h"
 #include "data/CsvWriter.h"
+#include "tests/support/TempDir.h"
 
 using namespace kesta::data;
 
@@ -202,4 +203,58 @@ TEST(FindSeparator, TheOneThatSplitsTheFirstLinesAlike) {
     std::string many;
     for (int i = 0; i < kSeparatorSampleLines; ++i) many += "a;b\r\n";
     EXPECT_EQ(findSeparator(many + "a;b;c\r\n"), ';');
+}
+
+// The rows a file gives read a part at a time are those of the whole file read at once,
+// wherever a part ends: inside quotes, between CR and LF, inside a UTF-8 character.
+TEST(CsvStream, RowsAndNoticesAsTheWholeFileGivesThem) {
+    kesta::test::TempDir dir;
+    std::string utf8 =
+        "\xEF\xBB\xBF"
+        "Code;Name;Note\r\n";
+    std::string latin1;
+    for (int i = 0; utf8.size() < (3u << 20); ++i) {
+        const std::string n = std::to_string(i);
+        utf8 += "A" + n + ";\"Caf\xC3\xA9 \"\"" + n + "\"\"\r\nsecond line\";\xE2\x82\xAC" + n +
+                (i % 7 == 0 ? "\n" : "\r\n");
+        if (i % 1000 == 0) utf8 += "x\"y;z\r\n";  // a stray quote: a notice
+        if (latin1.size() < (2u << 20)) latin1 += "B" + n + ";Caf\xE9;\x80\r\n";
+    }
+    for (const auto& [name, text] :
+         {std::pair{"utf8.csv", utf8}, std::pair{"latin1.csv", latin1}}) {
+        const std::string path = dir.file(name);
+        kesta::test::writeBytes(path, {text.begin(), text.end()});
+        const auto whole = readCsv(text, {';', std::nullopt});
+        ASSERT_TRUE(whole.ok()) << name;
+        CsvStream stream;
+        ASSERT_TRUE(stream.open(path, {';', std::nullopt}).ok()) << name;
+        EXPECT_EQ(stream.encoding(), whole->encoding) << name;
+        std::size_t r = 0;
+        for (CsvRow row; stream.next(row); ++r) {
+            ASSERT_LT(r, whole->rows.size()) << name;
+            ASSERT_EQ(row.fields.size(), whole->rows[r].fields.size()) << name << " row " << r;
+            for (std::size_t f = 0; f < row.fields.size(); ++f) {
+                ASSERT_EQ(row.fields[f].text, whole->rows[r].fields[f].text) << name << " " << r;
+                ASSERT_EQ(row.fields[f].line, whole->rows[r].fields[f].line) << name << " " << r;
+            }
+        }
+        EXPECT_TRUE(stream.failure().ok()) << stream.failure().reason();
+        EXPECT_EQ(r, whole->rows.size()) << name;
+        const auto notices = stream.takeNotices(1 << 30);
+        ASSERT_EQ(notices.size(), whole->notices.size()) << name;
+        for (std::size_t i = 0; i < notices.size(); ++i) {
+            EXPECT_EQ(notices[i].line, whole->notices[i].line);
+            EXPECT_EQ(notices[i].text, whole->notices[i].text);
+        }
+    }
+    // A quote never closed fails as it does for the whole file.
+    const std::string open = dir.file("open.csv");
+    kesta::test::writeBytes(open, {'a', ',', '"', 'b', '\r', '\n', 'c'});
+    CsvStream stream;
+    ASSERT_TRUE(stream.open(open).ok());
+    CsvRow row;
+    EXPECT_FALSE(stream.next(row));
+    EXPECT_EQ(stream.failure().reason(),
+              "the quoted field that starts on line 1, column 2 is never closed: a double quote "
+              "is missing");
 }

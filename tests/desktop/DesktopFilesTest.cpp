@@ -162,7 +162,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndValues) {
         {"t20-peer", KESTA_PEER, {"--s"}, "--serve\n"},
         {"t20-peer", KESTA_PEER, {"receive-program", "--ou"}, "--out\n"},
         {"t20-peer", KESTA_PEER, {"serve", "--ou"}, "--out-dir\n"},
-        {"t20-peer", KESTA_PEER, {"--serve", "--rec"}, "--records\n"},
+        {"t20-peer", KESTA_PEER, {"--serve", "--rec"}, "--records\n--record-format\n"},
         {"t20-peer", KESTA_PEER, {"upload", "--pace", "5"}, "57600\n"},
         {"t20-peer", KESTA_PEER, {"serve", "--out-dir", files}, dir.file("sub") + "\n"},
         {"t20-peer",

@@ -127,7 +127,9 @@ TEST_F(FleetTest, DeploySendsProgramAndLookupFilesToEveryPortAndRetriesOnlyTheOn
     EXPECT_EQ(rows[0][2], "Downloaded completely!");
     EXPECT_EQ(rows[0][3], "1");
     EXPECT_EQ(rows[1][2], "Downloaded completely!");
-    EXPECT_EQ(rows[2][2], "Memory full for Terminal!");
+    // The whole message, its reason line included, on one line of the table.
+    EXPECT_EQ(rows[2][2], "Memory full for Terminal! | The terminal on " + devices[2] +
+                              " has no room left; clear its memory, then download again.");
     EXPECT_EQ(rows[2][3], "2");
 
     ChildProcess image(ChildSetup{{KESTA_CLI, "image", file, "-o", dir.file("expected.bin")}});
@@ -155,7 +157,9 @@ TEST_F(FleetTest, CollectKeepsEachReceiveInTheArchiveAndNamesThePortThatFailed) 
     EXPECT_EQ(status, 1);
     const auto rows = tableRows(out);
     ASSERT_EQ(rows.size(), 3u) << out << readFileBytes(dir.file("cli.err")).value_or("");
-    EXPECT_EQ(rows[2][2], "Fail to open COM port");
+    EXPECT_EQ(rows[2][2], "Fail to open COM port | " + dir.file("no-such-port") +
+                              " cannot be opened: no such device; is the adapter plugged in? Its "
+                              "device is chosen in the COM port settings.");
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(archive)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());

@@ -348,14 +348,15 @@ TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     auto second = startCli({"download", design, "--port", device}, "second.err");
     Outcome o = finishCli(*second, "second.err", 10000);
     EXPECT_EQ(o.status, 1);
-    // The port it waits on, then the message with its port line (after the design check's
-    // report: this design starts from an empty menu).
-    const std::size_t waiting = o.err.find(device + ": Waiting for the terminal...\n");
-    ASSERT_NE(waiting, std::string::npos) << o.err;
-    EXPECT_EQ(o.err.substr(waiting),
-              device + ": Waiting for the terminal...\nCan't open the COM port!\n" + device +
-                  " cannot be opened: in use by another program; close the other "
-                  "program that uses it.\n");
+    // The message with its port line, naming the first download from its lock file (after
+    // the design check's report: this design starts from an empty menu), and no "Waiting for
+    // the terminal..." for a port that never opened.
+    EXPECT_EQ(o.err.find("Waiting for the terminal..."), std::string::npos) << o.err;
+    const std::size_t message = o.err.find("Can't open the COM port!\n");
+    ASSERT_NE(message, std::string::npos) << o.err;
+    EXPECT_EQ(o.err.substr(message), "Can't open the COM port!\n" + device +
+                                         " is in use by process " + std::to_string(first->pid()) +
+                                         " (kesta-cli); close that program, then try again.\n");
 
     Outcome firstOutcome = finishCli(*first);
     EXPECT_EQ(firstOutcome.status, 0)

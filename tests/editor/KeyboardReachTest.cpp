@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -113,6 +114,40 @@ TEST(KeyboardReach, EveryPageOfTheSheet) {
         expectAltReaches(&sheet, page, name);
         // One size on every page, Menu and Lookup shown for the first time included.
         EXPECT_EQ(sheet.size(), size) << name;
+    }
+}
+
+// The fields of the form page's lines and the menu page's items have no label of their own:
+// a screen reader names them by their column and their row (lists: in their description).
+TEST(KeyboardReach, TableFieldsAreNamedByTheirColumnAndRow) {
+    TemplateStore store = test::newStore();
+    SheetContext context{store};
+    EditorSheet sheet(context);
+    showActive(&sheet);
+    const struct {
+        int page;
+        const char* field;
+        const char* name;
+    } cases[] = {
+        {0, "prompt1", "Prompt #1"},        {0, "prompt3", "Prompt #3"},
+        {0, "dataType8", "Data type #8"},   {0, "minLength2", "Min length #2"},
+        {0, "maxLength5", "Max length #5"}, {0, "inputSource4", "Input source #4"},
+        {0, "lineLookup6", "Lookup #6"},    {0, "more7", "Properties #7"},
+        {1, "itemName1", "Item Name #1"},   {1, "itemName10", "Item Name #10"},
+        {1, "itemNext2", "Next #2"},
+    };
+    for (const auto& c : cases) {
+        sheet.tabs()->setCurrentIndex(c.page);
+        QApplication::processEvents();
+        auto* field = sheet.page(c.page)->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr) << c.field;
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(spoken, nullptr) << c.field;
+        // A list speaks its choice as its name on Linux, and the place in its description.
+        const bool list = qobject_cast<QComboBox*>(field) != nullptr;
+        EXPECT_EQ(spoken->text(list ? QAccessible::Description : QAccessible::Name).toStdString(),
+                  c.name)
+            << c.field;
     }
 }
 

@@ -103,7 +103,10 @@ TEST(PortFleet, APortStillFailingAfterItsRetriesKeepsItsMessage) {
     EXPECT_TRUE(outcomes[0].ok);
     EXPECT_FALSE(outcomes[2].ok);
     EXPECT_EQ(outcomes[2].attempts, 1);
-    EXPECT_EQ(outcomes[2].result, "Terminal is not ready!");
+    EXPECT_EQ(outcomes[2].result, "Terminal is not ready! | No answer from " +
+                                      fleet.targets[2].label() +
+                                      " in 9 s; is the terminal on its download screen and the "
+                                      "cable plugged in?");
     // The retry question was answered No without a word: nobody sits at a port.
     ASSERT_EQ(outcomes[2].messages.size(), 1u);
     EXPECT_EQ(outcomes[2].messages[0].rfind("Terminal is not ready!", 0), 0u);

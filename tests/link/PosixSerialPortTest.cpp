@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +17,8 @@
 #include <thread>
 
 #include "link/DownloadProtocol.h"
+#include "link/PortLock.h"
+#include "link/PortMessages.h"
 #include "link/PosixSerialPort.h"
 #include "tests/link/LinkRig.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +126,138 @@ TEST(PosixSerialPort, ASecondOpenerFindsThePortInUse) {
     EXPECT_FALSE(second.isOpen());
     first.close();
     EXPECT_TRUE(second.open(pty.slave).ok());
+}
+
+// The lock folder of one test: the UUCP lock files go there while it runs.
+struct LockFolder {
+    LockFolder() { ::setenv("KESTA_LOCK_DIR", dir.path().c_str(), 1); }
+    ~LockFolder() { ::unsetenv("KESTA_LOCK_DIR"); }
+    std::string fileFor(const Pty& pty) const {
+        return dir.file("LCK.." + pty.slave.substr(5).replace(3, 1, "_"));
+    }
+    TempDir dir;
+};
+
+std::string textOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A process that lives until the test ends, or one that has ended (its PID free).
+pid_t startSleeper(bool reaped) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (reaped) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return pid;
+    }
+    // Named "sleep" once it runs the program.
+    for (int i = 0; i < 500 && textOf("/proc/" + std::to_string(pid) + "/comm") != "sleep\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return pid;
+}
+
+TEST(PosixSerialPort, TheLockFileNamesThisProcessWhileThePortIsOpen) {
+    LockFolder locks;
+    Pty pty;
+    ASSERT_EQ(pty.slave.substr(0, 9), "/dev/pts/");
+    EXPECT_EQ(link::PortLock::fileNameFor(pty.slave), "LCK..pts_" + pty.slave.substr(9));
+    EXPECT_EQ(link::PortLock::fileNameFor("/dev/ttyUSB0"), "LCK..ttyUSB0");
+    // A link is followed to the device, so every name of it shares one lock.
+    const std::string byPath = locks.dir.file("by-path-port0");
+    std::filesystem::create_symlink(pty.slave, byPath);
+    EXPECT_EQ(link::PortLock::fileNameFor(byPath), link::PortLock::fileNameFor(pty.slave));
+    {
+        link::PosixSerialPort port;
+        ASSERT_TRUE(port.open(byPath).ok());
+        char pid[16];
+        std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
+        EXPECT_EQ(textOf(locks.fileFor(pty)), pid);
+        struct stat st {};
+        ASSERT_EQ(::stat(locks.fileFor(pty).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u);
+        // TIOCEXCL is on: an ordinary user's open fails (root's passes and sees the flag).
+        const int other = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (other >= 0) {
+            int exclusive = 0;
+            EXPECT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+            EXPECT_EQ(exclusive, 1);
+            ::close(other);
+        } else {
+            EXPECT_EQ(errno, EBUSY);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(locks.fileFor(pty))) << "the lock goes with the port";
+}
+
+TEST(PosixSerialPort, ALiveLockRefusesThePortAndAStaleOneIsRemoved) {
+    LockFolder locks;
+    Pty pty;
+    struct Case {
+        const char* name;
+        bool holderAlive;
+    };
+    for (const Case c : {Case{"a live holder", true}, Case{"a holder that is gone", false}}) {
+        SCOPED_TRACE(c.name);
+        const pid_t holder = startSleeper(!c.holderAlive);
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(holder));
+        std::ofstream(locks.fileFor(pty)) << text;
+        link::PosixSerialPort port;
+        const Status opened = port.open(pty.slave);
+        if (c.holderAlive) {
+            EXPECT_EQ(opened.kind<link::OpenFailure>(), link::OpenFailure::InUse);
+            EXPECT_EQ(opened.reason(), "in use by process " + std::to_string(holder) + " (sleep)");
+            EXPECT_FALSE(port.isOpen());
+            EXPECT_EQ(textOf(locks.fileFor(pty)), text) << "another's lock is left as it was";
+            const link::TransferTarget target{pty.slave, 0, false, "COM1"};
+            EXPECT_EQ(
+                link::withPortLine(
+                    link::portOpenMessage("Fail to open COM port", pty.slave, opened), target),
+                "Fail to open COM port\nCOM1 (" + pty.slave + ") is in use by process " +
+                    std::to_string(holder) + " (sleep); close that program, then try again.");
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        } else {
+            ASSERT_TRUE(opened.ok()) << opened.reason();
+            char mine[16];
+            std::snprintf(mine, sizeof mine, "%10d\n", static_cast<int>(::getpid()));
+            EXPECT_EQ(textOf(locks.fileFor(pty)), mine);
+        }
+    }
+}
+
+TEST(PosixSerialPort, ALockFolderThatCannotBeWrittenIsPassedOver) {
+    Pty pty;
+    const TempDir dir;
+    ::setenv("KESTA_LOCK_DIR", dir.file("missing").c_str(), 1);
+    link::PosixSerialPort port;
+    EXPECT_TRUE(port.open(pty.slave).ok());
+    ::unsetenv("KESTA_LOCK_DIR");
+}
+
+// As an ordinary user (scripts/test-unprivileged.sh runs it as nobody): while the port is
+// open, neither a second port of ours nor a program that knows no lock at all opens it.
+TEST(PosixSerialPort, UnprivilegedSecondOpenerIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "TIOCEXCL does not bind root";
+    LockFolder locks;
+    Pty pty;
+    link::PosixSerialPort port, second;
+    ASSERT_TRUE(port.open(pty.slave).ok());
+    const Status again = second.open(pty.slave);
+    EXPECT_EQ(again.kind<link::OpenFailure>(), link::OpenFailure::InUse) << again.reason();
+    const int other = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_LT(other, 0) << "a program without flock opened the port";
+    EXPECT_EQ(errno, EBUSY);
+    if (other >= 0) ::close(other);
+    port.close();
+    const int after = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(after, 0) << "the port is free again once closed";
+    if (after >= 0) ::close(after);
 }
 
 TEST(PosixSerialPort, OpenFailuresSayWhy) {

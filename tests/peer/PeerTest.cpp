@@ -208,6 +208,26 @@ TEST_F(PeerTest, UploadsSequencedRecordsAndSendsAgainOnNakOrSilence) {
     EXPECT_NE(summary.find("11 of 11 records"), std::string::npos) << summary;
 }
 
+// --count makes numbered records with no file; --start-at goes on where a broken upload
+// stopped, numbering its sequence from 0 again, and the summary counts this run's records.
+TEST_F(PeerTest, CountedRecordsAndAStartAtARecordOfTheRun) {
+    auto sequenceAndData = [&](const std::string& answer) {
+        const std::string record = exchange(answer);
+        return record.size() < 3 ? record : record.substr(0, record.size() - 3);
+    };
+    startPeer({"upload", "--count", "12", "--record-format", "ITEM{n};{n}", "--start-at", "9"});
+    EXPECT_EQ(exchange("READ\r").substr(0, 4), "ACK\r");
+    EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 10), bytes({0}) + "ITEM10;10");
+    EXPECT_EQ(sequenceAndData("ACK\r"), bytes({1}) + "ITEM11;11");
+    EXPECT_EQ(sequenceAndData("ACK\r"), bytes({2}) + "ITEM12;12");
+    EXPECT_EQ(exchange("ACK\r"), "OVER\r");
+    auto [status, summary] = finish();
+    EXPECT_EQ(status, 0) << summary;
+    EXPECT_NE(summary.find("all records sent, 3 of 3 records taken from record 9"),
+              std::string::npos)
+        << summary;
+}
+
 TEST_F(PeerTest, ARepeatedReadStartsTheRecordsOver) {
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer({"upload", "--records", path("records.txt")});
@@ -359,7 +379,11 @@ TEST_F(PeerTest, RefusesABadCommandLineAndRecordsThatCannotBeSent) {
         {"receive-lookup", "--out", "x", "--drop", "2"},
         {"upload", "--records", "x", "--pace", "0"},
         {"upload", "--records", "x", "--pause-at", "-1"},
-        {"upload", "--records", "x", "--pause-ms", "soon"}};
+        {"upload", "--records", "x", "--pause-ms", "soon"},
+        {"upload", "--records", "x", "--count", "3"},
+        {"upload", "--records", "x", "--record-format", "R{n}"},
+        {"upload", "--count", "3", "--record-format", "R\r{n}"},
+        {"upload", "--count", "3", "--start-at", "-1"}};
     for (const auto& args : bad) {
         std::vector<std::string> argv = {KESTA_T20_PEER};
         argv.insert(argv.end(), args.begin(), args.end());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
 #include "shell/ComSettingDlg.h"
+#include "tests/support/TabChain.h"
 #include "tests/support/TempDir.h"
 #include "ui/qt/PortSettings.h"
 
@@ -55,6 +57,15 @@ TEST(ComSettingDlg, DeviceRowOffersThePresentDevicesAndTakesAChoiceOrATypedPath)
     EXPECT_EQ(pair.portIndex, 0);
 }
 
+// The dialog opens on its first field, and Tab goes down the rows as they stand.
+TEST(ComSettingDlg, OpensOnItsFirstFieldAndTabsInTheOrderShown) {
+    ComSettings pair{0, 0};
+    ui::PortChoices choices;
+    shell::ComSettingDlg dlg(pair, choices, nullptr, kPresent);
+    EXPECT_EQ(test::tabChain(dlg, 6).join(", ").toStdString(),
+              "comPort, device, baudRate, traceFile, recordsStore, OK, Cancel");
+}
+
 TEST(ComSettingDlg, OpenListShowsEachComNameWithItsDevice) {
     ::unsetenv("KESTA_COM2");
     ::setenv("KESTA_COM3", "/dev/pts/9", 1);
@@ -76,6 +87,27 @@ TEST(ComSettingDlg, OpenListShowsEachComNameWithItsDevice) {
     ::unsetenv("KESTA_COM3");
 }
 
+// The records store is kept in the settings, never with a password: the dialog says so while
+// one is typed, and keeps the URI without it.
+TEST(ComSettingDlg, RecordsStoreIsKeptWithoutItsPassword) {
+    ComSettings pair{0, 0};
+    ui::PortChoices choices;
+    choices.storeUri = "postgresql://stock@db/kesta";
+    shell::ComSettingDlg dlg(pair, choices, nullptr, kPresent);
+    EXPECT_EQ(dlg.recordsStore()->text(), "postgresql://stock@db/kesta");
+    EXPECT_TRUE(dlg.passwordNote()->isHidden());
+    dlg.recordsStore()->setText("postgresql://stock:s3cret@db/kesta");
+    EXPECT_FALSE(dlg.passwordNote()->isHidden());
+    dlg.accept();
+    EXPECT_EQ(choices.storeUri, "postgresql://stock@db/kesta");
+
+    shell::ComSettingDlg again(pair, choices, nullptr, kPresent);
+    again.recordsStore()->clear();  // back to this PC's file
+    EXPECT_TRUE(again.recordsStore()->placeholderText().endsWith("kesta/records.sqlite"));
+    again.accept();
+    EXPECT_EQ(choices.storeUri, "");
+}
+
 TEST(PortSettings, ChoicesSurviveInTheSettingsFile) {
     TempDir dir;
     const QString file = QString::fromStdString(dir.file("kesta.conf"));
@@ -83,6 +115,7 @@ TEST(PortSettings, ChoicesSurviveInTheSettingsFile) {
     choices.devices[0] = "/dev/serial/by-id/usb-FTDI-if00-port0";
     choices.devices[5] = "/dev/ttyACM0";
     choices.traceFile = "/home/u/trace.txt";
+    choices.storeUri = "postgresql://stock@db/kesta";
     {
         ui::AppSettings settings(file);
         ASSERT_TRUE(ui::writePortChoices(settings, choices));
@@ -94,6 +127,7 @@ TEST(PortSettings, ChoicesSurviveInTheSettingsFile) {
     ASSERT_TRUE(ui::writePortChoices(again, choices));
     EXPECT_FALSE(again.store().contains("ports/COM1"));
     EXPECT_EQ(again.store().value("ports/COM6").toString(), "/dev/ttyACM0");
+    EXPECT_EQ(again.store().value("store/uri").toString(), "postgresql://stock@db/kesta");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <filesystem>
 
@@ -17,6 +19,7 @@
 #include "template/TextSlot.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/CaptionedDesign.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ShownText.h"
 #include "tests/support/TempDir.h"
@@ -356,6 +359,33 @@ TEST(KestaProgram, AnswersHelpAndVersionAndRefusesBadUsage) {
             EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         }
     }
+}
+
+// Whether `pid` has a handler for signal `sig` installed, as /proc lists it (SigCgt).
+bool catchesSignal(pid_t pid, int sig) {
+    const std::string status =
+        readFileBytes("/proc/" + std::to_string(pid) + "/status").value_or("");
+    const std::size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (sig - 1)) & 1;
+}
+
+// A logout's SIGTERM ends an idle window at once: the event loop hears it (no timer polls
+// for it), and the run ends as a quit does.
+TEST(KestaProgram, SigtermEndsAnIdleWindow) {
+    TempDir config;
+    ChildProcess kesta(
+        {{KESTA_PROGRAM}, {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config.path()}}});
+    ASSERT_TRUE(kesta.running()) << kesta.error();
+    QElapsedTimer waited;
+    waited.start();
+    while (!catchesSignal(kesta.pid(), SIGTERM) && waited.elapsed() < 20000 && !kesta.wait(0))
+        QThread::msleep(10);
+    ASSERT_TRUE(catchesSignal(kesta.pid(), SIGTERM)) << "kesta never took SIGTERM";
+    QThread::msleep(200);  // the window is up and its loop idle
+    kesta.signal(SIGTERM);
+    EXPECT_EQ(kesta.wait(10000), 0);
 }
 #endif
 

@@ -72,6 +72,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "&View data file...=3050",
         "-",
         "&About...=9030",
+        "&Help\tF1=9040",
         "&Exit\tAlt+F4=1090",
     };
     EXPECT_EQ(describe(window.contextMenu()), expected);

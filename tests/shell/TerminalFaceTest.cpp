@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <functional>
 
 #include "shell/FaceKeyboard.h"
 #include "shell/LcdFont.h"
@@ -350,15 +351,50 @@ TEST_F(ShellTest, ClickingKeysNavigatesTheBuiltInScreens) {
     EXPECT_EQ(simulator().highlightRow(), 3);
 }
 
-TEST_F(ShellTest, TimerTicksTheSimulator) {
-    EXPECT_TRUE(face().ticking());
-    const int before = simulator().blinkPhase();
-    // The face's own 100 ms timer, through the event loop (bounded, not timed).
+// Waits (bounded, not timed) through the event loop until `done` holds.
+bool processEventsUntil(const std::function<bool()>& done) {
     QElapsedTimer waited;
     waited.start();
-    while (simulator().blinkPhase() == before && waited.elapsed() < 5000)
+    while (!done() && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_NE(simulator().blinkPhase(), before);
+    return done();
+}
+
+TEST_F(ShellTest, TheColonBlinksOnItsOwnTimerEveryHalfSecondWhileTheMainMenuShows) {
+    EXPECT_TRUE(face().ticking());
+    EXPECT_TRUE(face().colonBlinking());
+    EXPECT_FALSE(face().multiTapTicking()) << "no 100 ms tick with no letter waiting";
+    auto colonShown = [&] { return simulator().clockLine().find(':') != std::string::npos; };
+    for (int change = 0; change < 2; ++change) {
+        const int before = simulator().blinkPhase();
+        ASSERT_TRUE(processEventsUntil([&] { return simulator().blinkPhase() != before; }));
+        EXPECT_EQ(simulator().blinkPhase(), before == 0 ? 5 : 0);
+        EXPECT_EQ(colonShown(), simulator().blinkPhase() == 0) << simulator().clockLine();
+    }
+    pressKey(sim::kKey3);
+    ASSERT_EQ(simulator().state(), SimState::UtilityMenu);
+    EXPECT_FALSE(face().ticking()) << "no clock line: nothing to wake for";
+    pressKey(sim::kKeyEsc);
+    EXPECT_TRUE(face().colonBlinking());
+    face().stopTicking();
+    EXPECT_FALSE(face().ticking());
+    face().startTicking();
+    EXPECT_TRUE(face().colonBlinking());
+}
+
+TEST_F(ShellTest, TheTickRunsOnlyWhileALetterWaits) {
+    makeRunnableForm(store.data);
+    pressKey(sim::kKey1);
+    ASSERT_EQ(simulator().state(), SimState::FormEntry);
+    EXPECT_FALSE(face().ticking()) << "a form that waits for a key sleeps";
+    pressKey(sim::kKeyAlpha);
+    pressKey(sim::kKey8);  // "8 DEF": D waits
+    ASSERT_TRUE(simulator().multiTapPending());
+    EXPECT_TRUE(face().multiTapTicking());
+    // The face's own 100 ms timer enters it on its seventh tick.
+    ASSERT_TRUE(processEventsUntil([&] { return !simulator().multiTapPending(); }));
+    EXPECT_EQ(simulator().lcd().row(1), "D");
+    EXPECT_FALSE(face().ticking());
 }
 
 }  // namespace

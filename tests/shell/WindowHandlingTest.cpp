@@ -1,5 +1,5 @@
 // The window on the desktop: where it opens (its last place on the same screen, a second
-// window offset from the first), a design dropped on the face, and Ctrl+Q.
+// window offset from the first), its shape, a design dropped on the face, and Ctrl+Q.
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <memory>
 
+#include "shell/FaceArt.h"
 #include "shell/WindowPlacement.h"
+#include "shell/WindowShape.h"
 #include "template/TextSlot.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/CaptionedDesign.h"
@@ -96,6 +98,34 @@ TEST(WindowPlacement, AWindowOpensWhereTheFirstWindowLastStood) {
     settings.setWindowPlace({QStringLiteral("no such screen"), moved});
     shell::placeWindow(window, settings, 0);
     EXPECT_EQ(window.pos(), QPoint(300, 50));
+}
+
+// ---- the shape of the window ---------------------------------------------------------------
+
+// The case's rounded corners are clear in its picture; the window lets them through: blended
+// where a compositor runs, cut out by a mask where none does (as here, offscreen).
+TEST_F(ShellTest, TheCornersOfTheCaseLetTheDesktopThrough) {
+    const QImage& body = face().art().picture(sim::face::kPictureBody);
+    EXPECT_EQ(qAlpha(body.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(body.pixel(179, 399)), 0);
+    EXPECT_EQ(qAlpha(body.pixel(90, 200)), 255);
+    EXPECT_EQ(qAlpha(body.pixel(0, 200)), 255);  // the straight edges stay
+
+    EXPECT_FALSE(shell::compositorRuns());
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground));
+    const QRegion shape = window.mask();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(179, 0), QPoint(0, 399), QPoint(179, 399),
+                                QPoint(2, 2), QPoint(177, 397)})
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    for (const QPoint inside : {QPoint(90, 200), QPoint(0, 200), QPoint(90, 0), QPoint(14, 14)})
+        EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    // The mask is the picture's own case at every device pixel ratio.
+    EXPECT_EQ(shell::opaqueRegion(shell::FaceArt(2.0).picture(sim::face::kPictureBody)), shape);
+
+    QWidget composited(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    shell::shapeWindow(composited, body, true);
+    EXPECT_TRUE(composited.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(composited.mask().isEmpty());
 }
 
 // ---- a design dropped on the face --------------------------------------------------------

@@ -54,6 +54,38 @@ TEST_F(BuiltInScreens, ClockLineBlinksWithTwelveRecords) {
     EXPECT_EQ(listener.events, std::vector<std::string>{"cells 8:0-12"});
 }
 
+TEST_F(BuiltInScreens, TheColonsOwnTimerDrawsOnlyWhatChangedAndOnlyInTheMainMenu) {
+    clock.setLocalTime({2026, 3, 3, 9, 5, 0});
+    start();
+    EXPECT_FALSE(sim->needsTick()) << "nothing waits for a tick";
+    struct Step {
+        bool colon;
+        int minute;
+        const char* line;
+        std::vector<std::string> drawn;
+    };
+    const Step steps[] = {
+        {true, 5, "MAR  3,  9:05  00000", {}},
+        {false, 5, "MAR  3,  9 05  00000", {"cells 8:10-10"}},
+        {false, 5, "MAR  3,  9 05  00000", {}},
+        {true, 6, "MAR  3,  9:06  00000", {"cells 8:10-12"}},  // a new minute with the colon
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line);
+        clock.setLocalTime({2026, 3, 3, 9, step.minute, 0});
+        listener.events.clear();
+        sim->showClockColon(step.colon);
+        EXPECT_EQ(sim->blinkPhase(), step.colon ? 0 : 5);
+        EXPECT_EQ(row(8), step.line);
+        EXPECT_EQ(listener.events, step.drawn);
+    }
+    press({kKey3});
+    ASSERT_EQ(sim->state(), SimState::UtilityMenu);
+    listener.events.clear();
+    sim->showClockColon(false);
+    EXPECT_EQ(listener.events, std::vector<std::string>{}) << "no clock line outside it";
+}
+
 TEST_F(BuiltInScreens, ClockLinePadsTheMinuteAndTheHour) {
     const struct {
         int hour, minute;

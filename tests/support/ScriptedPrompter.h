@@ -25,6 +25,8 @@ public:
     // Answers used in order; when they run out, questions get No and file choices cancel.
     std::deque<ui::Answer> answers;
     std::deque<std::optional<std::string>> files;
+    // The answers to chooseOpenFiles; when none is left, it takes one of `files`.
+    std::deque<std::vector<std::string>> fileLists;
     std::vector<Call> calls;
 
     void message(std::string_view text, std::string_view caption, ui::Icon icon) override {
@@ -37,6 +39,13 @@ public:
         ui::Answer a = answers.front();
         answers.pop_front();
         return a;
+    }
+    std::vector<std::string> chooseOpenFiles(const ui::FileRequest& r) override {
+        if (fileLists.empty()) return ui::Prompter::chooseOpenFiles(r);
+        calls.push_back({"open", "", "", ui::Icon::None, false, r});
+        auto chosen = fileLists.front();
+        fileLists.pop_front();
+        return chosen;
     }
     std::optional<std::string> chooseOpenFile(const ui::FileRequest& r) override {
         calls.push_back({"open", "", "", ui::Icon::None, false, r});

@@ -1,5 +1,5 @@
 // The ComPropertiesDlg dialog under the offscreen platform: its texts, lists and check box,
-// and what OK and Cancel leave in the settings.
+// what OK and Cancel leave in the settings, and F1.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 
 #include "link/SerialPort.h"
 #include "tablink/ComPropertiesDlg.h"
+#include "tests/support/PressHelp.h"
+#include "tests/support/TabChain.h"
 
 namespace kesta::tablink {
 namespace {
@@ -27,6 +29,16 @@ QStringList labels(const QWidget& dialog) {
     return out;
 }
 
+TEST(ComPropertiesDlg, F1OpensTheGuideWhereItTellsOfSendingALookupFile) {
+    TablinkSettings settings{};
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
+    ui::HelpWindow* help = test::pressHelp(&dialog);
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->shownSection(), QStringLiteral("Sending a lookup file"));
+    EXPECT_TRUE(help->isVisible());
+}
+
 TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {
     TablinkSettings settings{{3, 2}, true};
     link::ComDeviceChoices devices{};
@@ -42,6 +54,14 @@ TEST(ComPropertiesDlg, ShowsItsListsWithTheCurrentSettings) {
     EXPECT_EQ(dialog.portList()->currentText(), "COM4");
     EXPECT_EQ(dialog.speedList()->currentText(), "38400");
     EXPECT_TRUE(dialog.irCheck()->isChecked());
+}
+
+TEST(ComPropertiesDlg, OpensOnItsFirstFieldAndTabsInTheOrderShown) {
+    TablinkSettings settings{{0, 0}, false};
+    link::ComDeviceChoices devices{};
+    ComPropertiesDlg dialog(settings, devices, nullptr, {});
+    EXPECT_EQ(test::tabChain(dialog, 5).join(", ").toStdString(),
+              "comPort, device, baudRate, viaIr, OK, Cancel");
 }
 
 TEST(ComPropertiesDlg, OkTakesTheListPositionsAndTheCheckBoxActsAtOnce) {

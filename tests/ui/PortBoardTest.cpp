@@ -31,7 +31,7 @@ TEST(PortBoard, ALogGetsALineForEachChangeAndEachTenth) {
         b.progress(1).open("Progress", "Downloading...");
         for (int p = 0; p <= 25; ++p) b.progress(1).setPosition(p);
         b.progress(1).close();
-        b.setText(1, "Downloaded completely!\nsecond line not shown");
+        b.setText(1, "Downloaded completely!\nthe second line too");
         b.setStep(0, "receiving");
         for (int n = 1; n <= 250; ++n) b.progress(0).showCount(n);
         b.progress(0).hideCount();
@@ -41,7 +41,7 @@ TEST(PortBoard, ALogGetsALineForEachChangeAndEachTenth) {
               "/dev/pts/4         program  Downloading... 0%\n"
               "/dev/pts/4         program  Downloading... 10%\n"
               "/dev/pts/4         program  Downloading... 20%\n"
-              "/dev/pts/4         program  Downloaded completely!\n"
+              "/dev/pts/4         program  Downloaded completely! | the second line too\n"
               "COM1 (/dev/ttyS0)  receiving\n"
               "COM1 (/dev/ttyS0)  receiving  Data received : 100\n"
               "COM1 (/dev/ttyS0)  receiving  Data received : 200\n"

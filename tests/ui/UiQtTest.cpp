@@ -202,7 +202,7 @@ TEST(QtProgress, ProgressWindowHasItsTextsAndTheBarInPlace) {
     EXPECT_EQ(progress.dialog(), nullptr);
 }
 
-TEST(QtProgress, CounterBoxIsLightYellowWithABlackBorderInTheMiddle) {
+TEST(QtProgress, CounterBoxIsLightYellowWithABlackBorder) {
     QtProgress progress;
     progress.showCount(0);
     CounterBox* box = progress.counter();
@@ -215,7 +215,6 @@ TEST(QtProgress, CounterBoxIsLightYellowWithABlackBorderInTheMiddle) {
     EXPECT_EQ(box->height(), 40);
     EXPECT_EQ(box->width(),
               box->fontMetrics().horizontalAdvance(QStringLiteral("Data received : 0   ")) + 20);
-    EXPECT_EQ(box->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
 
     const QImage img = box->grab().toImage();
     EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));
@@ -266,18 +265,44 @@ TEST(QtProgress, CountsArePaintedInTheWaitsAndTheLastOneAlways) {
     EXPECT_EQ(log.painted.back(), QStringLiteral("Data received : 501"));
 }
 
-TEST(QtProgress, TheCounterStandsBelowAnOpenProgressWindow) {
+// The counter is part of the receive's progress window, not a window of its own (which
+// Wayland would place anywhere): it stands in a strip below the bar and Cancel, which keep
+// their places, and goes with its strip.
+TEST(QtProgress, TheCounterLivesInsideTheProgressWindow) {
     QtProgress progress;
-    progress.open("Upload Data", "Waiting for the terminal...");
+    progress.begin("Upload Data", "COM1 (/dev/ttyS0)");
+    ProgressDlg* dlg = progress.dialog();
+    ASSERT_NE(dlg, nullptr);
+    const QRect bar = dlg->bar()->geometry(), cancel = dlg->cancelButton()->geometry();
+    EXPECT_EQ(dlg->size(), kProgressClient);
+    const auto windowsShown = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible();
+        return n;
+    };
+    const int before = windowsShown();
+
     progress.showCount(1);
-    ASSERT_NE(progress.dialog(), nullptr);
-    ASSERT_NE(progress.counter(), nullptr);
-    EXPECT_FALSE(
-        progress.counter()->frameGeometry().intersects(progress.dialog()->frameGeometry()));
-    EXPECT_EQ(progress.counter()->geometry().center().x(),
-              QGuiApplication::primaryScreen()->geometry().center().x());
+    CounterBox* box = progress.counter();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isWindow());
+    EXPECT_EQ(box->window(), dlg);
+    EXPECT_EQ(windowsShown(), before) << "the counter opened a window of its own";
+    EXPECT_EQ(dlg->text(), QStringLiteral("Receiving..."));
+    EXPECT_TRUE(QRect(QPoint(0, 0), dlg->size()).contains(box->geometry()));
+    EXPECT_FALSE(box->geometry().intersects(bar));
+    EXPECT_FALSE(box->geometry().intersects(cancel));
+    EXPECT_GT(box->geometry().top(), cancel.top());
+    EXPECT_EQ(box->geometry().left(), (dlg->width() - box->width()) / 2);  // centred
+    EXPECT_EQ(dlg->bar()->geometry(), bar);
+    EXPECT_EQ(dlg->cancelButton()->geometry(), cancel);
+    EXPECT_EQ(dlg->height(), kProgressClient.height() + box->height() + 8);
+
     progress.hideCount();
-    progress.close();
+    EXPECT_EQ(progress.counter(), nullptr);
+    EXPECT_EQ(dlg->size(), kProgressClient);
+    progress.end();
+    EXPECT_EQ(progress.dialog(), nullptr);
 }
 
 // Every filter text the programs ask for, as the dialog shows it.

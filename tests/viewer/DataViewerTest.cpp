@@ -63,6 +63,42 @@ protected:
     DataViewer viewer;
 };
 
+// The keyboard: Tab leaves the table for the next control (it does not move in the table),
+// Ctrl+Tab moves from cell to cell, Escape closes the window unless the column name's editor
+// takes it.
+TEST_F(DataViewerTest, TabLeavesTheTableCtrlTabMovesInsideItEscapeCloses) {
+    ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {',', 0}));
+    viewer.show();
+    viewer.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&viewer));
+    QTableView& table = viewer.table();
+    table.setFocus();
+    table.setCurrentIndex(viewer.model().index(0, 0));
+
+    QTest::keyClick(&table, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 1));
+    QTest::keyClick(&table, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 0));
+    EXPECT_TRUE(table.hasFocus());
+
+    QTest::keyClick(&table, Qt::Key_Tab);
+    QWidget* next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, &table);
+    EXPECT_EQ(next->objectName(), QStringLiteral("OPEN"));
+    EXPECT_EQ(table.currentIndex(), viewer.model().index(0, 0));
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(table.hasFocus());
+
+    QLineEdit* editor = viewer.startRenaming(1);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_TRUE(viewer.isVisible()) << "Escape in the column name's editor closed the window";
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
+}
+
 TEST_F(DataViewerTest, ShowsTheRecordsTheCountAndTheFilesName) {
     ASSERT_TRUE(viewer.openPath(dir.file("DATA.TXT"), {',', 0}));
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("DATA.TXT - Data viewer"));
@@ -291,6 +327,119 @@ TEST(DataViewers, TheContextMenuEntryRunsTheViewer) {
         if (a->text() == QStringLiteral("&View data file...")) a->trigger();
     EXPECT_EQ(views, 1);
     EXPECT_TRUE(transfers.calls.empty());
+}
+
+// Two fields a record; line 2's quantity typed "05", line 5 a delimiter too many.
+const std::string kCounted = "A1,3\r\nA2,05\r\nA3,4\r\nA4,7\r\nA5,2,x\r\nA6,1\r\n";
+
+TEST_F(DataViewerTest, AWarningBarAboveTheTableAndTheRowsItIsAboutMarked) {
+    writeText(dir.file("GOOD.TXT"), "A1,3\r\nA2,4\r\n");
+    ASSERT_TRUE(viewer.openPath(dir.file("GOOD.TXT"), {',', 0}));
+    EXPECT_TRUE(viewer.warningsLabel().isHidden());
+    writeText(dir.file("COUNT.TXT"), kCounted);
+    ASSERT_TRUE(viewer.openPath(dir.file("COUNT.TXT"), {',', 0}));
+    viewer.show();
+    EXPECT_TRUE(viewer.warningsLabel().isVisible());
+    EXPECT_EQ(viewer.warningsLabel().text(),
+              QStringLiteral("Line 5 has 3 fields, most have 2: a delimiter inside a field?\n"
+                             "Column Field 2 is exported to XLSX as text because line 2 holds "
+                             "\"05\"; mark it \"Numeric in exports\" in its column menu to write "
+                             "numbers."));
+    const DataTableModel& m = viewer.model();
+    auto background = [&](int row, int column) {
+        return m.data(m.index(row, column), Qt::BackgroundRole);
+    };
+    EXPECT_TRUE(background(4, 0).isValid());   // line 5, the whole row
+    EXPECT_TRUE(background(1, 1).isValid());   // "05"
+    EXPECT_FALSE(background(1, 0).isValid());  // A2
+    EXPECT_FALSE(background(0, 1).isValid());  // 3
+    EXPECT_TRUE(m.headerData(4, Qt::Vertical, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(m.headerData(3, Qt::Vertical, Qt::ForegroundRole).isValid());
+
+    // Marked numeric as the bar says, the column is no longer warned about.
+    QMenu* menu = viewer.columnMenu(1);
+    for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("Numeric in exports")) a->trigger();
+    EXPECT_EQ(viewer.warningsLabel().text(),
+              QStringLiteral("Line 5 has 3 fields, most have 2: a delimiter inside a field?"));
+    EXPECT_FALSE(background(1, 1).isValid());
+
+    // A file without findings hides the bar again.
+    ASSERT_TRUE(viewer.openPath(dir.file("GOOD.TXT"), {',', 0}));
+    EXPECT_TRUE(viewer.warningsLabel().isHidden());
+}
+
+TEST_F(DataViewerTest, ColumnNamesAndNumericMarksAreKeptForFilesNamedAlike) {
+    EXPECT_EQ(dataFilePattern("2026-12-22_143005_COM1.TXT"), "*-*-*_*_COM*.TXT");
+    EXPECT_EQ(dataFilePattern("STOCK7.TXT"), "STOCK*.TXT");
+    EXPECT_EQ(dataFilePattern("DATA.TXT"), "DATA.TXT");
+
+    writeText(dir.file("STOCK7.TXT"), "0012,3\r\n");
+    ASSERT_TRUE(viewer.openPath(dir.file("STOCK7.TXT"), {',', 0}));
+    QLineEdit* editor = viewer.startRenaming(0);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Bin"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (QAction* a : viewer.columnMenu(0)->actions())
+        if (a->text() == QStringLiteral("Numeric in exports")) a->trigger();
+
+    // The next day's file, in another window: the same names and marks.
+    writeText(dir.file("STOCK8.TXT"), "0340,5\r\n");
+    DataViewer next(prompter, opener, dir.file("archive"));
+    ASSERT_TRUE(next.openPath(dir.file("STOCK8.TXT"), {',', 0}));
+    EXPECT_EQ(next.model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Bin"));
+    EXPECT_TRUE(next.model().isNumeric(0));
+    EXPECT_EQ(next.model().exportColumns().titles, (std::vector<std::string>{"Bin", "Field 2"}));
+    // A file named otherwise starts afresh.
+    writeText(dir.file("OTHER.TXT"), "0340,5\r\n");
+    ASSERT_TRUE(next.openPath(dir.file("OTHER.TXT"), {',', 0}));
+    EXPECT_EQ(next.model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Field 1"));
+    EXPECT_FALSE(next.model().isNumeric(0));
+}
+
+TEST(DataViewers, ColumnsNamedFromAFormAndSeveralFilesOpenedAtOnce) {
+    test::TempDir dir;
+    writeText(dir.file("A.TXT"), "0012345678905,3\r\n");
+    writeText(dir.file("B.TXT"), "96385074,12\r\n");
+    ApplicationTemplate design{};
+    newTemplate(design);
+    FormRecord& form = design.forms[1];
+    form.dataType[0] = 1;
+    std::snprintf(form.prompt[0], sizeof form.prompt[0], "Item:");
+    form.dataType[1] = 2;
+    std::snprintf(form.prompt[1], sizeof form.prompt[1], "Qty:");
+    test::ScriptedPrompter prompter;
+    RecordingOpener opener;
+    DataViewers viewers(design, prompter, opener, dir.file("archive"));
+
+    prompter.fileLists = {{dir.file("A.TXT"), dir.file("B.TXT")}};
+    viewers.chooseAndOpen();
+    ASSERT_EQ(viewers.windows().size(), 2u);
+    EXPECT_EQ(viewers.windows()[0]->path(), dir.file("A.TXT"));
+    EXPECT_EQ(viewers.windows()[1]->path(), dir.file("B.TXT"));
+
+    // The window's own Open takes several as well: the first here, the others beside it.
+    DataViewer* first = viewers.windows()[0];
+    prompter.fileLists = {{dir.file("B.TXT"), dir.file("A.TXT")}};
+    first->chooseAndOpen();
+    EXPECT_EQ(first->path(), dir.file("B.TXT"));
+    ASSERT_EQ(viewers.windows().size(), 3u);
+    EXPECT_EQ(viewers.windows()[2]->path(), dir.file("A.TXT"));
+
+    // Only form 2 has input lines: one entry, and it names the columns.
+    QStringList entries;
+    QAction* byForm = nullptr;
+    for (QAction* a : first->columnMenu(0)->actions())
+        if (a->text().startsWith(QStringLiteral("Name columns from form"))) {
+            entries << a->text();
+            byForm = a;
+        }
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Name columns from form 2")});
+    ASSERT_NE(byForm, nullptr);
+    byForm->trigger();
+    EXPECT_EQ(first->model().exportColumns().titles, (std::vector<std::string>{"Item", "Qty"}));
 }
 
 }  // namespace

@@ -10,6 +10,9 @@ const QString kLastFolderKey = QStringLiteral("files/lastFolder");
 const QString kRecentKey = QStringLiteral("files/recent");
 const QString kWindowScreenKey = QStringLiteral("window/screen");
 const QString kWindowPositionKey = QStringLiteral("window/position");
+const QString kFindingsShownKey = QStringLiteral("editor/findingsShown");
+// dataColumns/PATTERN/names and dataColumns/PATTERN/numeric.
+const QString kDataColumnsGroup = QStringLiteral("dataColumns/");
 
 QString absolute(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -74,6 +77,27 @@ QStringList AppSettings::withRecentFile(const QStringList& list, const QString& 
     return out;
 }
 
+AppSettings::DataColumns AppSettings::dataColumns(const QString& pattern) const {
+    const QString key = kDataColumnsGroup + pattern;
+    DataColumns columns;
+    columns.names = settings_->value(key + QStringLiteral("/names")).toStringList();
+    for (const QVariant& v : settings_->value(key + QStringLiteral("/numeric")).toList()) {
+        bool ok = false;
+        const int column = v.toInt(&ok);
+        if (ok && column >= 0) columns.numeric.push_back(column);
+    }
+    return columns;
+}
+
+void AppSettings::setDataColumns(const QString& pattern, const DataColumns& columns) {
+    const QString key = kDataColumnsGroup + pattern;
+    QVariantList numeric;
+    for (int column : columns.numeric) numeric.push_back(column);
+    settings_->setValue(key + QStringLiteral("/names"), columns.names);
+    settings_->setValue(key + QStringLiteral("/numeric"), numeric);
+    settings_->sync();
+}
+
 AppSettings::WindowPlace AppSettings::windowPlace() const {
     const QPoint position = settings_->value(kWindowPositionKey).toPoint();
     const QString screen = settings_->value(kWindowScreenKey).toString();
@@ -84,6 +108,15 @@ AppSettings::WindowPlace AppSettings::windowPlace() const {
 void AppSettings::setWindowPlace(const WindowPlace& place) {
     settings_->setValue(kWindowScreenKey, place.screen);
     settings_->setValue(kWindowPositionKey, place.position);
+    settings_->sync();
+}
+
+bool AppSettings::findingsShown() const {
+    return settings_->value(kFindingsShownKey, true).toBool();
+}
+
+void AppSettings::setFindingsShown(bool shown) {
+    settings_->setValue(kFindingsShownKey, shown);
     settings_->sync();
 }
 

@@ -4,6 +4,7 @@
 // kesta and tablink. Each value has its key here and nowhere else; the core gets plain
 // values from these accessors. QSettings replaces the file in one step when it writes.
 
+#include <QList>
 #include <QPoint>
 #include <QSettings>
 #include <QString>
@@ -50,6 +51,20 @@ public:
     };
     WindowPlace windowPlace() const;
     void setWindowPlace(const WindowPlace& place);
+
+    // Whether the editing sheet shows its findings panel open (it does until told otherwise).
+    bool findingsShown() const;
+    void setFindingsShown(bool shown);
+
+    // The data viewer's column names and numeric marks for the data files whose names match
+    // `pattern` (dataFilePattern in viewer/): names in column order (empty: the default
+    // title), numeric columns by index from 0.
+    struct DataColumns {
+        QStringList names;
+        QList<int> numeric;
+    };
+    DataColumns dataColumns(const QString& pattern) const;
+    void setDataColumns(const QString& pattern, const DataColumns& columns);
 
     // Writes what changed to the file now; false when it could not be written.
     bool sync();

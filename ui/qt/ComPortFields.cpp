@@ -65,15 +65,18 @@ ComPortFields::ComPortFields(QWidget* owner, QFormLayout* form, const ComSetting
     device_->setMinimumContentsLength(28);
     device_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
-    auto* portLabel = new QLabel(QStringLiteral("&COM port :"), owner);
+    auto* portLabel = new QLabel(tr("&COM port :"), owner);
     portLabel->setBuddy(port_);
-    auto* deviceLabel = new QLabel(QStringLiteral("&Device :"), owner);
+    auto* deviceLabel = new QLabel(tr("&Device :"), owner);
     deviceLabel->setBuddy(device_);
-    auto* speedLabel = new QLabel(QStringLiteral("&Baud rate :"), owner);
+    auto* speedLabel = new QLabel(tr("&Baud rate :"), owner);
     speedLabel->setBuddy(speed_);
     form->addRow(portLabel, port_);
     form->addRow(deviceLabel, device_);
     form->addRow(speedLabel, speed_);
+    // Tab follows the rows as they stand, whatever the dialog made before.
+    QWidget::setTabOrder(port_, device_);
+    QWidget::setTabOrder(device_, speed_);
 
     connect(port_, &QComboBox::currentIndexChanged, this, [this] {
         takeTypedDevice();
@@ -111,7 +114,7 @@ void ComPortFields::showDevice() {
     device_->setCurrentIndex(0);
     const bool byEnvironment = setByEnvironment(index);
     device_->setEnabled(!byEnvironment);
-    device_->setToolTip(byEnvironment ? QStringLiteral("Set by KESTA_%1 in the environment")
+    device_->setToolTip(byEnvironment ? tr("Set by KESTA_%1 in the environment")
                                             .arg(QString::fromStdString(link::comPortName(index)))
                                       : QString());
     shownPort_ = index;

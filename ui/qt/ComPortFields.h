@@ -17,8 +17,11 @@ class QWidget;
 namespace kesta::ui {
 
 class ComPortFields : public QObject {
+    Q_OBJECT
+
 public:
-    // Adds the rows "&COM port :", "&Device :", "&Baud rate :" to `form`. A stored index
+    // Adds the rows "&COM port :", "&Device :", "&Baud rate :" to `form`, Tab going through
+    // them in that order; the dialog then chains its own controls after speed(). A stored index
     // beyond the lists (a damaged file) shows no entry. `devices` are the choices so far;
     // `present` the devices to offer (listSerialDevices() by default).
     ComPortFields(QWidget* owner, QFormLayout* form, const ComSettings& initial,

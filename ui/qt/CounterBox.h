@@ -1,7 +1,8 @@
 #pragma once
-// The record counter of the receive: a small light-yellow box with a black border in the
-// middle of the screen, showing "Data received : %d". It is a frameless window that stays on
-// top and never takes the focus, in place of drawing straight onto the screen.
+// The record counter of the receive: a small light-yellow box with a black border showing
+// "Data received : %d". It stands inside the receive's progress window (ProgressDlg), below
+// its bar and Cancel, in place of drawing straight onto the screen: a window of its own is
+// one that Wayland would place anywhere, away from the progress window.
 
 #include <QSize>
 #include <QString>
@@ -16,8 +17,10 @@ QString counterText(int records);
 QSize counterBoxSize(const QFontMetrics& metrics);
 
 class CounterBox : public QWidget {
+    Q_OBJECT
+
 public:
-    CounterBox();
+    explicit CounterBox(QWidget* parent);
     void setCount(int records);
     int count() const { return records_; }
     QString text() const { return counterText(records_); }

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 
+#include "ui/qt/CoreText.h"
+
 namespace kesta::ui {
 namespace {
 
@@ -37,7 +39,7 @@ void forgetThemeChoice() {
 }
 
 QString qtNameFilter(const FileFilter& filter) {
-    QString description = QString::fromStdString(filter.description);
+    QString description = coreText(filter.description);
     const QString pattern = QString::fromStdString(filter.pattern);
     for (const auto& [open, close] : {std::pair{'{', '}'}, std::pair{'(', ')'}}) {
         const QString written = QLatin1Char(open) + pattern + QLatin1Char(close);

@@ -10,6 +10,7 @@ QString deviceKey(int portIndex) {
 }
 
 const QString kTraceKey = QStringLiteral("ports/traceFile");
+const QString kStoreKey = QStringLiteral("store/uri");
 
 }  // namespace
 
@@ -20,6 +21,7 @@ PortChoices readPortChoices(AppSettings& settings) {
         choices.devices[static_cast<std::size_t>(i)] =
             store.value(deviceKey(i)).toString().trimmed().toStdString();
     choices.traceFile = store.value(kTraceKey).toString().toStdString();
+    choices.storeUri = store.value(kStoreKey).toString().trimmed().toStdString();
     return choices;
 }
 
@@ -36,6 +38,10 @@ bool writePortChoices(AppSettings& settings, const PortChoices& choices) {
         store.remove(kTraceKey);
     else
         store.setValue(kTraceKey, QString::fromStdString(choices.traceFile));
+    if (choices.storeUri.empty())
+        store.remove(kStoreKey);
+    else
+        store.setValue(kStoreKey, QString::fromStdString(choices.storeUri));
     return settings.sync();
 }
 

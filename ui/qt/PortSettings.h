@@ -1,6 +1,7 @@
 #pragma once
 // The serial port choices kept between runs in the shared settings file: the device each COM
-// name stands for, and the file the window's transfers write their byte trace to.
+// name stands for, the file the window's transfers write their byte trace to, and the
+// records store the window's receives go into (never with a password).
 
 #include <string>
 
@@ -12,6 +13,7 @@ namespace kesta::ui {
 struct PortChoices {
     link::ComDeviceChoices devices;  // empty: the COM name's own /dev/ttyS device
     std::string traceFile;           // empty: no trace
+    std::string storeUri;            // the records store; empty: this PC's file
 
     bool operator==(const PortChoices&) const = default;
 };

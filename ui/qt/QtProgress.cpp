@@ -10,14 +10,17 @@
 #include <algorithm>
 
 #include "ui/qt/CounterBox.h"
+#include "ui/qt/CoreText.h"
 
 namespace kesta::ui {
 
 namespace {
-constexpr QSize kProgressClient(320, 120);
 
+constexpr int kCounterGap = 8;  // between Cancel and the counter, and below the counter
+
+// The core's captions and texts in the user's language (the port line stays as it is).
 QString qText(std::string_view s) {
-    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+    return coreText(s);
 }
 }  // namespace
 
@@ -30,7 +33,8 @@ ProgressDlg::ProgressDlg(QWidget* owner)
       port_(new QLabel(this)),
       label_(new QLabel(this)),
       bar_(new QProgressBar(this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)) {
+      cancel_(new QPushButton(tr("Cancel"), this)),
+      counter_(new CounterBox(this)) {
     setObjectName(QStringLiteral("ProgressDlg"));
     setWindowModality(Qt::ApplicationModal);
     port_->setObjectName(QStringLiteral("port"));
@@ -44,12 +48,32 @@ ProgressDlg::ProgressDlg(QWidget* owner)
     cancel_->setDefault(false);
     cancel_->setFocusPolicy(Qt::NoFocus);
     connect(cancel_, &QPushButton::clicked, this, [this] { requestCancel(); });
+    counter_->hide();
     setFixedSize(kProgressClient);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area(QPoint(0, 0), kProgressClient);
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
+}
+
+CounterBox* ProgressDlg::counter() const {
+    return counter_->isVisibleTo(this) ? counter_ : nullptr;
+}
+
+void ProgressDlg::showCount(int records) {
+    counter_->setCount(records);
+    if (counter_->isVisibleTo(this)) return;
+    // The window grows downwards by the counter's strip; the bar and Cancel stay in place.
+    setFixedSize(kProgressClient.width(),
+                 kProgressClient.height() + counter_->height() + kCounterGap);
+    counter_->show();
+}
+
+void ProgressDlg::hideCount() {
+    if (!counter_->isVisibleTo(this)) return;
+    counter_->hide();
+    setFixedSize(kProgressClient);
 }
 
 void ProgressDlg::setTexts(const QString& caption, const QString& text) {
@@ -78,7 +102,7 @@ void ProgressDlg::requestCancel() {
     if (cancelRequested_) return;
     cancelRequested_ = true;
     cancel_->setEnabled(false);
-    label_->setText(QStringLiteral("Cancelling..."));
+    label_->setText(tr("Cancelling..."));
 }
 
 void ProgressDlg::resetCancel() {
@@ -92,13 +116,14 @@ void ProgressDlg::closeEvent(QCloseEvent* event) {
 
 void ProgressDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    const QRect barRect = progressBarGeometry(size());
+    const QRect barRect = progressBarGeometry({width(), kProgressClient.height()});
     bar_->setGeometry(barRect);
     port_->setGeometry(14, 6, barRect.width(), 20);
     label_->setGeometry(14, 26, barRect.width(), barRect.top() - 26);
     const QSize button = cancel_->sizeHint();
     cancel_->setGeometry(width() - 14 - button.width(), barRect.bottom() + 10, button.width(),
                          button.height());
+    counter_->move((width() - counter_->width()) / 2, kProgressClient.height());
 }
 
 QtProgress::QtProgress(QWidget* owner) : owner_(owner) {}
@@ -136,8 +161,10 @@ void QtProgress::begin(std::string_view caption, std::string_view port) {
 
 void QtProgress::end() {
     transferActive_ = false;
-    if (dialog_) dialog_->hide();
-    counter_.reset();
+    if (dialog_) {
+        dialog_->hide();
+        dialog_->hideCount();
+    }
     pumpEvents();
 }
 
@@ -148,7 +175,7 @@ bool QtProgress::cancelRequested() {
 void QtProgress::open(std::string_view caption, std::string_view text) {
     const bool cancelling = cancelRequested();
     show(qText(caption), qText(text));
-    if (cancelling) dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Cancelling..."));
+    if (cancelling) dialog_->setTexts(dialog_->windowTitle(), ProgressDlg::tr("Cancelling..."));
 }
 
 void QtProgress::setPosition(int percent) {
@@ -164,36 +191,31 @@ void QtProgress::close() {
 }
 
 void QtProgress::showCount(int records) {
-    const bool first = !counter_;
-    if (first) {
-        counter_ = std::make_unique<CounterBox>();
-        // The box stands in the middle of the screen, where the progress window is too:
-        // while that window is up the box goes just below it, so the bar and Cancel stay
-        // in sight.
-        if (dialog_ && dialog_->isVisible()) {
-            QRect box = counter_->geometry();
-            box.moveTop(dialog_->frameGeometry().bottom() + 8);
-            counter_->move(box.topLeft());
-        }
-    }
-    counter_->setCount(records);
+    ProgressDlg& dlg = window();
+    const bool first = !dlg.counter();
+    dlg.showCount(records);
     if (!first) return;
-    if (dialog_ && dialog_->isVisible() && !dialog_->cancelRequested())
-        dialog_->setTexts(dialog_->windowTitle(), QStringLiteral("Receiving..."));
+    // The counter is part of the progress window: the window is up while it counts.
+    if (!dlg.isVisible()) {
+        dlg.setTexts(caption_.isEmpty() ? dlg.windowTitle() : caption_, QString());
+        dlg.show();
+    }
+    if (!dlg.cancelRequested()) dlg.setTexts(dlg.windowTitle(), ProgressDlg::tr("Receiving..."));
     pumpEvents();
 }
 
 void QtProgress::hideCount() {
-    // The final count is painted before the box goes.
-    if (counter_) counter_->repaint();
-    counter_.reset();
+    if (!dialog_ || !dialog_->counter()) return;
+    // The final count is painted before the counter goes.
+    dialog_->counter()->repaint();
+    dialog_->hideCount();
     pumpEvents();
 }
 
 void QtProgress::idle() {
     // A transfer that waits again after a message (a retried attempt) shows its window again.
     if (transferActive_ && dialog_ && !dialog_->isVisible()) {
-        dialog_->setTexts(caption_, dialog_->cancelRequested() ? QStringLiteral("Cancelling...")
+        dialog_->setTexts(caption_, dialog_->cancelRequested() ? ProgressDlg::tr("Cancelling...")
                                                                : qText(kWaitingText));
         dialog_->setPosition(0);
         dialog_->show();

@@ -1,6 +1,6 @@
 #pragma once
-// The Progress of the desktop programs: the `ProgressDlg` window of the transfers and the
-// counter box of the receive. Transfers run on the one thread; idle() lets the windows
+// The Progress of the desktop programs: the `ProgressDlg` window of the transfers, which holds
+// the counter box of the receive. Transfers run on the one thread; idle() lets the windows
 // repaint and the Cancel button be clicked, while the window's modality keeps every other
 // window from the user's input (and InputBlocker later throws away what piled up there).
 // The window is made once and shown again for every transfer.
@@ -23,10 +23,14 @@ namespace kesta::ui {
 class CounterBox;
 
 // The bar: 20 pixels high, 14 pixels in from the left and right edges of the client area,
-// its top at half the client height.
+// its top at half the client height. The client is 320 x 120; while the receive counts, the
+// counter box adds a strip below it.
 QRect progressBarGeometry(QSize client);
+inline constexpr QSize kProgressClient(320, 120);
 
 class ProgressDlg : public QDialog {
+    Q_OBJECT
+
 public:
     explicit ProgressDlg(QWidget* owner);
     void setTexts(const QString& caption, const QString& text);
@@ -38,6 +42,10 @@ public:
     QString port() const;
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }
+    // The receive's counter in its strip below the bar and Cancel; null while none shows.
+    CounterBox* counter() const;
+    void showCount(int records);
+    void hideCount();
 
     // Cancel was clicked (or Escape pressed) since the last reset.
     bool cancelRequested() const { return cancelRequested_; }
@@ -56,6 +64,7 @@ private:
     QLabel* label_;
     QProgressBar* bar_;
     QPushButton* cancel_;
+    CounterBox* counter_;
     bool cancelRequested_ = false;
 };
 
@@ -81,7 +90,7 @@ public:
 
     // For tests: the windows while they are shown, null otherwise.
     ProgressDlg* dialog() const;
-    CounterBox* counter() const { return counter_.get(); }
+    CounterBox* counter() const { return dialog_ ? dialog_->counter() : nullptr; }
 
 private:
     ProgressDlg& window();
@@ -93,7 +102,6 @@ private:
     QWidget* owner_;
     QElapsedTimer lastPump_;
     std::unique_ptr<ProgressDlg> dialog_;
-    std::unique_ptr<CounterBox> counter_;
     bool transferActive_ = false;  // between begin() and end()
     QString caption_;
 };

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/qt/CoreText.h"
 #include "ui/qt/FileDialogRules.h"
 
 namespace kesta::ui {
@@ -23,9 +24,9 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The core's texts are single-byte strings; paths are in the file system's encoding.
+// The core's texts in the user's language; paths are in the file system's encoding.
 QString fromCore(std::string_view s) {
-    return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size()));
+    return coreText(s);
 }
 
 }  // namespace
@@ -62,6 +63,32 @@ std::optional<std::string> QtPrompter::chooseOpenFile(const FileRequest& request
 
 std::optional<std::string> QtPrompter::chooseSaveFile(const FileRequest& request) {
     return chooseFile(request, true);
+}
+
+std::vector<std::string> QtPrompter::chooseOpenFiles(const FileRequest& request) {
+    QFileDialog dialog(owner(), fromCore(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, useQtFileDialog());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList filters = qtNameFilters(request);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (!request.startFolder.empty()) {
+        const QFileInfo start(QFile::decodeName(request.startFolder.c_str()));
+        if (start.isFile()) {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        } else {
+            dialog.setDirectory(start.absoluteFilePath());
+        }
+    }
+    std::vector<std::string> chosen;
+    if (dialog.exec() != QDialog::Accepted) return chosen;
+    for (const QString& path : dialog.selectedFiles())
+        chosen.push_back(QFile::encodeName(path).toStdString());
+    return chosen;
 }
 
 std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bool save) {

@@ -19,6 +19,7 @@ public:
                bool withCancel) override;
     std::optional<std::string> chooseOpenFile(const FileRequest& request) override;
     std::optional<std::string> chooseSaveFile(const FileRequest& request) override;
+    std::vector<std::string> chooseOpenFiles(const FileRequest& request) override;
 
 private:
     QWidget* owner() const;

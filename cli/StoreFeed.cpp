@@ -1,0 +1,51 @@
+#include "cli/StoreFeed.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+namespace kesta::cli {
+
+void addStoreOption(CLI::App& app, std::string& store) {
+    app.add_option("--store", store,
+                   "the records store: a postgresql:// URI or an SQLite file (default: "
+                   "$KESTA_STORE, else $XDG_DATA_HOME/kesta/records.sqlite)")
+        ->type_name("URI");
+}
+
+std::optional<store::StoreLocation> storeFor(const std::string& option) {
+    auto where = store::chooseStore(option);
+    if (!where) {
+        std::fprintf(stderr, "kesta-cli: %s\n", where.reason().c_str());
+        return {};
+    }
+    return *where;
+}
+
+void printFeedReport(const store::FeedReport& report) {
+    if (report.added > 0)
+        std::fprintf(stderr, "kesta-cli: %d %s (%lld records) went into %s\n", report.added,
+                     report.added == 1 ? "receive" : "receives",
+                     static_cast<long long>(report.records), report.shown.c_str());
+    if (!report.ok())
+        std::fprintf(stderr,
+                     "kesta-cli: %s; they are safe in the archive and go in at the "
+                     "next receive or with kesta-cli store sync\n",
+                     report.waitingMessage().c_str());
+}
+
+void feedAfterReceive(const std::string& storeOption, const std::string& archive,
+                      const std::string& archived, const std::string& device,
+                      const std::string& started) {
+    const auto where = storeFor(storeOption);
+    if (!where) return;
+    store::FeedSource source;
+    source.folder = archive;
+    source.justArchived = std::filesystem::path(archived).filename().string();
+    source.device = device;
+    source.started = started;
+    printFeedReport(store::feedArchive(*where, source));
+}
+
+}  // namespace kesta::cli

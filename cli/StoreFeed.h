@@ -1,0 +1,34 @@
+#pragma once
+// The records store as kesta-cli's commands use it: --store URI, KESTA_STORE, and the feed
+// after a receive that archived, with its report on stderr.
+
+#include <optional>
+#include <string>
+
+#include "store/ArchiveFeeder.h"
+#include "store/StoreLocation.h"
+
+namespace CLI {
+class App;
+}
+
+namespace kesta::cli {
+
+// Declares --store URI on `app`.
+void addStoreOption(CLI::App& app, std::string& store);
+
+// The store of --store, KESTA_STORE or the default; prints why and gives nothing when the
+// text names none.
+std::optional<store::StoreLocation> storeFor(const std::string& option);
+
+// Prints what a feed did: the receives that went in, or how many wait and why.
+void printFeedReport(const store::FeedReport& report);
+
+// Feeds the store from `archive` after a receive kept `archived` there (its path; empty when
+// the receive archived nothing: the feed then only catches up). Never fails the receive: its
+// records are safe in the archive, and the next feed takes them.
+void feedAfterReceive(const std::string& storeOption, const std::string& archive,
+                      const std::string& archived, const std::string& device,
+                      const std::string& started);
+
+}  // namespace kesta::cli

@@ -1,0 +1,238 @@
+#include "store/ArchiveFeeder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+
+#include "data/ReceiveArchive.h"
+#include "store/ContentHash.h"
+#include "store/RecordQuery.h"
+#include "store/RecordStore.h"
+
+namespace kesta::store {
+namespace {
+
+std::mutex& feedTurn() {
+    static std::mutex m;
+    return m;
+}
+
+// "$XDG_DATA_HOME/kesta/feed" ("~/.local/share/kesta/feed" when it is unset), beside the
+// default store and archive.
+std::string listFolder() {
+    const char* state = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (state && state[0] == '/') {
+        base = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : ".") + "/.local/share";
+    }
+    return base + "/kesta/feed";
+}
+
+// The list of the files of one archive folder a store confirmed for one host: one
+// "NAME SIZE" a line, in a file of listFolder() named by a hash of the three.
+class FedList {
+public:
+    FedList(const std::string& folder, const std::string& shown, const std::string& host) {
+        std::error_code ec;
+        const std::string absolute = std::filesystem::absolute(folder, ec).lexically_normal();
+        const std::string where = listFolder();
+        path_ = where + "/" + contentHash(absolute + "\n" + shown + "\n" + host).substr(0, 24);
+        std::filesystem::create_directories(where, ec);
+        std::ifstream in(path_);
+        std::string line;
+        while (std::getline(in, line)) known_.insert(line);
+    }
+    bool holds(const std::string& name, std::uint64_t size) const {
+        return known_.count(key(name, size)) != 0;
+    }
+    // Best effort: a list that cannot be written only costs a check against the store.
+    void add(const std::string& name, std::uint64_t size) {
+        const std::string line = key(name, size) + "\n";
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+        ::close(fd);
+        known_.insert(key(name, size));
+    }
+
+private:
+    static std::string key(const std::string& name, std::uint64_t size) {
+        return name + " " + std::to_string(size);
+    }
+    std::string path_;
+    std::set<std::string> known_;
+};
+
+struct ArchiveFile {
+    std::string name;
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// The archive's files, oldest first. An empty file is a name being taken by a receive
+// that has not put its records in yet (a receive that archives holds at least one line).
+std::vector<ArchiveFile> archiveFiles(const std::string& folder) {
+    std::vector<ArchiveFile> files;
+    std::vector<std::string> names = data::archiveEntries(folder);
+    std::reverse(names.begin(), names.end());
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::stat((folder + "/" + name).c_str(), &st) != 0 || st.st_size == 0) continue;
+        files.push_back({name, static_cast<std::uint64_t>(st.st_size), st.st_mtime});
+    }
+    return files;
+}
+
+Result<std::string> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Status::failure(path + ": " + std::strerror(errno));
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return Status::failure(path + ": " + std::strerror(EIO));
+    return bytes;
+}
+
+bool digits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The port and end time an archive name holds ("2026-12-22_143005_COM1_2.TXT": COM1,
+// 2026-12-22T14:30:05). A name of another shape gives its stem and the file's time.
+void factsFromName(const ArchiveFile& file, ReceiveEntry& e) {
+    std::string_view stem(file.name);
+    stem.remove_suffix(4);  // ".TXT"
+    if (stem.size() > 18 && stem[4] == '-' && stem[7] == '-' && stem[10] == '_' &&
+        stem[17] == '_' && digits(stem.substr(0, 4)) && digits(stem.substr(11, 6))) {
+        const auto n = [&](std::size_t at, std::size_t len) {
+            return std::stoi(std::string(stem.substr(at, len)));
+        };
+        e.ended = isoTime(n(0, 4), n(5, 2), n(8, 2), n(11, 2), n(13, 2), n(15, 2));
+        std::string_view port = stem.substr(18);
+        // "_2", "_3", ... tell apart two receives of one second on one port.
+        if (const auto last = port.rfind('_');
+            last != std::string_view::npos && last > 0 && digits(port.substr(last + 1)))
+            port = port.substr(0, last);
+        e.port = std::string(port);
+        return;
+    }
+    std::tm t{};
+    localtime_r(&file.modified, &t);
+    e.ended = isoTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    e.port = std::string(stem);
+}
+
+}  // namespace
+
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || !*name) return "localhost";
+    return name;
+}
+
+std::string FeedReport::waitingMessage() const {
+    if (waiting == 0) return {};
+    return std::to_string(waiting) +
+           (waiting == 1 ? " receive waits for " : " receives wait for ") + problem;
+}
+
+int unconfirmedFiles(const StoreLocation& where, const std::string& folder,
+                     const std::string& host) {
+    const FedList list(folder, where.shown, host.empty() ? hostName() : host);
+    int count = 0;
+    for (const ArchiveFile& f : archiveFiles(folder))
+        if (!list.holds(f.name, f.size)) ++count;
+    return count;
+}
+
+FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
+    const std::lock_guard turn(feedTurn());
+    FeedReport report;
+    report.shown = where.shown;
+    const std::string host = source.host.empty() ? hostName() : source.host;
+    FedList list(source.folder, where.shown, host);
+    std::vector<ArchiveFile> pending;
+    for (const ArchiveFile& f : archiveFiles(source.folder))
+        if (!list.holds(f.name, f.size)) pending.push_back(f);
+    if (pending.empty()) return report;
+
+    auto opened = openStore(where);
+    if (!opened) {
+        report.waiting = static_cast<int>(pending.size());
+        report.problem = opened.reason();
+        return report;
+    }
+    RecordStore& store = **opened;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const ArchiveFile& f = pending[i];
+        const auto bytes = readAll(source.folder + "/" + f.name);
+        Status failed;
+        if (bytes) {
+            ReceiveEntry e;
+            e.host = host;
+            e.archiveFile = f.name;
+            e.contentHash = contentHash(*bytes);
+            factsFromName(f, e);
+            if (f.name == source.justArchived) {
+                e.device = source.device;
+                e.designFile = source.designFile;
+                e.started = source.started;
+                e.delimiters = source.delimiters;
+            }
+            const data::DataFile records = data::DataFile::fromBytes(*bytes, e.delimiters);
+            const auto added = store.addReceive(e, records);
+            if (added) {
+                if (*added == AddOutcome::Added) {
+                    ++report.added;
+                    report.records += static_cast<std::int64_t>(records.recordCount());
+                }
+                list.add(f.name, f.size);
+                continue;
+            }
+            failed = added.status();
+        } else {
+            failed = bytes.status();
+        }
+        report.waiting = static_cast<int>(pending.size() - i);
+        report.problem = failed.reason();
+        break;
+    }
+    return report;
+}
+
+Result<int> filesNotInStore(RecordStore& store, const std::string& folder,
+                            const std::string& host) {
+    const std::string h = host.empty() ? hostName() : host;
+    FedList list(folder, store.shown(), h);
+    int count = 0;
+    for (const ArchiveFile& f : archiveFiles(folder)) {
+        if (list.holds(f.name, f.size)) continue;
+        const auto bytes = readAll(folder + "/" + f.name);
+        if (!bytes) {
+            ++count;
+            continue;
+        }
+        const auto in = store.hasReceive(h, f.name, contentHash(*bytes));
+        if (!in) return in.status();
+        if (*in)
+            list.add(f.name, f.size);
+        else
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace kesta::store

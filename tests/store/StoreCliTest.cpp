@@ -1,0 +1,166 @@
+// The store as a user meets it: a receive from t20-peer feeds it after the archive copy is
+// made, a store that cannot be reached never changes the receive's exit status nor shows a
+// password, and `records` exports exactly the archived records of a port and a day.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "store/ArchiveFeeder.h"
+#include "tests/store/StoreTestSupport.h"
+#include "tests/support/RunProgram.h"
+
+namespace kesta::test {
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+struct CliRun {
+    int status = -1;
+    std::string err;
+};
+
+class StoreCli : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("XDG_DATA_HOME", dir.file("data-home").c_str(), 1); }
+    std::string archive() const { return dir.file("received"); }
+
+    // t20-peer uploads `records`; kesta-cli receives them with `extra` options.
+    CliRun receive(const std::string& records, std::vector<std::string> extra,
+                   std::vector<std::pair<std::string, std::string>> env = {}) {
+        writeFileBytes(dir.file("records.txt"), records);
+        ChildProcess peer(
+            ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
+                       {},
+                       "/dev/null",
+                       "",
+                       dir.file("peer.err")});
+        const auto device = peer.readLine(kWaitMs);
+        EXPECT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+        std::vector<std::string> argv = {KESTA_CLI_PATH, "receive", dir.file("OUT.TXT"),
+                                         "--port",       "COM1",    "--archive",
+                                         archive()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        env.emplace_back("KESTA_COM1", device.value_or(""));
+        ChildProcess cli(ChildSetup{argv, env, "/dev/null", "", dir.file("cli.err")});
+        CliRun run;
+        run.status = cli.wait(kWaitMs).value_or(-1);
+        run.err = readFileBytes(dir.file("cli.err")).value_or("");
+        if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+        return run;
+    }
+
+    std::string onlyArchiveFile() {
+        std::string name;
+        for (const std::string& n : folderEntries(archive()))
+            if (n.ends_with(".TXT")) name = n;
+        return name;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(StoreCli, AReceiveFeedsTheStoreFromItsArchiveCopy) {
+    const std::string records = "0012345678905,3\n96385074,12\n,\n";
+    // KESTA_STORE names the store when --store does not.
+    const CliRun run = receive(records, {}, {{"KESTA_STORE", dir.file("records.sqlite")}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("1 receive (3 records) went into " + dir.file("records.sqlite")),
+              std::string::npos)
+        << run.err;
+    const std::string name = onlyArchiveFile();
+    ASSERT_FALSE(name.empty());
+    auto s = store::openStore(*store::StoreLocation::parse(dir.file("records.sqlite")));
+    ASSERT_TRUE(s) << s.reason();
+    EXPECT_EQ(
+        storedFiles(**s),
+        (std::map<std::string, std::string>{{name, "0012345678905,3\r\n96385074,12\r\n,\r\n"}}));
+    const auto rows = (*s)->records({});
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->front().port, "COM1");
+    EXPECT_EQ(rows->front().host, store::hostName());
+    // "Received at" is the time in the archive name: the receive's end.
+    EXPECT_EQ(rows->front().receivedAt.substr(0, 10), name.substr(0, 10));
+    EXPECT_EQ(rows->front().receivedAt.substr(11, 2) + rows->front().receivedAt.substr(14, 2) +
+                  rows->front().receivedAt.substr(17, 2),
+              name.substr(11, 6));
+}
+
+TEST_F(StoreCli, AStoreThatCannotBeReachedLeavesTheReceiveAsItWasAndShowsNoPassword) {
+    std::filesystem::create_directory(dir.file("nosocket"));
+    const std::string uri =
+        "postgresql://stock:s3cret@%2F" + dir.path().substr(1) + "%2Fnosocket/kesta";
+    // %2F in the host part: a socket folder, as libpq reads URIs.
+    std::string shownUri = uri;
+    shownUri.erase(shownUri.find(":s3cret"), 7);
+    const CliRun run = receive("a,1\nb,2\n", {"--store", uri});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFileBytes(dir.file("OUT.TXT")), "a,1\r\nb,2\r\n");
+    EXPECT_NE(run.err.find("1 receive waits for " + shownUri + ": "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+    // No file the program made holds it.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+        if (!e.is_regular_file() || e.path().filename() == "cli.err") continue;
+        EXPECT_EQ(readFileBytes(e.path().string()).value_or("").find("s3cret"), std::string::npos)
+            << e.path();
+    }
+    const ProgramRun info =
+        runProgram({KESTA_CLI_PATH, "store", "info", "--store", uri, "--archive", archive()});
+    EXPECT_EQ(info.status, 1);
+    EXPECT_NE(info.out.find("waiting files: 1"), std::string::npos) << info.out;
+    EXPECT_EQ((info.out + info.err).find("s3cret"), std::string::npos) << info.err;
+}
+
+TEST_F(StoreCli, RecordsOfAPortAndADayAreExactlyTheArchivedOnes) {
+    writeArchive(archive(), {{"2026-12-22_080000_COM1.TXT", "early,1\r\n"},
+                             {"2026-12-22_143005_COM2.TXT", "0012345678905,3\r\nsay \"hi\",12\r\n"},
+                             {"2026-12-22_235959_COM2.TXT", "last,7\r\n"},
+                             {"2026-12-23_000000_COM2.TXT", "next day,1\r\n"}});
+    const std::string store = dir.file("records.sqlite");
+    const ProgramRun sync =
+        runProgram({KESTA_CLI_PATH, "store", "sync", "--store", store, "--archive", archive()});
+    ASSERT_EQ(sync.status, 0) << sync.err;
+    const ProgramRun csv =
+        runProgram({KESTA_CLI_PATH, "records", "--store", store, "--port", "COM2", "--since",
+                    "2026-12-22", "--until", "2026-12-22", "-o", dir.file("day.csv")});
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const std::string host = store::hostName();
+    EXPECT_EQ(readFileBytes(dir.file("day.csv")),
+              "received at,host,port,receive id,line,Field 1,Field 2\r\n"
+              "2026-12-22T14:30:05," +
+                  host +
+                  ",COM2,2,1,0012345678905,3\r\n"
+                  "2026-12-22T14:30:05," +
+                  host +
+                  ",COM2,2,2,\"say \"\"hi\"\"\",12\r\n"
+                  "2026-12-22T23:59:59," +
+                  host + ",COM2,3,1,last,7\r\n");
+    const ProgramRun jsonl = runProgram({KESTA_CLI_PATH, "records", "--store", store, "--receive",
+                                         "4", "-o", dir.file("one.jsonl")});
+    ASSERT_EQ(jsonl.status, 0) << jsonl.err;
+    EXPECT_EQ(readFileBytes(dir.file("one.jsonl")),
+              "{\"received at\": \"2026-12-23T00:00:00\", \"host\": \"" + host +
+                  "\", \"port\": \"COM2\", \"receive id\": \"4\", \"line\": 1, "
+                  "\"Field 1\": \"next day\", \"Field 2\": \"1\"}\n");
+
+    const ProgramRun summary = runProgram({KESTA_CLI_PATH, "records", "--store", store});
+    ASSERT_EQ(summary.status, 0) << summary.err;
+    // The host column is as wide as the widest host name, at least its title.
+    const std::size_t w = std::max<std::size_t>(host.size(), 4);
+    const std::string hostCell = host + std::string(w - host.size(), ' ');
+    EXPECT_EQ(summary.out, "Day         " + std::string("Host") + std::string(w - 4, ' ') +
+                               "  Port  Receives  Records\n" + "2026-12-22  " + hostCell +
+                               "  COM1         1        1\n" + "2026-12-22  " + hostCell +
+                               "  COM2         2        3\n" + "2026-12-23  " + hostCell +
+                               "  COM2         1        1\n" + "Total       " +
+                               std::string(w, ' ') + "               4        5\n");
+    const ProgramRun bad =
+        runProgram({KESTA_CLI_PATH, "records", "--store", store, "--since", "yesterday"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--since \"yesterday\": give a date"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace kesta::test

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "link/TimeScale.h"
+#include "ui/Translatable.h"
 
 namespace kesta::link {
 namespace {
@@ -32,13 +33,21 @@ Status failureFor(int error) {
     switch (error) {
         case ENOENT:
         case ENODEV:
-        case ENXIO: return Status::failure(OpenFailure::NoSuchDevice, "no such device");
+        case ENXIO:
+            return Status::failure(OpenFailure::NoSuchDevice,
+                                   KESTA_TRANSLATE_NOOP("Messages", "no such device"));
         case EACCES:
-        case EPERM: return Status::failure(OpenFailure::PermissionDenied, "permission denied");
+        case EPERM:
+            return Status::failure(OpenFailure::PermissionDenied,
+                                   KESTA_TRANSLATE_NOOP("Messages", "permission denied"));
         case EWOULDBLOCK:
-        case EBUSY: return Status::failure(OpenFailure::InUse, "in use by another program");
+        case EBUSY:
+            return Status::failure(OpenFailure::InUse,
+                                   KESTA_TRANSLATE_NOOP("Messages", "in use by another program"));
         case ENOTTY:
-        case EINVAL: return Status::failure(OpenFailure::NotASerialPort, "not a serial port");
+        case EINVAL:
+            return Status::failure(OpenFailure::NotASerialPort,
+                                   KESTA_TRANSLATE_NOOP("Messages", "not a serial port"));
         default: return Status::failure(OpenFailure::Other, std::strerror(error));
     }
 }

@@ -20,6 +20,7 @@ constexpr int kSilentRequests = 3;       // time-outs before "Time out!" (the fo
 constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to establish..."
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
 constexpr int kPromptRunToLetGo = 3;
+constexpr std::size_t kTailBytes = 2;  // waited for one by one at the end of a line
 
 // Whether line[start..] is a record: a sequence byte, data and its two sum bytes.
 bool wholeRecord(std::span<const std::uint8_t> line, std::size_t start, std::size_t& dataEnd) {
@@ -71,6 +72,7 @@ RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
         IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
         next_ = 0;
         buffered_ = r.count;
+        lastReadUs_ = ctx_.clock.tickUs();
         if (r.count == 0 && r.vanished) return Got::Vanished;
     }
     return Got::Byte;
@@ -128,6 +130,7 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
     lineCut_ = false;
     std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
     bool started = false;
+    std::size_t have = 0;  // bytes of this line, the dropped ones too
     for (;;) {
         std::uint8_t byte = 0;
         const Got got = nextByte(byte, deadline);
@@ -141,12 +144,39 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
             started = true;
             deadline = ctx_.clock.tickMs() + kLineWaitMs;
         }
-        if (byte == kCr) return LineEnd::Line;
+        ++have;
+        if (byte == kCr) {
+            std::rotate(recentLengths_.rbegin(), recentLengths_.rbegin() + 1,
+                        recentLengths_.rend());
+            recentLengths_[0] = have;
+            return LineEnd::Line;
+        }
         if (line.size() < kLineLimit - 1)
             line.push_back(byte);
         else
             lineCut_ = true;
+        if (next_ == buffered_) followLine(have, deadline);
     }
+}
+
+// A record comes at the line's speed: once its first bytes are in, the rest is waited for in
+// one sleep sized by the bytes still to come, so that a record costs a few wake-ups instead of
+// one per byte. How long it is, is guessed from the lines before (the shortest of the last
+// few: a terminal's records are mostly alike, and a guess too short only costs wake-ups, one
+// too long the time of its excess). The sleep ends the last few bytes before the line end,
+// which is then waited for byte by byte, so the answer leaves as soon as it is in.
+void RecordExchange::followLine(std::size_t have, std::uint64_t deadlineMs) {
+    const std::uint32_t bitRate = ctx_.portState.baudRate;
+    if (bitRate == 0 || recentLengths_.back() == 0) return;  // no speed, or no lines yet
+    const std::size_t expected = *std::ranges::min_element(recentLengths_);
+    if (have + kTailBytes >= expected) return;
+    // The last byte read came at lastReadUs_ at the latest; each after it takes a byte time
+    // of 10 bits (8N1).
+    const std::uint64_t bits = (expected - kTailBytes - have) * 10'000'000ull;
+    const std::uint64_t due = lastReadUs_ + (bits + bitRate - 1) / bitRate;
+    const std::uint64_t now = ctx_.clock.tickUs();
+    if (due <= now || due / 1000 >= deadlineMs) return;
+    ctx_.clock.sleepUs(static_cast<std::uint32_t>(due - now));
 }
 
 // The terminal reads exactly one answer for each send and then sends again: the next

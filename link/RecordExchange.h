@@ -42,6 +42,7 @@ private:
     Got nextByte(std::uint8_t& byte, std::uint64_t deadline);
     Got awaitMore(std::uint64_t deadline);
     LineEnd readLine(std::vector<std::uint8_t>& line);
+    void followLine(std::size_t have, std::uint64_t deadlineMs);
     bool send(std::string_view text);
     ExchangeEnd connect();
     ExchangeEnd records();
@@ -52,6 +53,9 @@ private:
     int count_ = 0;
     std::uint64_t firstByteAt_ = 0;  // of the last line read
     bool lineCut_ = false;           // the last line read lost its bytes past the 254th
+    std::uint64_t lastReadUs_ = 0;   // when the bytes in buffer_ were read
+    // Bytes (with the CR) of the last lines, the latest first; 0 while there were fewer.
+    std::array<std::size_t, 4> recentLengths_{};
     std::uint8_t buffer_[256];
     std::size_t buffered_ = 0;
     std::size_t next_ = 0;

@@ -18,6 +18,14 @@ public:
     void sleepMs(std::uint32_t ms) override {
         std::this_thread::sleep_for(TimeScale::toReal(std::chrono::milliseconds(ms)));
     }
+    std::uint64_t tickUs() override {
+        using namespace std::chrono;
+        return static_cast<std::uint64_t>(
+            duration_cast<microseconds>(TimeScale::now().time_since_epoch()).count());
+    }
+    void sleepUs(std::uint32_t us) override {
+        std::this_thread::sleep_for(TimeScale::toReal(std::chrono::microseconds(us)));
+    }
     LocalTime localTime() override {
         std::time_t now = std::time(nullptr);
         std::tm tm{};

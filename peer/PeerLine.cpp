@@ -233,7 +233,11 @@ std::string PeerLine::send(std::string_view bytes) {
         out.push_back(static_cast<char>(b));
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(out.data());
-    if (options_.paceBps == 0) return writeAll(data, out.size()) ? out : std::string();
+    if (options_.paceBps == 0) {
+        const bool written = writeAll(data, out.size());
+        lastSendEnd_ = link::TimeScale::now();
+        return written ? out : std::string();
+    }
     // Each byte becomes available to the other end once its 10 bits have crossed the line.
     SteadyTime t = std::max(link::TimeScale::now(), nextSend_);
     std::string sent;
@@ -243,6 +247,7 @@ std::string PeerLine::send(std::string_view bytes) {
         if (writeAll(data + i, 1)) sent.push_back(out[i]);
     }
     nextSend_ = t;
+    lastSendEnd_ = link::TimeScale::now();
     return sent;
 }
 

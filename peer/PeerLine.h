@@ -54,6 +54,8 @@ public:
     // Sends through the faults, at the pace when one is set. Returns the bytes that went out,
     // so the peer knows what the other end can have made of its answer.
     std::string send(std::string_view bytes);
+    // When the last byte of the last send went out.
+    SteadyTime lastSendEnd() const { return lastSendEnd_; }
 
     // With a pace: waits until `count` bytes that began to arrive at `since` would have
     // crossed the line, so the answer leaves when it could on a real line.
@@ -97,6 +99,7 @@ private:
     std::size_t bufferLen_ = 0;
     std::size_t bufferPos_ = 0;
     SteadyTime nextSend_{};
+    SteadyTime lastSendEnd_{};
     std::uint32_t dropped_ = 0;
     std::uint32_t corrupted_ = 0;
     std::uint64_t bytesIn_ = 0;

@@ -3,7 +3,9 @@
 // that would be CR) and CR, until the other end answers "ACK" + CR; "OVER" + CR ends it.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,6 +39,16 @@ std::string frame(std::uint32_t index, const std::string& data) {
     f += static_cast<char>(noCR((sum >> 8) & 0xFF));
     f += kCR;
     return f;
+}
+
+// "; answer 0.112 ms after a record (median)", or nothing before any answer.
+std::string answerTime(std::vector<std::chrono::nanoseconds> times) {
+    if (times.empty()) return {};
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    char text[80];
+    std::snprintf(text, sizeof text, "; answer %.3f ms after a record (median)",
+                  std::chrono::duration<double, std::milli>(times[times.size() / 2]).count());
+    return text;
 }
 
 }  // namespace
@@ -86,11 +98,13 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
     const std::uint32_t first =
         static_cast<std::uint32_t>(std::min<std::size_t>(o.startAt, records.size()));
     const std::size_t inRun = records.size() - first;
+    // From the end of each record sent to the first byte of its answer.
+    std::vector<std::chrono::nanoseconds> answerTimes;
     auto result = [&](bool ok, const std::string& what) {
         return RoleResult{ok, "upload: " + what + ", " + std::to_string(c.taken) + " of " +
                                   std::to_string(inRun) + " records taken" +
                                   (first > 0 ? " from record " + std::to_string(first) : "") +
-                                  describeTrouble(line, c)};
+                                  describeTrouble(line, c) + answerTime(answerTimes)};
     };
 
     std::string msg;
@@ -143,8 +157,10 @@ RoleResult uploadRecords(PeerLine& line, const PeerOptions& o,
             // Every upload numbers its records from 0 after "READ".
             line.send(over ? std::string("OVER\r") : frame(next - first, records[next]));
         }
+        const bool sent = !awaitAgain;
         awaitAgain = false;
         LineEnd e = readLine(line, kAnswerWaitMs, kMaxAnswer, msg, since);
+        if (sent && !over && e == LineEnd::Line) answerTimes.push_back(since - line.lastSendEnd());
         if (e == LineEnd::Error) return result(false, line.error());
         if (e == LineEnd::HangUp || e == LineEnd::Silence) {
             // After "OVER" the other end says nothing more and closes the port.

@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
             storeFeeding.afterReceive(archived, target);
         });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
+    viewers.setStoreUri(
+        [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; });
     prompter.setOwner(&window);
     progress.setOwner(&window);
     window.show();

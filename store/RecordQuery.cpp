@@ -66,4 +66,35 @@ Result<std::string> upperBound(std::string_view when) {
     return bound(when, 23, 59, 59);
 }
 
+Result<RecordQuery> queryFromTexts(std::string_view since, std::string_view until,
+                                   std::string_view ports) {
+    const auto trimmed = [](std::string_view s) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+        return s;
+    };
+    RecordQuery query;
+    if (since = trimmed(since); !since.empty()) {
+        auto b = lowerBound(since);
+        if (!b) return Status::failure("Since: " + b.reason());
+        query.since = *b;
+    }
+    if (until = trimmed(until); !until.empty()) {
+        auto b = upperBound(until);
+        if (!b) return Status::failure("Until: " + b.reason());
+        query.until = *b;
+    }
+    std::string port;
+    for (char c : std::string(ports) + ",") {
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!port.empty()) query.ports.push_back(port);
+            port.clear();
+        } else {
+            port.push_back(c);
+        }
+    }
+    return query;
+}
+
 }  // namespace kesta::store

@@ -26,6 +26,12 @@ struct RecordQuery {
 Result<std::string> lowerBound(std::string_view when);
 Result<std::string> upperBound(std::string_view when);
 
+// The query of a form's three texts as typed: since, until (WHEN as above, empty for no
+// bound) and ports separated by commas or blanks (empty for every port). The failure says
+// which text is wrong and how to write it.
+Result<RecordQuery> queryFromTexts(std::string_view since, std::string_view until,
+                                   std::string_view ports);
+
 // A local time as the store keeps it: "2026-12-22T14:30:05".
 std::string isoTime(int year, int month, int day, int hour, int minute, int second);
 

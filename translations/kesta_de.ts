@@ -1281,6 +1281,98 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
         <source>View data file</source>
         <translation>Datendatei anzeigen</translation>
     </message>
+    <message>
+        <source>no such device</source>
+        <translation>kein solches Gerät</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>von einem anderen Programm benutzt</translation>
+    </message>
+    <message>
+        <source>not a serial port</source>
+        <translation>kein serieller Anschluss</translation>
+    </message>
+    <message>
+        <source>Port: %1</source>
+        <translation>Anschluss: %1</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2; is the adapter plugged in? Its device is chosen in the COM port settings.</source>
+        <translation>%1 kann nicht geöffnet werden: %2; ist der Adapter eingesteckt? Sein Gerät wird in den COM-Anschluss-Einstellungen gewählt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2; add your user to the group dialout, then log in again.</source>
+        <translation>%1 kann nicht geöffnet werden: %2; fügen Sie Ihren Benutzer der Gruppe dialout hinzu und melden Sie sich neu an.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2; close the other program that uses it.</source>
+        <translation>%1 kann nicht geöffnet werden: %2; schließen Sie das andere Programm, das ihn benutzt.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2; choose a serial device in the COM port settings.</source>
+        <translation>%1 kann nicht geöffnet werden: %2; wählen Sie in den COM-Anschluss-Einstellungen ein serielles Gerät.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2; check the device.</source>
+        <translation>%1 kann nicht geöffnet werden: %2; prüfen Sie das Gerät.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened; check the device.</source>
+        <translation>%1 kann nicht geöffnet werden; prüfen Sie das Gerät.</translation>
+    </message>
+    <message>
+        <source>%1 is in use by process %2; close that program, then try again.</source>
+        <translation>%1 wird von Prozess %2 benutzt; schließen Sie dieses Programm und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>%1 went away (adapter unplugged?); plug it in and try again.</source>
+        <translation>%1 ist verschwunden (Adapter abgezogen?); stecken Sie ihn ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>%1 went away (adapter unplugged?); plug it in and download again.</source>
+        <translation>%1 ist verschwunden (Adapter abgezogen?); stecken Sie ihn ein und übertragen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>%1 went away (adapter unplugged?); the records taken are kept.</source>
+        <translation>%1 ist verschwunden (Adapter abgezogen?); die empfangenen Datensätze bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>No answer from %1 in 9 s; is the terminal on its download screen and the cable plugged in?</source>
+        <translation>Keine Antwort von %1 in 9 s; zeigt das Terminal seinen Empfangsbildschirm und ist das Kabel eingesteckt?</translation>
+    </message>
+    <message>
+        <source>%1: the terminal stopped answering or its answers came damaged; check the cable and download again.</source>
+        <translation>%1: Das Terminal antwortet nicht mehr oder seine Antworten kamen beschädigt an; prüfen Sie das Kabel und übertragen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>The terminal on %1 has no room left; clear its memory, then download again.</source>
+        <translation>Das Terminal an %1 hat keinen Platz mehr; leeren Sie seinen Speicher und übertragen Sie erneut.</translation>
+    </message>
+    <message>
+        <source>No answer from the IR transceiver on %1; is it plugged in and switched on?</source>
+        <translation>Keine Antwort vom IR-Transceiver an %1; ist er eingesteckt und eingeschaltet?</translation>
+    </message>
+    <message>
+        <source>%1 refused %2 bit/s 8N1; is it a serial port?</source>
+        <translation>%1 lehnt %2 bit/s 8N1 ab; ist es ein serieller Anschluss?</translation>
+    </message>
+    <message>
+        <source>No answer from %1; is the terminal on its upload screen and the cable plugged in?</source>
+        <translation>Keine Antwort von %1; zeigt das Terminal seinen Sendebildschirm und ist das Kabel eingesteckt?</translation>
+    </message>
+    <message>
+        <source>%1: the terminal&apos;s answers were not understood; are both ends at %2 bit/s?</source>
+        <translation>%1: Die Antworten des Terminals wurden nicht verstanden; arbeiten beide Seiten mit %2 bit/s?</translation>
+    </message>
+    <message>
+        <source>The records could not be read</source>
+        <translation>Die Datensätze konnten nicht gelesen werden</translation>
+    </message>
 </context>
 <context>
     <name>QFileDialog</name>
@@ -1886,6 +1978,52 @@ Es wird als %1 unter dem Installationspräfix und in den XDG-Datenordnern gesuch
     <message>
         <source>Name columns from form %1</source>
         <translation>Spalten nach Formular %1 benennen</translation>
+    </message>
+    <message>
+        <source>Open records...</source>
+        <translation>Datensätze öffnen...</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::viewer::DataViewers</name>
+    <message>
+        <source>Records</source>
+        <translation>Datensätze</translation>
+    </message>
+</context>
+<context>
+    <name>kesta::viewer::RecordsDialog</name>
+    <message>
+        <source>Open records</source>
+        <translation>Datensätze öffnen</translation>
+    </message>
+    <message>
+        <source>2026-12-22 or 2026-12-22 14:30 (empty: from the first)</source>
+        <translation>2026-12-22 oder 2026-12-22 14:30 (leer: ab dem ersten)</translation>
+    </message>
+    <message>
+        <source>2026-12-22 or 2026-12-22 14:30 (empty: to the last)</source>
+        <translation>2026-12-22 oder 2026-12-22 14:30 (leer: bis zum letzten)</translation>
+    </message>
+    <message>
+        <source>COM1, ttyUSB0 (empty: every port)</source>
+        <translation>COM1, ttyUSB0 (leer: jeder Anschluss)</translation>
+    </message>
+    <message>
+        <source>&amp;Since :</source>
+        <translation>&amp;Ab :</translation>
+    </message>
+    <message>
+        <source>&amp;Until :</source>
+        <translation>&amp;Bis :</translation>
+    </message>
+    <message>
+        <source>&amp;Ports :</source>
+        <translation>A&amp;nschlüsse :</translation>
+    </message>
+    <message>
+        <source>Records of the receives that ended in that time, both ends included, from the records store of every receive.</source>
+        <translation>Datensätze der Empfänge, die in dieser Zeit endeten, beide Grenzen eingeschlossen, aus dem Datensatzspeicher aller Empfänge.</translation>
     </message>
 </context>
 </TS>

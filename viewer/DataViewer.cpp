@@ -153,6 +153,12 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
     auto* csv = button(tr("Export CSV..."), "EXPORT_CSV", this);
     auto* xlsx = button(tr("Export XLSX..."), "EXPORT_XLSX", this);
     auto* text = button(tr("Open in text editor"), "TEXT_EDITOR", this);
+    textEditorButton_ = text;
+    openRecordsButton_ = button(tr("Open records..."), "OPEN_RECORDS", this);
+    openRecordsButton_->hide();
+    connect(openRecordsButton_, &QPushButton::clicked, this, [this] {
+        if (openRecords_) openRecords_();
+    });
     connect(open, &QPushButton::clicked, this, [this] { chooseAndOpen(); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(xlsx, &QPushButton::clicked, this, [this] { exportXlsx(); });
@@ -160,6 +166,7 @@ DataViewer::DataViewer(ui::Prompter& prompter, ui::FileOpener& textOpener,
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(open);
+    buttons->addWidget(openRecordsButton_);
     buttons->addStretch(1);
     buttons->addWidget(csv);
     buttons->addWidget(xlsx);
@@ -191,6 +198,8 @@ bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimit
         return false;
     }
     path_ = path;
+    records_ = false;
+    textEditorButton_->setEnabled(true);
     delimiters_ = delimiters;
     model_.setFile(std::move(*file));
     restoreColumns();
@@ -273,6 +282,26 @@ void DataViewer::nameColumnsFromForm(int form) {
     keepColumns();
 }
 
+void DataViewer::showRecords(data::DataFile records, std::vector<std::string> titles,
+                             const QString& what) {
+    path_.clear();
+    records_ = true;
+    model_.setFile(std::move(records));
+    model_.setNames(std::move(titles));
+    table_->resizeColumnsToContents();
+    setWindowTitle(tr("%1 - Data viewer").arg(what));
+    setWindowFilePath(QString());
+    textEditorButton_->setEnabled(false);
+    status_->clear();
+    showCount();
+    showWarnings();
+}
+
+void DataViewer::setOpenRecords(std::function<void()> openRecords) {
+    openRecords_ = std::move(openRecords);
+    openRecordsButton_->setVisible(bool(openRecords_));
+}
+
 void DataViewer::showCount() {
     const qsizetype n = model_.rowCount();
     count_->setText(n == 1 ? tr("1 record") : tr("%L1 records").arg(n));
@@ -296,7 +325,7 @@ void DataViewer::exportXlsx() {
 }
 
 void DataViewer::exportAs(const char* kind) {
-    if (path_.empty()) return;
+    if (path_.empty() && !records_) return;
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)
@@ -306,14 +335,16 @@ void DataViewer::exportAs(const char* kind) {
         request.filters = {{QT_TRANSLATE_NOOP("Messages", "Excel workbooks {*.xlsx}"), "*.xlsx"},
                            {QT_TRANSLATE_NOOP("Messages", "All files {*.*}"), "*.*"}};
     request.defaultExtension = kind;
-    request.startFolder = QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
+    request.startFolder =
+        records_ ? QDir::homePath().toStdString()
+                 : QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
     request.confirmOverwrite = true;
     request.title = csv ? QT_TRANSLATE_NOOP("Messages", "Export CSV")
                         : QT_TRANSLATE_NOOP("Messages", "Export XLSX");
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
-    if (QFileInfo(QFile::decodeName(chosen->c_str())) ==
-        QFileInfo(QFile::decodeName(path_.c_str()))) {
+    if (!records_ && QFileInfo(QFile::decodeName(chosen->c_str())) ==
+                         QFileInfo(QFile::decodeName(path_.c_str()))) {
         prompter_.message(std::string(QT_TRANSLATE_NOOP(
                               "Messages", "The export cannot replace the data file itself:")) +
                               "\n" + *chosen,

@@ -44,6 +44,10 @@ public:
     // and the window keeps what it showed. True when the file is shown.
     bool openPath(const std::string& path, data::FieldDelimiters delimiters);
     const std::string& path() const { return path_; }
+    // Shows stored records (no file behind them): `titles` name the columns, `what` says in
+    // the title which records they are. They export as a file does.
+    void showRecords(data::DataFile records, std::vector<std::string> titles, const QString& what);
+    bool showsRecords() const { return records_; }
 
     // The buttons' commands.
     // "Open...": data files, starting in the receive archive; the first is shown here, each
@@ -52,6 +56,9 @@ public:
     void setOpenOther(std::function<void(const std::string&)> openOther) {
         openOther_ = std::move(openOther);
     }
+    // "Open records...": the records store's query, run by `openRecords` (a window of its
+    // own); the button is there only when it is set.
+    void setOpenRecords(std::function<void()> openRecords);
     void exportCsv();
     void exportXlsx();
     void openInTextEditor();
@@ -95,6 +102,10 @@ private:
     QPointer<QLineEdit> renaming_;
     const ApplicationTemplate* design_ = nullptr;
     std::function<void(const std::string&)> openOther_;
+    std::function<void()> openRecords_;
+    QPushButton* openRecordsButton_ = nullptr;
+    QPushButton* textEditorButton_ = nullptr;
+    bool records_ = false;
 };
 
 }  // namespace kesta::viewer

@@ -1,6 +1,12 @@
 #include "viewer/DataViewers.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <algorithm>
+
+#include "store/RecordStore.h"
+#include "store/RecordTable.h"
+#include "viewer/RecordsDialog.h"
 
 namespace kesta::viewer {
 
@@ -15,20 +21,69 @@ DataViewers::~DataViewers() {
     for (const auto& w : windows_) delete w.data();
 }
 
-bool DataViewers::openFile(const std::string& path) {
+DataViewer* DataViewers::newWindow() {
     auto* window = new DataViewer(prompter_, textOpener_, archiveFolder_, nullptr, &design_);
     window->setOpenOther([this](const std::string& other) { openFile(other); });
+    window->setOpenRecords([this] { openRecords(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (!window->openPath(path, data::FieldDelimiters::fromDesign(design_))) {
-        delete window;
-        return true;
-    }
+    return window;
+}
+
+void DataViewers::showWindow(DataViewer* window) {
     windows_.erase(std::remove(windows_.begin(), windows_.end(), nullptr), windows_.end());
     windows_.emplace_back(window);
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+bool DataViewers::openFile(const std::string& path) {
+    DataViewer* window = newWindow();
+    if (!window->openPath(path, data::FieldDelimiters::fromDesign(design_))) {
+        delete window;
+        return true;
+    }
+    showWindow(window);
     return true;
+}
+
+void DataViewers::openRecords() {
+    RecordsDialog dialog(QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return;
+    const std::string fail = QT_TRANSLATE_NOOP("Messages", "The records could not be read");
+    const auto where = store::chooseStore({}, storeUri_ ? storeUri_() : std::string());
+    if (!where) {
+        prompter_.message(fail + "\n" + where.reason(), QT_TRANSLATE_NOOP("Messages", "Error"),
+                          ui::Icon::Exclamation);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto opened = store::openStore(*where);
+    auto rows = opened ? (*opened)->records(dialog.query())
+                       : Result<std::vector<store::StoredRecord>>(opened.status());
+    QApplication::restoreOverrideCursor();
+    if (!rows) {
+        prompter_.message(fail + "\n" + rows.reason(), QT_TRANSLATE_NOOP("Messages", "Error"),
+                          ui::Icon::Exclamation);
+        return;
+    }
+    std::vector<std::string> titles;
+    auto file = store::recordsAsDataFile(*rows, titles);
+    if (!file) {
+        prompter_.message(fail + "\n" + file.reason(), QT_TRANSLATE_NOOP("Messages", "Error"),
+                          ui::Icon::Exclamation);
+        return;
+    }
+    const QString since = dialog.since()->text().trimmed(),
+                  until = dialog.until()->text().trimmed();
+    QString what = QCoreApplication::translate("kesta::viewer::DataViewers", "Records");
+    if (!since.isEmpty() || !until.isEmpty())
+        what += QStringLiteral(" ") + since + QStringLiteral(" - ") + until;
+    if (!dialog.ports()->text().trimmed().isEmpty())
+        what += QStringLiteral(" ") + dialog.ports()->text().trimmed();
+    DataViewer* window = newWindow();
+    window->showRecords(std::move(*file), std::move(titles), what);
+    showWindow(window);
 }
 
 void DataViewers::chooseAndOpen() {

@@ -4,6 +4,7 @@
 // are when the window opens. The windows close with the program.
 
 #include <QPointer>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     // "View data file...": the open dialog, starting in the receive archive, then a window.
     void chooseAndOpen();
 
+    // "Open records...": the query dialog, then a window of the records store's records that
+    // match (with their source columns first). The store is KESTA_STORE's, else the one
+    // `storeUri` gives (the window's setting; empty for this PC's file).
+    void openRecords();
+    void setStoreUri(std::function<std::string()> storeUri) { storeUri_ = std::move(storeUri); }
+
     // The windows still open, oldest first.
     std::vector<DataViewer*> windows() const;
 
@@ -38,6 +45,10 @@ private:
     ui::FileOpener& textOpener_;
     std::string archiveFolder_;
     std::vector<QPointer<DataViewer>> windows_;
+    std::function<std::string()> storeUri_;
+
+    DataViewer* newWindow();
+    void showWindow(DataViewer* window);
 };
 
 }  // namespace kesta::viewer

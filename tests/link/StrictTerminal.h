@@ -29,6 +29,9 @@ struct StrictTerminalSetup {
     std::uint32_t pauseBeforeMs = 0;
     double dropRate = 0;     // share of bytes lost, both ways
     double corruptRate = 0;  // share of bytes garbled (into any other value), both ways
+    // 0: its bytes come 11 to the millisecond; else each one after its 10 bits at this rate,
+    // to the microsecond.
+    std::uint32_t bitRate = 0;
 };
 
 class StrictTerminal {
@@ -48,6 +51,8 @@ public:
     bool sentOver() const { return next_ == records_.size(); }
     int sends() const { return sends_; }
     int pauses() const { return pauses_; }
+    // When the last byte of each send arrived, in virtual microseconds.
+    const std::vector<std::uint64_t>& sendEndsUs() const { return sendEndsUs_; }
 
     // A record as the terminal frames it: sequence, data, sum low then high (0x0D sent as
     // 0x0E), CR.
@@ -82,14 +87,14 @@ private:
             if (started_ && roll(setup_.corruptRate)) b = garble(b);
             input_.push_back(b);
         }
-        const std::uint64_t now = clock_.tickMs();
+        const std::uint64_t now = clock_.tickUs();
         for (;;) {
             auto cr = std::find(input_.begin(), input_.end(), std::uint8_t{0x0D});
             if (cr == input_.end()) return;
             const std::string answer(input_.begin(), cr + 1);
             input_.erase(input_.begin(), cr + 1);
             // An answer is read once the send before it has gone out.
-            const std::uint64_t readAt = std::max(now, sendEnd_);
+            const std::uint64_t readAt = std::max(now, sendEndUs_);
             if (!started_) {
                 if (answer.ends_with("READ\r")) {
                     started_ = true;
@@ -118,18 +123,26 @@ private:
         ++sends_;
         const std::string bytes =
             next_ == records_.size() ? std::string("OVER\r") : frame(next_, records_[next_]);
-        send(bytes, at + kTurnaroundMs + pause, true);
+        send(bytes, at + (kTurnaroundMs + pause) * 1000ull, true);
     }
 
-    void send(const std::string& bytes, std::uint64_t at, bool faulty) {
-        const std::uint64_t now = clock_.tickMs();
+    // When byte `i` of a send begun at `at` arrives, in microseconds after `at`.
+    std::uint64_t byteAtUs(std::size_t i) const {
+        if (setup_.bitRate == 0) return i / kBytesPerMs * 1000;
+        return (i + 1) * 10'000'000ull / setup_.bitRate;
+    }
+
+    void send(const std::string& bytes, std::uint64_t atUs, bool faulty) {
+        const std::uint64_t now = clock_.tickUs();
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             auto b = static_cast<std::uint8_t>(bytes[i]);
             if (faulty && roll(setup_.dropRate)) continue;
             if (faulty && roll(setup_.corruptRate)) b = garble(b);
-            port_.arrive(Bytes{b}, static_cast<std::uint32_t>(at + i / kBytesPerMs - now));
+            port_.arriveUs(Bytes{b}, atUs + byteAtUs(i) - now);
         }
-        sendEnd_ = at + bytes.size() / kBytesPerMs;
+        sendEndUs_ = atUs + (setup_.bitRate == 0 ? bytes.size() / kBytesPerMs * 1000
+                                                 : byteAtUs(bytes.size() - 1));
+        if (faulty) sendEndsUs_.push_back(atUs + byteAtUs(bytes.size() - 1));
     }
 
     ScriptedPort& port_;
@@ -141,7 +154,8 @@ private:
     bool started_ = false;
     bool pausedBefore_ = false;
     std::size_t next_ = 0;
-    std::uint64_t sendEnd_ = 0;
+    std::uint64_t sendEndUs_ = 0;
+    std::vector<std::uint64_t> sendEndsUs_;
     int sends_ = 0;
     int pauses_ = 0;
 };

@@ -18,7 +18,9 @@
 
 #include "editor/EditorSheet.h"
 #include "editor/PageEditorDialog.h"
+#include "link/DataReceive.h"
 #include "link/DownloadProtocol.h"
+#include "link/PortMessages.h"
 #include "shell/ContextMenu.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/RunProgram.h"
@@ -145,6 +147,59 @@ TEST_F(TranslatedWindows, UnderCAndWithoutACatalogueEveryTextStaysAsWritten) {
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(english.menu.size()));
     for (std::size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(english.menu.at(static_cast<qsizetype>(i)).toStdString(), entries[i]);
+}
+
+// The line that names the port and what to check, made by the core with the port inside:
+// every form of it is translated, the port as it is, the system's reason too.
+TEST(Translations, EveryPortLineOfTheCoreIsTranslated) {
+    link::TransferTarget target;
+    target.device = "/dev/ttyUSB0";
+    target.portName = "COM2";
+    target.speedIndex = 3;
+    const std::string gone = "/dev/ttyUSB0: the port went away (adapter unplugged?)";
+    const struct {
+        std::string_view first;
+        std::string rest;
+    } cases[] = {
+        {link::kCantOpenComPort, "/dev/ttyUSB0: no such device"},
+        {link::kCantOpenComPort, "/dev/ttyUSB0: permission denied"},
+        {link::kCantOpenComPort, "/dev/ttyUSB0: in use by another program"},
+        {link::kCantOpenComPort, "/dev/ttyUSB0: not a serial port"},
+        {link::kCantOpenComPort, "/dev/ttyUSB0: input/output error"},
+        {link::kCantOpenComPort, ""},
+        {link::kCantOpenComPort, "/dev/ttyUSB0: in use by process 4242 (minicom)"},
+        {link::kTerminalNotReady, ""},
+        {link::kTerminalNotReady, gone},
+        {link::kErrorOnDownloading, ""},
+        {link::kErrorOnDownloading, gone},
+        {link::kErrorOnDownloading, "Line 3 has 300 characters"},
+        {link::kMemoryFull, ""},
+        {"Failed to set IR device!", ""},
+        {"Failed to set IR device!", gone},
+        {"Failed to set communication state", ""},
+        {link::kTimeOut, ""},
+        {link::kFailedToConnect, ""},
+        {"Connection lost!", ""},
+    };
+    const Translations de(QLocale(QStringLiteral("de_DE")));
+    for (const auto& c : cases) {
+        std::string message(c.first);
+        if (!c.rest.empty()) message += "\n" + c.rest;
+        const std::string english = link::withPortLine(message, target);
+        SCOPED_TRACE(english);
+        const QStringList in = QString::fromStdString(english).split(QLatin1Char('\n'));
+        const QStringList shown = ui::coreText(english).split(QLatin1Char('\n'));
+        ASSERT_EQ(shown.size(), in.size());
+        EXPECT_NE(shown.front(), in.front());
+        EXPECT_NE(shown.back(), in.back());
+        EXPECT_TRUE(shown.back().contains(QStringLiteral("COM2 (/dev/ttyUSB0)")));
+    }
+    EXPECT_EQ(
+        ui::coreText(link::withPortLine(
+            std::string(link::kCantOpenComPort) + "\n/dev/ttyUSB0: permission denied", target)),
+        QStringLiteral("Der COM-Anschluss kann nicht geöffnet werden!\nCOM2 (/dev/ttyUSB0) "
+                       "kann nicht geöffnet werden: Zugriff verweigert; fügen Sie Ihren "
+                       "Benutzer der Gruppe dialout hinzu und melden Sie sich neu an."));
 }
 
 // The program's own start: the language comes from LANGUAGE, LC_ALL, LC_MESSAGES and LANG.

@@ -110,5 +110,17 @@ TEST(RecordQuery, BoundsIncludeTheWholeDayOrMinute) {
         EXPECT_FALSE(lowerBound(bad)) << bad;
 }
 
+TEST(RecordQuery, TheFormsTextsAsAQuery) {
+    const auto q = queryFromTexts(" 2026-12-22 ", "2026-12-22T14:30", "COM1, ttyUSB0 COM2,");
+    ASSERT_TRUE(q) << q.reason();
+    EXPECT_EQ(q->since, "2026-12-22T00:00:00");
+    EXPECT_EQ(q->until, "2026-12-22T14:30:59");
+    EXPECT_EQ(q->ports, (std::vector<std::string>{"COM1", "ttyUSB0", "COM2"}));
+    const auto all = queryFromTexts("", "", "");
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->since.empty() && all->until.empty() && all->ports.empty());
+    EXPECT_TRUE(queryFromTexts("", "tomorrow", "").reason().starts_with("Until: \"tomorrow\""));
+}
+
 }  // namespace
 }  // namespace kesta::store

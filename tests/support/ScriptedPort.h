@@ -1,8 +1,8 @@
 #pragma once
 // A SerialPort for tests, on the virtual clock: what the other end sends is scheduled in
-// virtual milliseconds, waits advance the clock to the next byte instead of sleeping, and
-// every write, applied state and discard is recorded. The reply helpers drop, corrupt,
-// split or delay bytes, so a test reads as "the fault, then the expected outcome".
+// virtual milliseconds (or microseconds), waits advance the clock to the next byte instead of
+// sleeping, and every write, applied state and discard is recorded. The reply helpers drop,
+// corrupt, split or delay bytes, so a test reads as "the fault, then the expected outcome".
 
 #include <algorithm>
 #include <cstdint>
@@ -99,7 +99,11 @@ public:
 
     // Bytes that arrive `afterMs` from now.
     void arrive(const Bytes& data, std::uint32_t afterMs = 0) {
-        const std::uint64_t at = clock_.tickMs() + afterMs;
+        arriveUs(data, std::uint64_t{afterMs} * 1000);
+    }
+    // Bytes that arrive `afterUs` microseconds from now.
+    void arriveUs(const Bytes& data, std::uint64_t afterUs) {
+        const std::uint64_t at = clock_.tickUs() + afterUs;
         for (std::uint8_t b : data) {
             auto pos = std::upper_bound(pending_.begin(), pending_.end(), at,
                                         [](std::uint64_t t, const Timed& x) { return t < x.at; });
@@ -108,11 +112,14 @@ public:
     }
     void arrive(std::string_view text, std::uint32_t afterMs = 0) { arrive(bytes(text), afterMs); }
     // The port goes away `afterMs` from now (the adapter unplugged).
-    void vanishAfter(std::uint32_t afterMs) { vanishAt_ = clock_.tickMs() + afterMs; }
+    void vanishAfter(std::uint32_t afterMs) {
+        vanishAt_ = clock_.tickUs() + std::uint64_t{afterMs} * 1000;
+    }
 
     // --- what happened
     std::vector<Bytes> writes;
-    std::vector<std::uint64_t> writeTimes;
+    std::vector<std::uint64_t> writeTimes;    // virtual milliseconds
+    std::vector<std::uint64_t> writeTimesUs;  // and microseconds
     std::vector<link::PortState> applied;
     std::string device;
     std::size_t receiveQueue = 0, transmitQueue = 0;
@@ -151,6 +158,7 @@ public:
         if (vanished()) return {0, true};
         writes.emplace_back(data.begin(), data.end());
         writeTimes.push_back(clock_.tickMs());
+        writeTimesUs.push_back(clock_.tickUs());
         if (!replies.empty()) {
             for (const auto& p : replies.front()) arrive(p.data, p.afterMs);
             replies.pop_front();
@@ -164,7 +172,7 @@ public:
     }
     link::IoResult read(std::uint8_t* buffer, std::size_t max) override {
         std::size_t n = 0;
-        while (n < max && !pending_.empty() && pending_.front().at <= clock_.tickMs()) {
+        while (n < max && !pending_.empty() && pending_.front().at <= clock_.tickUs()) {
             buffer[n++] = pending_.front().byte;
             pending_.pop_front();
         }
@@ -172,13 +180,13 @@ public:
     }
     link::WaitResult waitReadable(std::uint32_t ms) override {
         ++waits;
-        const std::uint64_t now = clock_.tickMs();
+        const std::uint64_t now = clock_.tickUs();
         if (!pending_.empty() && pending_.front().at <= now) return link::WaitResult::Readable;
         if (vanished()) return link::WaitResult::Vanished;
         const std::uint64_t next = pending_.empty() ? kNever : pending_.front().at;
-        const std::uint64_t end = now + ms;
+        const std::uint64_t end = now + std::uint64_t{ms} * 1000;
         if (std::min(next, vanishAt_) <= end) {
-            clock_.advance(std::min(next, vanishAt_) - now);
+            clock_.advanceUs(std::min(next, vanishAt_) - now);
             return next <= vanishAt_ ? link::WaitResult::Readable : link::WaitResult::Vanished;
         }
         clock_.advance(ms);
@@ -186,13 +194,13 @@ public:
     }
     void discardInput() override {
         ++discards;
-        while (!pending_.empty() && pending_.front().at <= clock_.tickMs()) pending_.pop_front();
+        while (!pending_.empty() && pending_.front().at <= clock_.tickUs()) pending_.pop_front();
     }
     void close() override {
         if (open_) ++closes;
         open_ = false;
     }
-    bool vanished() const override { return clock_.tickMs() >= vanishAt_; }
+    bool vanished() const override { return clock_.tickUs() >= vanishAt_; }
 
     int waits = 0;
 

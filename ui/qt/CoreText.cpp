@@ -7,13 +7,51 @@
 namespace kesta::ui {
 namespace {
 
-// The core's lines with a name or a number inside, "%1" where it goes, each written as the
-// core composes it (template/TemplateCommands.cpp, link/DataReceive.h).
+// The core's lines with names or numbers inside, "%1" and "%2" where they go, each written
+// as the core composes it (template/TemplateCommands.cpp, link/DataReceive.h, the port lines
+// of link/PortMessages.cpp). The tests compose each with the core and compare.
 constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "Cannot save %1:"),
     QT_TRANSLATE_NOOP("Messages", "Cannot open %1:"),
     QT_TRANSLATE_NOOP("Messages", "%1 already exists."),
     QT_TRANSLATE_NOOP("Messages", "Done : %1 records received."),
+    QT_TRANSLATE_NOOP("Messages", "Port: %1"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 cannot be opened: %2; is the adapter plugged in? Its device "
+                      "is chosen in the COM port settings."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 cannot be opened: %2; add your user to the group dialout, then log in "
+                      "again."),
+    QT_TRANSLATE_NOOP("Messages", "%1 cannot be opened: %2; close the other program that uses it."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 cannot be opened: %2; choose a serial device in the COM port settings."),
+    QT_TRANSLATE_NOOP("Messages", "%1 cannot be opened: %2; check the device."),
+    QT_TRANSLATE_NOOP("Messages", "%1 cannot be opened; check the device."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 is in use by process %2; close that program, then try again."),
+    QT_TRANSLATE_NOOP("Messages", "%1 went away (adapter unplugged?); plug it in and try again."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 went away (adapter unplugged?); plug it in and download again."),
+    QT_TRANSLATE_NOOP("Messages", "%1 went away (adapter unplugged?); the records taken are kept."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "No answer from %1 in 9 s; is the terminal on its download "
+                      "screen and the cable plugged in?"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1: the terminal stopped answering or its answers came "
+                      "damaged; check the cable and download again."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The terminal on %1 has no room left; clear its memory, then download "
+                      "again."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "No answer from the IR transceiver on %1; is it plugged in and switched "
+                      "on?"),
+    QT_TRANSLATE_NOOP("Messages", "%1 refused %2 bit/s 8N1; is it a serial port?"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "No answer from %1; is the terminal on its upload screen and "
+                      "the cable plugged in?"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1: the terminal's answers were not understood; are both ends "
+                      "at %2 bit/s?"),
 };
 
 // Fixed lines inside the core's composed messages, which the core writes in one literal
@@ -28,6 +66,21 @@ QString translated(const char* source) {
     return QCoreApplication::translate(kCoreTextContext, source);
 }
 
+// `pattern`'s English as a regular expression that captures what stands for %1 and %2.
+QRegularExpression shapeOf(const QString& english) {
+    static const QRegularExpression marker(QStringLiteral("%[12]"));
+    QString shape;
+    qsizetype from = 0;
+    for (auto it = marker.globalMatch(english); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        shape += QRegularExpression::escape(english.mid(from, m.capturedStart() - from)) +
+                 QStringLiteral("(.+)");
+        from = m.capturedEnd();
+    }
+    shape += QRegularExpression::escape(english.mid(from));
+    return QRegularExpression(QRegularExpression::anchoredPattern(shape));
+}
+
 QString shownLine(const QString& line) {
     if (line.isEmpty()) return line;
     const QByteArray source = line.toUtf8();
@@ -36,12 +89,12 @@ QString shownLine(const QString& line) {
         const QString english = QString::fromUtf8(pattern);
         const QString other = translated(pattern);
         if (other == english) continue;
-        const qsizetype at = english.indexOf(QLatin1String("%1"));
-        const QRegularExpression shape(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(english.left(at)) + QStringLiteral("(.+)") +
-            QRegularExpression::escape(english.mid(at + 2))));
-        if (const QRegularExpressionMatch m = shape.match(line); m.hasMatch())
-            return other.arg(m.captured(1));
+        const QRegularExpressionMatch m = shapeOf(english).match(line);
+        if (!m.hasMatch()) continue;
+        // What fills a pattern may be a catalogued text itself (the system's reason).
+        const QString first = shownLine(m.captured(1));
+        return m.lastCapturedIndex() >= 2 ? other.arg(first, shownLine(m.captured(2)))
+                                          : other.arg(first);
     }
     return line;
 }

@@ -40,7 +40,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
-    resize(820, 640);
+    resize(940, 720);  // the guide's widest pictures (the editor's pages) without a scroll bar
     // Escape closes it as it closes a dialog.
     auto* close = new QAction(this);
     close->setShortcut(Qt::Key_Escape);

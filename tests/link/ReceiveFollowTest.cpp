@@ -1,0 +1,106 @@
+// The receive's reads follow the record: against a terminal that keeps the rules strictly and
+// moves every byte at 115200 bit/s, to the microsecond of the virtual clock, a record costs a
+// few waits instead of one per byte, every record is taken whatever its length beside the ones
+// before, and each answer leaves as soon as its line end is in.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/DataReceive.h"
+#include "tests/link/LinkRig.h"
+#include "tests/link/StrictTerminal.h"
+#include "tests/support/TempDir.h"
+
+namespace kesta::test {
+namespace {
+
+constexpr std::uint64_t kByteUs = 87;  // 10 bits at 115200 bit/s, rounded up
+
+struct FollowRun {
+    link::ReceiveResult result;
+    std::string file;
+    int waits = 0;
+    // From the arrival of each record's line end to its answer, in microseconds.
+    std::vector<std::uint64_t> answerUs;
+};
+
+FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup setup) {
+    TempDir dir;
+    LinkRig rig;
+    setup.bitRate = 115200;
+    StrictTerminal terminal(rig.port, rig.clock, records, setup);
+    link::ReceiveRequest request;
+    request.target = {"/dev/ttyT20", 0, false, "COM1"};  // speed index 0: 115200
+    request.outputPath = dir.file("OUT.TXT");
+    FollowRun run;
+    run.result = link::receiveFromTerminal(rig.ctx, request);
+    const std::vector<std::uint8_t> bytes = readBytes(request.outputPath);
+    run.file.assign(bytes.begin(), bytes.end());
+    run.waits = rig.port.waits;
+    // Write 0 is "READ"; write k answers send k.
+    const auto& ends = terminal.sendEndsUs();
+    for (std::size_t k = 1; k < rig.port.writeTimesUs.size() && k - 1 < ends.size(); ++k)
+        run.answerUs.push_back(rig.port.writeTimesUs[k] - ends[k - 1]);
+    return run;
+}
+
+std::string dataFile(const std::vector<std::string>& records) {
+    std::string text;
+    for (const auto& r : records) text += r + "\r\n";
+    return text;
+}
+
+TEST(ReceiveFollow, ARecordCostsAFewWaitsAndItsAnswerLeavesWithItsLineEnd) {
+    // Stock counts alike in length, as a terminal sends them.
+    std::vector<std::string> records;
+    for (int i = 0; i < 100; ++i) records.push_back(std::to_string(4006381333000 + i) + ";12;A07");
+    const FollowRun run = receive(records, {});
+    ASSERT_EQ(run.result.records, 100);
+    EXPECT_EQ(run.file, dataFile(records));
+    // One wait for the first byte, one after the sleep, the last two bytes one by one (25 a
+    // record byte by byte); the first records, with nothing to go by yet, byte by byte.
+    EXPECT_LE(run.waits, 100 * 4 + 4 * 26) << "waits for " << records.size() << " records";
+    ASSERT_EQ(run.answerUs.size(), 100u);
+    for (std::size_t k = 0; k < run.answerUs.size(); ++k)
+        EXPECT_LE(run.answerUs[k], kByteUs) << "record " << k;
+}
+
+TEST(ReceiveFollow, RecordsShorterOrLongerThanTheOnesBeforeAreTakenWhole) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 12; ++i) records.push_back("ITEM-" + std::to_string(1000 + i) + ";5");
+    const std::vector<std::string> odd = {"", "X", std::string(251, 'L'), "ITEM-2000;5", "S;1"};
+    records.insert(records.end(), odd.begin(), odd.end());
+    for (int i = 0; i < 6; ++i) records.push_back("ITEM-" + std::to_string(3000 + i) + ";7");
+    const FollowRun run = receive(records, {});
+    ASSERT_EQ(run.result.records, static_cast<int>(records.size()));
+    EXPECT_EQ(run.file, dataFile(records));
+    // A line shorter than the ones before may end in the sleep: at most its shortfall late.
+    ASSERT_EQ(run.answerUs.size(), records.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const std::size_t usual = 12;  // bytes of "ITEM-1000;5" and its sum
+        const std::size_t length = records[k].size() + 1;
+        const std::uint64_t allowed = kByteUs * (length < usual ? usual - length + 1 : 1);
+        EXPECT_LE(run.answerUs[k], allowed) << "record " << k << " of " << length << " bytes";
+    }
+}
+
+TEST(ReceiveFollow, PausesLostAndGarbledBytesStillLoseNothing) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 120; ++i) records.push_back("R" + std::to_string(i) + ";4006381333931");
+    for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+        SCOPED_TRACE(seed);
+        StrictTerminalSetup setup;
+        setup.seed = seed;
+        setup.pauseRate = 0.03;
+        setup.dropRate = 0.003;
+        setup.corruptRate = 0.003;
+        const FollowRun run = receive(records, setup);
+        ASSERT_EQ(run.result.outcome, link::ReceiveOutcome::Completed);
+        EXPECT_EQ(run.file, dataFile(records));
+    }
+}
+
+}  // namespace
+}  // namespace kesta::test

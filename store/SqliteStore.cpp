@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 
@@ -47,6 +49,18 @@ const char* const kMigrations[] = {
     "CREATE INDEX receives_by_ended ON receives (ended);",
 };
 static_assert(std::size(kMigrations) == kSchemaVersion);
+
+// SQLite answers BUSY at once in a few cases its busy handler leaves out (two connections
+// making a new file WAL at the same moment, a write lock asked for while another commits):
+// those are tried again for as long as the handler would wait.
+int execPatiently(sqlite3* db, const char* sql) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int rc;
+    while (((rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr)) & 0xff) == SQLITE_BUSY &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return rc;
+}
 
 // One prepared statement, finalized on every path out.
 class Statement {
@@ -161,8 +175,7 @@ Result<std::unique_ptr<RecordStore>> SqliteStore::open(const StoreLocation& wher
     sqlite3_busy_timeout(db, 30000);
     for (const char* pragma :
          {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"}) {
-        if (sqlite3_exec(db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return store->fail("cannot be opened");
+        if (execPatiently(db, pragma) != SQLITE_OK) return store->fail("cannot be opened");
     }
     if (Status migrated = store->migrate(options.upToVersion); !migrated) return migrated;
     return std::unique_ptr<RecordStore>(std::move(store));
@@ -185,8 +198,7 @@ Status SqliteStore::fail(const std::string& doing) const {
 }
 
 Status SqliteStore::migrate(int upTo) {
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("cannot be opened");
+    if (execPatiently(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return fail("cannot be opened");
     Statement version(db_, "PRAGMA user_version");
     if (!version.ok() || version.step() != SQLITE_ROW) return fail("cannot be opened");
     const int at = static_cast<int>(version.columnInt(0));
@@ -205,8 +217,7 @@ Status SqliteStore::migrate(int upTo) {
         if (sqlite3_exec(db_, set.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail("cannot be opened");
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("cannot be opened");
+    if (execPatiently(db_, "COMMIT") != SQLITE_OK) return fail("cannot be opened");
     return {};
 }
 
@@ -214,8 +225,7 @@ Result<AddOutcome> SqliteStore::addReceive(const ReceiveEntry& e, const data::Da
     const std::string doing = "did not take " + e.archiveFile;
     // IMMEDIATE takes the write lock first, so two feeders of one file wait for each other
     // and the second finds the first's note.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail(doing);
+    if (execPatiently(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return fail(doing);
     {
         Statement known(db_,
                         "SELECT 1 FROM feed WHERE host = $1 AND archive_file = $2 AND "
@@ -270,7 +280,7 @@ Result<AddOutcome> SqliteStore::addReceive(const ReceiveEntry& e, const data::Da
     note.integer(5, id);
     note.text(6, isoNow());
     if (note.step() != SQLITE_DONE) return fail(doing);
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(doing);
+    if (execPatiently(db_, "COMMIT") != SQLITE_OK) return fail(doing);
     return AddOutcome::Added;
 }
 

@@ -262,7 +262,7 @@ void DataViewer::restoreColumns() {
 }
 
 void DataViewer::keepColumns() {
-    if (path_.empty()) return;
+    if (path_.empty()) return showWarnings();  // records of the store: nothing to keep
     const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
     ui::AppSettings::DataColumns columns;
     for (const std::string& n : model_.names()) columns.names << QString::fromStdString(n);
@@ -326,6 +326,19 @@ void DataViewer::exportXlsx() {
 
 void DataViewer::exportAs(const char* kind) {
     if (path_.empty() && !records_) return;
+    // No table is padded to a width no spreadsheet opens: refused before a file is chosen.
+    const data::DataFile& file = model_.file();
+    if (!records_ && file.columnCount() > data::kMaxFields) {
+        std::size_t row = 0;
+        while (row < file.recordCount() && file.fields(row).size() <= data::kMaxFields) ++row;
+        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
+                              "\nline " + std::to_string(row + 1) + " has " +
+                              std::to_string(file.fields(row).size()) +
+                              " fields, more than a table holds (at most 16,384, as in a "
+                              "spreadsheet)",
+                          kErrorCaption, ui::Icon::Exclamation);
+        return;
+    }
     const bool csv = std::string_view(kind) == "csv";
     ui::FileRequest request;
     if (csv)

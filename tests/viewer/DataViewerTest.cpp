@@ -442,5 +442,17 @@ TEST(DataViewers, ColumnsNamedFromAFormAndSeveralFilesOpenedAtOnce) {
     EXPECT_EQ(first->model().exportColumns().titles, (std::vector<std::string>{"Item", "Qty"}));
 }
 
+TEST_F(DataViewerTest, ARecordWiderThanASpreadsheetIsRefusedBeforeAFileIsChosen) {
+    writeText(dir.file("WIDE.TXT"), "A,1\r\nB" + std::string(16384, ',') + "\r\n");
+    ASSERT_TRUE(viewer.openPath(dir.file("WIDE.TXT"), {',', 0}));
+    viewer.exportCsv();
+    viewer.exportXlsx();
+    ASSERT_EQ(prompter.calls.size(), 2u);  // two messages, no save dialog
+    EXPECT_EQ(prompter.calls[0].kind, "message");
+    EXPECT_EQ(prompter.texts()[0],
+              "The export was not written\nline 2 has 16385 fields, more than a table holds (at "
+              "most 16,384, as in a spreadsheet)");
+}
+
 }  // namespace
 }  // namespace kesta::viewer

@@ -28,6 +28,10 @@ bool isPlainChar(char c) {
 }  // namespace
 
 Status makePrivateFolders(const std::string& folder) {
+    // A link to the folder is followed as any output's link is: never a stranger's in a
+    // sticky folder that others can write (it could send the records anywhere).
+    if (Result<std::string> to = resolveWriteTarget(folder); !to)
+        return Status::failure(folder + ": " + to.reason());
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) return {};
     std::string partial;

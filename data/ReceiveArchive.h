@@ -21,7 +21,8 @@ namespace kesta::data {
 std::string defaultArchiveFolder();
 
 // Makes `folder` and its missing parents for the user only (0700); a folder that exists keeps
-// its mode (a shared folder is the user's choice). The failure names the folder.
+// its mode (a shared folder is the user's choice). A stranger's link in a sticky folder that
+// others can write is refused, as for every output. The failure names the folder.
 Status makePrivateFolders(const std::string& folder);
 
 // A local date and time (month 1-12) as the archive names take it.

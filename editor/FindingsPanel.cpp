@@ -12,7 +12,7 @@
 namespace kesta::editor {
 namespace {
 
-constexpr int kRowsShown = 5;  // the list's height, in rows
+constexpr int kRowsShown = 4;  // the list's height, in rows
 
 }  // namespace
 

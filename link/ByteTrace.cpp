@@ -1,5 +1,7 @@
 #include "link/ByteTrace.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace kesta::link {
@@ -50,8 +52,15 @@ Result<std::unique_ptr<ByteTrace>> ByteTrace::create(const std::string& path, Cl
                                                      std::string_view program) {
     auto writer = std::make_unique<AtomicWriter>();
     const std::string part = path + ".part";
-    // A part left by a run that was killed is that run's trace; this run starts its own.
-    std::remove(part.c_str());
+    // A part left by a run that was killed is that run's trace (or a file of the user's that
+    // happens to have the name): never removed, it refuses the trace until it is moved.
+    struct stat st {};
+    if (::lstat(part.c_str(), &st) == 0)
+        return Status::failure(part +
+                               " is left from a run that did not end and may hold its trace; "
+                               "move or rename it, then trace again");
+    // Every record passes through a trace: it is the user's only, as the archive is.
+    writer->setNewFileMode(0600);
     if (Status s = writer->open(path, part); !s) return Status::failure(path + ": " + s.reason());
     auto trace = std::make_unique<ByteTrace>(clock);
     trace->file_ = std::move(writer);

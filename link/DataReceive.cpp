@@ -26,16 +26,12 @@ std::string doneQuestion(int records) {
     return text;
 }
 
-// A link is followed to the file it names, as the writer does: the .partial file must sit
-// in the folder the final rename happens in.
+// A link is followed to the file it names, as the writer does, also one that names a file
+// not there yet (perhaps on another filesystem): the .partial file must sit in the folder
+// the final rename happens in.
 std::string resolveLink(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real) return path;
-    std::string resolved = real;
-    std::free(real);
-    return resolved;
+    Result<std::string> resolved = resolveWriteTarget(path);
+    return resolved ? *resolved : path;
 }
 
 std::size_t longestName(const std::string& folder) {

@@ -1,5 +1,6 @@
 #include "link/PortLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 
 #include "link/SerialPort.h"
@@ -49,6 +51,33 @@ bool alive(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Whether `pid` has `device` (resolved) open; true where its files cannot be looked at.
+bool hasOpen(pid_t pid, const std::string& device) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (!dir) return true;
+    bool found = false;
+    while (dirent* e = ::readdir(dir)) {
+        char to[4096];
+        const std::string link = fds + "/" + e->d_name;
+        const ssize_t n = ::readlink(link.c_str(), to, sizeof to - 1);
+        if (n > 0 && std::string(to, static_cast<std::size_t>(n)) == device) found = true;
+        if (found) break;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// A lock of a live process that has the device open, or that was made in the last seconds
+// (a tool writes its lock before it opens the device). A live process that holds no such
+// file for longer got the PID of a holder that is gone.
+bool holds(pid_t pid, const std::string& lockPath, const std::string& device) {
+    if (pid == 0 || pid == ::getpid() || !alive(pid)) return false;
+    struct stat st {};
+    if (::stat(lockPath.c_str(), &st) == 0 && std::time(nullptr) - st.st_mtime < 10) return true;
+    return hasOpen(pid, device);
+}
+
 std::string processName(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -76,7 +105,7 @@ std::optional<LockHolder> PortLock::holderOf(const std::string& device) {
     const std::string name = fileNameFor(device);
     if (name.empty()) return std::nullopt;
     const pid_t pid = readPid(folder() + "/" + name);
-    if (pid == 0 || pid == ::getpid() || !alive(pid)) return std::nullopt;
+    if (!holds(pid, folder() + "/" + name, resolved(device))) return std::nullopt;
     return LockHolder{pid, processName(pid)};
 }
 
@@ -99,7 +128,7 @@ Status PortLock::acquire(const std::string& device) {
     std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(::getpid()));
     for (int tries = 0; tries < 3; ++tries) {
         const pid_t holder = readPid(path);
-        if (holder != 0 && holder != ::getpid() && alive(holder))
+        if (holds(holder, path, resolved(device)))
             return Status::failure(OpenFailure::InUse, inUseBy({holder, processName(holder)}));
         // A lock whose process is gone (or that holds no PID, or our own from before).
         if (holder != 0 || ::access(path.c_str(), F_OK) == 0) ::unlink(path.c_str());

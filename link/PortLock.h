@@ -4,9 +4,10 @@
 // device's path after "/dev/" with every "/" made "_" ("LCK..ttyUSB0", "LCK..pts_3"), holding
 // the PID of the process that has the device open as ten ASCII characters, right-aligned,
 // and a newline (the HDB convention). A lock of a live process refuses the device; one whose
-// process is gone is removed; a folder that cannot be written is passed over without a word
-// (the flock and TIOCEXCL still hold the port). Written by hand: the one library for this
-// (lockdev) is no longer kept in Debian.
+// process is gone is removed, and so is one whose PID a process got again after the holder
+// ended (it has not the device open, and the lock is older than ten seconds); a folder that cannot
+// be written is passed over without a word (the flock and TIOCEXCL still hold the port). Written by
+// hand: the one library for this (lockdev) is no longer kept in Debian.
 
 #include <sys/types.h>
 

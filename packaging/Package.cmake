@@ -93,8 +93,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Wayland sessions use Qt's Wayland platform where it is there (X11 otherwise); received
-# files open in the desktop's viewer through xdg-open; the dialogs need some font.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils, fonts-dejavu-core")
+# files open in the desktop's viewer through xdg-open; the dialogs need some font; the file
+# dialogs are the desktop portal's through Qt's portal theme.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, xdg-utils, fonts-dejavu-core, qt6-xdgdesktopportal-platformtheme")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 include(CPack)

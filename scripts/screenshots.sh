@@ -205,6 +205,28 @@ for scale in 1.5 2; do
 done
 kesta_pid=""
 
+# The findings panel: the example design with two slips in it (line 2 looks up a field of a
+# lookup file form 1 has not chosen; menu 1 gets an item 4 after a blank item 3), named on
+# the command line and edited (Ctrl+E).
+"$build/cli/kesta-cli" text "$work/COUNT.ATX" |
+    sed 's/^max_length = 13$/max_length = 13\nlookup_field = "field 2"/' >"$work/slips.toml"
+printf '\n[[menu.item]]\nitem = 4\nname = "4.Returns"\nnext = "form 1"\n' >>"$work/slips.toml"
+"$build/cli/kesta-cli" build "$work/slips.toml" -o "$work/SLIPS.ATX"
+"$build/shell/kesta" "$work/SLIPS.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Application Generator")"
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+e
+sheet="$(window_named "Application Template")"
+shoot "$sheet" editor-findings
+xdotool key Escape
+window_gone "Application Template"
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+kesta_pid=""
+
 # Following a transfer: the progress window while it waits for a terminal that never
 # answers (a t20-peer told to stay silent, reached under a fixed name), then the COM port
 # dialog's device list for COM2.

@@ -134,6 +134,10 @@ bool writeFully(int fd, const void* buffer, std::size_t n) {
     return true;
 }
 
+Result<std::string> resolveWriteTarget(const std::string& path) {
+    return resolveLinks(path);
+}
+
 Status checkWritableTarget(const std::string& path) {
     Result<std::string> resolved = resolveLinks(path);
     if (!resolved) return resolved.status();

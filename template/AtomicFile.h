@@ -86,6 +86,11 @@ void syncFolderOf(const std::string& path);
 // is there. The folders are made durable after the move.
 Status moveNoReplace(const std::string& from, const std::string& to);
 
+// The file a write to `path` goes to: links followed, a link that names a file not there
+// yet included (so a file beside it lands in the folder the final rename happens in). Fails
+// as AtomicWriter::open does on a link it may not follow.
+Result<std::string> resolveWriteTarget(const std::string& path);
+
 // Writes exactly n bytes, retrying short writes; false with errno set on failure.
 bool writeFully(int fd, const void* buffer, std::size_t n);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,29 @@ TEST(ArchiveStaging, EveryDeviceGetsItsOwnNameAndTheNameGivesTheDeviceBack) {
     const std::string longPath = "/dev/" + std::string(300, 'x');
     EXPECT_LE(data::stagingFileName(longPath).size() + std::string(".partial.acked").size(), 255u);
     EXPECT_NE(data::stagingFileName(longPath), data::stagingFileName(longPath + "y"));
+}
+
+// A new folder is the user's only, one that exists keeps its mode, and a link someone else
+// made in a sticky folder that others can write (/tmp) is not followed.
+TEST(ArchiveStaging, TheArchiveFolderIsPrivateUnlessTheUserMadeItOtherwise) {
+    TempDir dir;
+    ASSERT_TRUE(data::makePrivateFolders(dir.file("new/archive")).ok());
+    EXPECT_EQ(modeOf(dir.file("new")), 0700u);
+    EXPECT_EQ(modeOf(dir.file("new/archive")), 0700u);
+    fs::create_directory(dir.file("shared"));
+    ASSERT_EQ(::chmod(dir.file("shared").c_str(), 0775), 0);
+    ASSERT_TRUE(data::makePrivateFolders(dir.file("shared")).ok());
+    EXPECT_EQ(modeOf(dir.file("shared")), 0775u);
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a link owned by another user";
+    const std::string sticky = dir.file("tmp");
+    fs::create_directory(sticky);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    const std::string link = sticky + "/archive";
+    fs::create_symlink(dir.file("elsewhere"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const Status made = data::makePrivateFolders(link);
+    EXPECT_EQ(made.reason(), link + ": Permission denied");
+    EXPECT_FALSE(fs::exists(dir.file("elsewhere")));
 }
 
 // A run killed on /dev/ttyUSB0 and started again on /dev/ttyUSB1 (USB numbering), with a

@@ -246,10 +246,22 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
                        dir.file("cli.out"),
                        dir.file("cli.err")});
     };
+    // The three records written and their "ACK"s counted in the journal beside them.
+    auto threeAnswered = [&] {
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(archive, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            if (it->path().extension() != ".acked") continue;
+            const std::string journal = readFileBytes(it->path()).value_or("");
+            return journal.size() >= 96 &&
+                   std::max(journal.substr(32, 10), journal.substr(64, 10)) == "0000000003";
+        }
+        return false;
+    };
     auto waitForThree = [&] {
-        for (int i = 0; i < 100 && partialOf(archive) != taken; ++i)
+        for (int i = 0; i < 100 && (partialOf(archive) != taken || !threeAnswered()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return partialOf(archive) == taken;
+        return partialOf(archive) == taken && threeAnswered();
     };
     auto archived = [&] {
         std::vector<std::string> contents;

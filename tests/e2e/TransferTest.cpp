@@ -4,12 +4,14 @@
 // bytes and loses answers, and they check how a silent, vanished or busy port ends.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -219,6 +221,46 @@ TEST_F(TransferTest, LookupDownloadDeliversEveryLineIntact) {
 TEST_F(TransferTest, ReceiveWritesThePeersRecords) {
     Outcome peer;
     receiveRecords({}, peer);
+}
+
+// "Waiting for the terminal..." is said once the port is open and the data file passed its
+// checks: never before a refusal, which names what is wrong.
+TEST_F(TransferTest, AReceiveRefusedBeforeThePortOpensIsNotSaidToWait) {
+    const std::string device = startPeer({"upload", "--count", "3"});
+    struct Case {
+        const char* name;
+        std::string out;
+        std::function<std::string()> make;  // makes the refused OUT, gives what is said
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", path("fifo.TXT"),
+         [&] {
+             ::mkfifo(path("fifo.TXT").c_str(), 0600);
+             return path("fifo.TXT") + ": not a regular file";
+         }},
+        {"a folder", path("folder.TXT"),
+         [&] {
+             fs::create_directory(path("folder.TXT"));
+             return path("folder.TXT") + ": Is a directory";
+         }},
+        {"a .partial file left behind", path("left.TXT"),
+         [&] {
+             writeFileBytes(path("left.TXT.partial"), "R1\r\n");
+             return path("left.TXT.partial") + " is left from a receive that did not end";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = c.make();
+        Outcome o = runCli({"receive", c.out, "--port", device, "--archive", path("archive")});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(contains(o.err, "File open/create failed!\n" + said)) << o.err;
+        EXPECT_FALSE(contains(o.err, "Waiting for the terminal")) << o.err;
+    }
+    // The port opened: said, then the records.
+    Outcome o = runCli({"receive", path("OUT.TXT"), "--port", device});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(contains(o.err, device + ": Waiting for the terminal...\n")) << o.err;
 }
 
 // --- A line that corrupts 0.2 % of the bytes and loses answers -------------------------------

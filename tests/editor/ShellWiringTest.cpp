@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "../support/ScriptedPrompter.h"
 #include "EditorTestSupport.h"
@@ -73,6 +75,26 @@ TEST_F(ShellWiring, CancelLeavesTheSimulatorWhereItWas) {
     window.runCommand(shell::CommandId::Edit);
     EXPECT_FALSE(store.modified);
     EXPECT_EQ(sim().highlightRow(), row);
+}
+
+// Folding the findings away is kept in the settings file, whether the sheet ends with OK or
+// Cancel, and the next sheet opens folded.
+TEST_F(ShellWiring, TheFindingsPanelOpensAsItWasLeft) {
+    window.settings().setFindingsShown(true);
+    test::whenModal([](QDialog* sheet) {
+        find<QToolButton>(sheet, "findingsTitle")->click();
+        sheet->reject();
+    });
+    window.runCommand(shell::CommandId::Edit);
+    EXPECT_FALSE(window.settings().findingsShown());
+    bool listShown = true;
+    test::whenModal([&](QDialog* sheet) {
+        listShown = find<QTreeWidget>(sheet, "findingsList")->isVisibleTo(sheet);
+        sheet->accept();
+    });
+    window.runCommand(shell::CommandId::Edit);
+    EXPECT_FALSE(listShown);
+    window.settings().setFindingsShown(true);
 }
 
 TEST_F(ShellWiring, UtilityRowsFollowLookupFileOne) {

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -200,13 +201,21 @@ TEST(PosixSerialPort, ALiveLockRefusesThePortAndAStaleOneIsRemoved) {
     struct Case {
         const char* name;
         bool holderAlive;
+        bool oldLock;  // made a minute ago: its holder would have the device open by now
     };
-    for (const Case c : {Case{"a live holder", true}, Case{"a holder that is gone", false}}) {
+    for (const Case c :
+         {Case{"a live holder", true, false}, Case{"a holder that is gone", false, false},
+          Case{"a live process that got the PID again", false, true}}) {
         SCOPED_TRACE(c.name);
-        const pid_t holder = startSleeper(!c.holderAlive);
+        const pid_t holder = startSleeper(!c.holderAlive && !c.oldLock);
         char text[16];
         std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(holder));
         std::ofstream(locks.fileFor(pty)) << text;
+        if (c.oldLock) {
+            const timeval minuteAgo[2] = {{std::time(nullptr) - 60, 0},
+                                          {std::time(nullptr) - 60, 0}};
+            ASSERT_EQ(::utimes(locks.fileFor(pty).c_str(), minuteAgo), 0);
+        }
         link::PosixSerialPort port;
         const Status opened = port.open(pty.slave);
         if (c.holderAlive) {
@@ -227,6 +236,10 @@ TEST(PosixSerialPort, ALiveLockRefusesThePortAndAStaleOneIsRemoved) {
             char mine[16];
             std::snprintf(mine, sizeof mine, "%10d\n", static_cast<int>(::getpid()));
             EXPECT_EQ(textOf(locks.fileFor(pty)), mine);
+            if (c.oldLock) {
+                ::kill(holder, SIGKILL);
+                ::waitpid(holder, nullptr, 0);
+            }
         }
     }
 }

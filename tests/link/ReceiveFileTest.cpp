@@ -337,21 +337,43 @@ TEST(ReceiveFile, ANameAsLongAsTheSystemAllowsGetsAShortPartialName) {
               link::partialPathFor(dir.file(shared + "-other.TXT")));
 }
 
+// A link to a file, or to a name not there yet (a dangling link, perhaps to another
+// filesystem, where a rename from beside the link would fail "Invalid cross-device link"):
+// the .partial file sits beside the file the link names.
 TEST(ReceiveFile, ALinkStaysALinkAndTheFileItNamesGetsTheRecords) {
-    TempDir dir;
-    fs::create_directory(dir.file("data"));
-    writeBytes(dir.file("data/real.TXT"), {'o', 'l', 'd'});
-    fs::create_symlink("data/real.TXT", dir.file("OUT.TXT"));
-    Receive receive(someRecords(2), dir.file("OUT.TXT"));
-    bool besideTheRealFile = false;
-    receive.beforeEachWrite([&](const std::string&) {
-        besideTheRealFile |= fs::exists(dir.file("data/real.TXT.partial"));
-    });
-    EXPECT_EQ(receive.run().outcome, link::ReceiveOutcome::Completed);
-    EXPECT_TRUE(besideTheRealFile);
-    EXPECT_TRUE(fs::is_symlink(dir.file("OUT.TXT")));
-    EXPECT_EQ(textOf(dir.file("data/real.TXT")), fileOf(receive.records, 2));
-    EXPECT_EQ(folderEntries(dir.file("data")), std::vector<std::string>{"real.TXT"});
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a dangling link" : "a link to a file");
+        TempDir dir;
+        // Elsewhere, on another filesystem where there is one.
+        std::unique_ptr<TempDir> other;
+        if (dangling && ::access("/dev/shm", W_OK) == 0) {
+            const char* old = std::getenv("TMPDIR");
+            const std::string saved = old ? old : "";
+            ::setenv("TMPDIR", "/dev/shm", 1);
+            other = std::make_unique<TempDir>();
+            if (saved.empty())
+                ::unsetenv("TMPDIR");
+            else
+                ::setenv("TMPDIR", saved.c_str(), 1);
+        }
+        const std::string data = other ? other->file("data") : dir.file("data");
+        fs::create_directory(data);
+        if (!dangling) writeBytes(data + "/real.TXT", {'o', 'l', 'd'});
+        fs::create_symlink(data + "/real.TXT", dir.file("OUT.TXT"));
+        Receive receive(someRecords(2), dir.file("OUT.TXT"));
+        bool besideTheRealFile = false;
+        receive.beforeEachWrite([&](const std::string&) {
+            besideTheRealFile |= fs::exists(data + "/real.TXT.partial");
+        });
+        EXPECT_EQ(receive.run().outcome, link::ReceiveOutcome::Completed);
+        EXPECT_TRUE(besideTheRealFile);
+        EXPECT_TRUE(fs::is_symlink(dir.file("OUT.TXT")));
+        EXPECT_EQ(textOf(data + "/real.TXT"), fileOf(receive.records, 2));
+        EXPECT_EQ(folderEntries(data), std::vector<std::string>{"real.TXT"});
+        if (other) {
+            EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{"OUT.TXT"});
+        }
+    }
 }
 
 }  // namespace

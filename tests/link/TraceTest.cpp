@@ -139,6 +139,34 @@ TEST(ByteTraceFile, GrowsInAPartFileAndIsPutInPlaceAtTheEnd) {
     EXPECT_NE(::stat((path + ".part").c_str(), &st), 0);
 }
 
+// Made for its user only; a part a killed run left (or any file of that name) is kept and
+// refuses the new trace, named.
+TEST(ByteTraceFile, IsPrivateAndNeverTakesTheNameOfAPartLeftBehind) {
+    TempDir dir;
+    link::VirtualClock clock;
+    const std::string path = dir.file("trace.txt");
+    {
+        auto trace = link::ByteTrace::create(path, clock, "kesta-cli");
+        ASSERT_TRUE(trace) << trace.reason();
+        struct stat st {};
+        ASSERT_EQ(::stat((path + ".part").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_TRUE((*trace)->finish());
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    std::ofstream(path + ".part") << "the trace of a run that was killed";
+    auto again = link::ByteTrace::create(path, clock, "kesta-cli");
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.reason(), path +
+                                  ".part is left from a run that did not end and may hold its "
+                                  "trace; move or rename it, then trace again");
+    std::ifstream in(path + ".part");
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "the trace of a run that was killed");
+}
+
 TEST(ByteTraceFile, AFolderThatCannotBeWrittenIsNamed) {
     link::VirtualClock clock;
     auto trace = link::ByteTrace::create("/nonexistent-folder/trace.txt", clock, "kesta-cli");

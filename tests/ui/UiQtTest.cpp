@@ -98,6 +98,8 @@ TEST(QtPrompter, SaveDialogTakesFiltersDefaultExtensionAndOverwriteQuestion) {
     QtPrompter prompter;
     whenModalOpens<QFileDialog>([](QFileDialog& dlg) {
         EXPECT_TRUE(dlg.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_GE(dlg.width(), 820);  // its columns not cut
+        EXPECT_GE(dlg.height(), 520);
         EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
         EXPECT_EQ(dlg.nameFilters(), QStringList({QStringLiteral("Data files (*.TXT)"),
                                                   QStringLiteral("All files (*)")}));

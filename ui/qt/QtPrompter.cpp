@@ -13,6 +13,8 @@ namespace kesta::ui {
 
 namespace {
 
+constexpr QSize kQtDialogSize(820, 520);
+
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
         case Icon::Information: return QMessageBox::Information;
@@ -68,6 +70,7 @@ std::optional<std::string> QtPrompter::chooseSaveFile(const FileRequest& request
 std::vector<std::string> QtPrompter::chooseOpenFiles(const FileRequest& request) {
     QFileDialog dialog(owner(), fromCore(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog, useQtFileDialog());
+    if (useQtFileDialog()) dialog.resize(dialog.size().expandedTo(kQtDialogSize));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     const QStringList filters = qtNameFilters(request);
@@ -99,6 +102,8 @@ std::optional<std::string> QtPrompter::chooseFile(const FileRequest& request, bo
     for (;;) {
         QFileDialog dialog(owner(), fromCore(request.title));
         dialog.setOption(QFileDialog::DontUseNativeDialog, qtDialog);
+        // Qt's dialog opens at 624 x 412, which cuts its columns.
+        if (qtDialog) dialog.resize(dialog.size().expandedTo(kQtDialogSize));
         dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(
             save ? QFileDialog::AnyFile

@@ -116,6 +116,10 @@ TEST_F(TranslatedWindows, AGermanLocaleShowsTheGermanCatalogueAndQtsOwn) {
          "/d/a.ATX ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?"},
         {"Done : 12 records received.\nView the received data?",
          "Fertig : 12 Datensätze empfangen.\nDie empfangenen Daten anzeigen?"},
+        {"Can't write the received data!\n/d/a.TXT: no space left\nThe 5 records received are kept "
+         "in /d/a.TXT.partial",
+         "Die empfangenen Daten können nicht geschrieben werden!\n/d/a.TXT: no space left\nDie 5 "
+         "empfangenen Datensätze sind aufbewahrt in /d/a.TXT.partial"},
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.core);

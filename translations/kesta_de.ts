@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation>Ü&amp;ber...</translation>
+        <translation>&amp;Über...</translation>
     </message>
     <message>
         <source>&amp;Exit	Alt+F4</source>
-        <translation>Be&amp;enden	Alt+F4</translation>
+        <translation>&amp;Beenden	Alt+F4</translation>
     </message>
     <message>
         <source>&amp;Help	F1</source>

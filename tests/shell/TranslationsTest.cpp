@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTranslator>
 #include <cstdlib>
@@ -92,6 +93,14 @@ TEST_F(TranslatedWindows, AGermanLocaleShowsTheGermanCatalogueAndQtsOwn) {
     const Seen s = look();
     EXPECT_EQ(s.menu.at(0), QStringLiteral("&Neu\tStrg+N"));
     EXPECT_EQ(s.menu.at(2), QStringLiteral("Zuletzt &geöffnet"));
+    // Each entry keeps a letter of its own.
+    QSet<QKeySequence> letters;
+    for (const QString& entry : s.menu) {
+        const QKeySequence letter = QKeySequence::mnemonic(entry);
+        if (letter.isEmpty()) continue;
+        EXPECT_FALSE(letters.contains(letter)) << entry.toStdString();
+        letters.insert(letter);
+    }
     EXPECT_EQ(s.tabs, (QStringList{"Formular", "Menü", "Nachschlagen", "Barcode", "Einstellungen",
                                    "Start"}));
     EXPECT_EQ(s.sheetTitle, QStringLiteral("Anwendungsvorlage"));

@@ -81,6 +81,19 @@ shoot() {  # window id, picture name
     echo "screenshots: docs/images/$2.png"
 }
 
+# The face: its window is cut to the case's rounded shape (no compositor runs here), and the
+# corners outside it, black on the virtual screen, are made clear as a desktop shows them.
+shoot_face() {  # window id, picture name
+    shoot "$1" "$2"
+    local right bottom
+    right="$(identify -format '%[fx:w-1]' "$images/$2.png")"
+    bottom="$(identify -format '%[fx:h-1]' "$images/$2.png")"
+    mogrify -alpha set -fuzz 1% -fill none \
+        -draw "color 0,0 floodfill" -draw "color $right,0 floodfill" \
+        -draw "color 0,$bottom floodfill" -draw "color $right,$bottom floodfill" \
+        "$images/$2.png"
+}
+
 # Key name -> face point, from the face's own key table.
 declare -A key_x key_y
 while read -r name x y; do
@@ -110,7 +123,7 @@ cp "$root/docs/examples/COUNT.ATX" "$work/COUNT.ATX"
 KESTA_COM1=/dev/ttyUSB0 "$build/shell/kesta" >"$work/kesta.log" 2>&1 &
 kesta_pid=$!
 face="$(window_named "Application Generator")"
-shoot "$face" face-main-menu
+shoot_face "$face" face-main-menu
 
 # Open (Ctrl+O) the example design; Open then shows the editing sheet on its Form page.
 xdotool mousemove --sync 10 10
@@ -133,9 +146,9 @@ window_gone "Application Template"
 
 # Collect data -> menu 1; item 1 -> the form; an item code, ENTER, a quantity.
 press 1
-shoot "$face" face-menu
+shoot_face "$face" face-menu
 press 1 4 7 1 1 Enter 1 2
-shoot "$face" face-form
+shoot_face "$face" face-form
 
 # The context menu (right click on the face): the root window cut to the face and the menu.
 read -r fx fy < <(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
@@ -198,7 +211,7 @@ for scale in 1.5 2; do
         xdotool key --window "$face" "$k"
         sleep 0.2
     done
-    shoot "$face" "face-scale-$scale"
+    shoot_face "$face" "face-scale-$scale"
     kill "$kesta_pid"
     wait "$kesta_pid" 2>/dev/null || true
     if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi

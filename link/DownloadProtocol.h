@@ -61,8 +61,9 @@ inline constexpr std::string_view kDownloadCancelled =
 // The second line of KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!") when the answers
 // show that the terminal took a lookup line more than once (an answer came to a send that had been
 // given up and resent).
-inline constexpr std::string_view kLineTakenTwice =
-    "The terminal answered late and may hold a line twice; the file must be sent again.";
+inline constexpr std::string_view kLineTakenTwice = KESTA_TRANSLATE_NOOP(
+    "Messages",
+    "The terminal answered late and may hold a line twice; the file must be sent again.");
 
 enum class DownloadKind { Program, LookupFile };
 

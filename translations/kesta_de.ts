@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>&amp;About...</source>
-        <translation>Ü&amp;ber...</translation>
+        <translation>&amp;Über...</translation>
     </message>
     <message>
         <source>&amp;Exit	Alt+F4</source>
-        <translation>Be&amp;enden	Alt+F4</translation>
+        <translation>&amp;Beenden	Alt+F4</translation>
     </message>
     <message>
         <source>&amp;Help	F1</source>
@@ -1372,6 +1372,54 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
     <message>
         <source>The records could not be read</source>
         <translation>Die Datensätze konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The terminal answered late and may hold a line twice; the file must be sent again.</source>
+        <translation>Das Terminal hat verspätet geantwortet und hat eine Zeile vielleicht doppelt; die Datei muss erneut gesendet werden.</translation>
+    </message>
+    <message>
+        <source>%1: the port went away (adapter unplugged?)</source>
+        <translation>%1: Der Anschluss ist verschwunden (Adapter abgezogen?)</translation>
+    </message>
+    <message>
+        <source>%1 is being written by a receive that is running.</source>
+        <translation>%1 wird gerade von einem laufenden Empfang geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 is left from a receive that did not end and may hold its records.</source>
+        <translation>%1 ist von einem Empfang übrig, der nicht zu Ende kam, und enthält vielleicht seine Datensätze.</translation>
+    </message>
+    <message>
+        <source>%1 is left from a receive that did not end and holds the %2 records it answered.</source>
+        <translation>%1 ist von einem Empfang übrig, der nicht zu Ende kam, und enthält die %2 Datensätze, die er beantwortet hat.</translation>
+    </message>
+    <message>
+        <source>The records received are kept in %1</source>
+        <translation>Die empfangenen Datensätze sind aufbewahrt in %1</translation>
+    </message>
+    <message>
+        <source>The %1 records received are kept in %2</source>
+        <translation>Die %1 empfangenen Datensätze sind aufbewahrt in %2</translation>
+    </message>
+    <message>
+        <source>Line %1 of the lookup file is longer than 253 characters; the terminal cannot take it. Nothing was sent.</source>
+        <translation>Zeile %1 der Nachschlagedatei ist länger als 253 Zeichen; das Terminal kann sie nicht aufnehmen. Es wurde nichts gesendet.</translation>
+    </message>
+    <message>
+        <source>The port went away (adapter unplugged?)</source>
+        <translation>Der Anschluss ist verschwunden (Adapter abgezogen?)</translation>
+    </message>
+    <message>
+        <source>The record that could not be written was not acknowledged.</source>
+        <translation>Der Datensatz, der nicht geschrieben werden konnte, wurde nicht bestätigt.</translation>
+    </message>
+    <message>
+        <source>Wait until it ends, then receive again.</source>
+        <translation>Warten Sie, bis er endet, und empfangen Sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>Move or rename it, then receive again.</source>
+        <translation>Verschieben oder benennen Sie sie um und empfangen Sie dann erneut.</translation>
     </message>
 </context>
 <context>

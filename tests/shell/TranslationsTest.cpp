@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTranslator>
 #include <cstdlib>
@@ -92,6 +93,14 @@ TEST_F(TranslatedWindows, AGermanLocaleShowsTheGermanCatalogueAndQtsOwn) {
     const Seen s = look();
     EXPECT_EQ(s.menu.at(0), QStringLiteral("&Neu\tStrg+N"));
     EXPECT_EQ(s.menu.at(2), QStringLiteral("Zuletzt &geöffnet"));
+    // Each entry keeps a letter of its own.
+    QSet<QKeySequence> letters;
+    for (const QString& entry : s.menu) {
+        const QKeySequence letter = QKeySequence::mnemonic(entry);
+        if (letter.isEmpty()) continue;
+        EXPECT_FALSE(letters.contains(letter)) << entry.toStdString();
+        letters.insert(letter);
+    }
     EXPECT_EQ(s.tabs, (QStringList{"Formular", "Menü", "Nachschlagen", "Barcode", "Einstellungen",
                                    "Start"}));
     EXPECT_EQ(s.sheetTitle, QStringLiteral("Anwendungsvorlage"));
@@ -116,6 +125,10 @@ TEST_F(TranslatedWindows, AGermanLocaleShowsTheGermanCatalogueAndQtsOwn) {
          "/d/a.ATX ist bereits vorhanden.\nMöchten Sie die Datei ersetzen?"},
         {"Done : 12 records received.\nView the received data?",
          "Fertig : 12 Datensätze empfangen.\nDie empfangenen Daten anzeigen?"},
+        {"Can't write the received data!\n/d/a.TXT: no space left\nThe 5 records received are kept "
+         "in /d/a.TXT.partial",
+         "Die empfangenen Daten können nicht geschrieben werden!\n/d/a.TXT: no space left\nDie 5 "
+         "empfangenen Datensätze sind aufbewahrt in /d/a.TXT.partial"},
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.core);

@@ -8,8 +8,9 @@ namespace kesta::ui {
 namespace {
 
 // The core's lines with names or numbers inside, "%1" and "%2" where they go, each written
-// as the core composes it (template/TemplateCommands.cpp, link/DataReceive.h, the port lines
-// of link/PortMessages.cpp). The tests compose each with the core and compare.
+// as the core composes it (template/TemplateCommands.cpp, link/DataReceive.cpp, the port
+// lines of link/PortMessages.cpp, link/DownloadProtocol.cpp; the tests compose the port lines
+// with the core and compare). A line the core words anew is shown as it is, untranslated.
 constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "Cannot save %1:"),
     QT_TRANSLATE_NOOP("Messages", "Cannot open %1:"),
@@ -52,6 +53,18 @@ constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages",
                       "%1: the terminal's answers were not understood; are both ends "
                       "at %2 bit/s?"),
+    QT_TRANSLATE_NOOP("Messages", "%1: the port went away (adapter unplugged?)"),
+    QT_TRANSLATE_NOOP("Messages", "%1 is being written by a receive that is running."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 is left from a receive that did not end and may hold its records."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 is left from a receive that did not end and holds the %2 "
+                      "records it answered."),
+    QT_TRANSLATE_NOOP("Messages", "The records received are kept in %1"),
+    QT_TRANSLATE_NOOP("Messages", "The %1 records received are kept in %2"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "Line %1 of the lookup file is longer than 253 characters; the "
+                      "terminal cannot take it. Nothing was sent."),
 };
 
 // Fixed lines inside the core's composed messages, which the core writes in one literal
@@ -60,6 +73,10 @@ constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "Do you want to replace it?"),
     QT_TRANSLATE_NOOP("Messages", "View the received data?"),
     QT_TRANSLATE_NOOP("Messages", "Send it anyway?"),
+    QT_TRANSLATE_NOOP("Messages", "The port went away (adapter unplugged?)"),
+    QT_TRANSLATE_NOOP("Messages", "The record that could not be written was not acknowledged."),
+    QT_TRANSLATE_NOOP("Messages", "Wait until it ends, then receive again."),
+    QT_TRANSLATE_NOOP("Messages", "Move or rename it, then receive again."),
 };
 
 QString translated(const char* source) {

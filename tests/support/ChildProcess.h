@@ -40,6 +40,9 @@ public:
     void signal(int sig);
     // CPU time of the child (user + system), valid once wait() returned a status.
     double cpuSeconds() const;
+    // Its context switches, voluntary (it slept: a wake-up each) and not, likewise.
+    long wakeUps() const { return usage_.ru_nvcsw; }
+    long preemptions() const { return usage_.ru_nivcsw; }
 
 private:
     pid_t pid_ = -1;

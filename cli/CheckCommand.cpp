@@ -76,7 +76,10 @@ std::optional<CheckedDesign> readDesign(const std::string& path) {
         for (const text::TextError& e : built.errors)
             std::fprintf(stderr, "%s\n", text::formatError(path, e).c_str());
         if (!built.ok()) return std::nullopt;
-        std::memcpy(&d.design, built.bytes.data() + kSignatureSize, sizeof d.design);
+        // As Open reads the file the text makes: a residue may make it short or old.
+        const auto file = text::designFromFile(built.bytes);
+        if (!file) return std::nullopt;  // not reached: build makes only readable files
+        d.design = file->design;
         d.text = std::move(built);
         return d;
     }

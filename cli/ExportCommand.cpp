@@ -8,6 +8,7 @@
 // record came from.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,6 +31,7 @@
 #include "data/TableWriter.h"
 #include "data/XlsxWriter.h"
 #include "template/AtomicFile.h"
+#include "ui/ConsoleProgress.h"
 
 namespace kesta::cli {
 namespace {
@@ -116,6 +118,12 @@ private:
     std::optional<int> findDelimitersAndNames();
     std::optional<int> scan();
     void warn(const data::ExportWarning& w, const data::ExportColumns& columns);
+    // A bar on a terminal for an export that takes a while: the two passes, half each.
+    void startProgress();
+    void showProgress(int pass, std::uint64_t done);
+    void endProgress() {
+        if (progress_) progress_->endLine();
+    }
     int write(const data::ExportColumns& columns);
 
     const ExportOptions& o_;
@@ -128,7 +136,29 @@ private:
     std::vector<std::string> names_;
     data::ExportScan scan_;
     std::uint64_t warnings_ = 0;
+    std::unique_ptr<ui::ConsoleProgress> progress_;
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t doneBytes_ = 0;  // of the files before the one being read
 };
+
+void Export::startProgress() {
+    for (const Source& s : sources_) {
+        struct stat st = {};
+        if (::stat(s.path.c_str(), &st) == 0) totalBytes_ += static_cast<std::uint64_t>(st.st_size);
+    }
+    // Only on a terminal, and only where there is something to wait for: a log or a test
+    // reading stderr gets the warnings alone.
+    if (!::isatty(STDERR_FILENO) || totalBytes_ < (64u << 20)) return;
+    progress_ = std::make_unique<ui::ConsoleProgress>();
+    progress_->setInteractive(true);
+    progress_->open("", "Exporting");
+}
+
+void Export::showProgress(int pass, std::uint64_t done) {
+    if (!progress_ || totalBytes_ == 0) return;
+    const std::uint64_t all = std::min(totalBytes_, doneBytes_ + done);
+    progress_->setPosition(static_cast<int>(pass * 50 + all * 50 / totalBytes_));
+}
 
 std::optional<int> Export::findSources() {
     if (o_.archive.empty()) {
@@ -202,6 +232,8 @@ std::optional<int> Export::findDelimitersAndNames() {
 
 // The first pass: every record of every file through the scan.
 std::optional<int> Export::scan() {
+    startProgress();
+    doneBytes_ = 0;
     for (std::size_t s = 0; s < sources_.size(); ++s) {
         data::DataReader reader;
         if (Status opened = reader.open(sources_[s].path); !opened)
@@ -209,11 +241,19 @@ std::optional<int> Export::scan() {
         std::string_view record;
         while (reader.next(record)) {
             if (Status added = scan_.add(s, reader.line(), data::splitFields(record, delimiters_));
-                !added)
+                !added) {
+                endProgress();
                 return fail(sources_[s].path + ": " + added.reason() + "; nothing written");
+            }
+            if ((reader.line() & 0xFFFF) == 0) showProgress(0, reader.consumed());
         }
-        if (!reader.status()) return fail("cannot read " + reader.status().reason());
+        if (!reader.status()) {
+            endProgress();
+            return fail("cannot read " + reader.status().reason());
+        }
+        doneBytes_ += reader.consumed();
     }
+    endProgress();
     if (format_ == data::TableFormat::Xlsx) {
         if (scan_.recordCount() > data::kXlsxMaxRecords)
             return fail(o_.output + ": " + plural(scan_.recordCount(), "record") +
@@ -257,6 +297,7 @@ int Export::write(const data::ExportColumns& columns) {
     auto writer = data::openTableWriter(o_.output, format_, columns, {.byteOrderMark = o_.bom});
     if (!writer) return fail("cannot write " + writer.reason());
     data::TableRecord record;
+    doneBytes_ = 0;
     for (std::size_t s = 0; s < sources_.size(); ++s) {
         data::DataReader reader;
         if (Status opened = reader.open(sources_[s].path); !opened)
@@ -276,12 +317,24 @@ int Export::write(const data::ExportColumns& columns) {
             record.line = reader.line();
             record.fields.resize(kept);
             for (std::size_t c = 0; c < kept; ++c) record.fields[c] = data::latin1ToUtf8(fields[c]);
-            if (Status added = (*writer)->add(record); !added)
+            if (Status added = (*writer)->add(record); !added) {
+                endProgress();
                 return fail("cannot write " + added.reason());
+            }
+            if ((reader.line() & 0xFFFF) == 0) showProgress(1, reader.consumed());
         }
-        if (!reader.status()) return fail("cannot read " + reader.status().reason());
+        if (!reader.status()) {
+            endProgress();
+            return fail("cannot read " + reader.status().reason());
+        }
+        doneBytes_ += reader.consumed();
     }
-    if (Status done = (*writer)->finish(); !done) return fail("cannot write " + done.reason());
+    Status done = (*writer)->finish();
+    if (progress_) {
+        showProgress(1, 0);
+        progress_->close();
+    }
+    if (!done) return fail("cannot write " + done.reason());
     return kExitOk;
 }
 

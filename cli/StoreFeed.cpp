@@ -9,7 +9,7 @@ namespace kesta::cli {
 
 void addStoreOption(CLI::App& app, std::string& store) {
     app.add_option("--store", store,
-                   "the records store: a postgresql:// URI or an SQLite file (default: "
+                   "the records store: a postgresql:// URI, an SQLite file, or none (default: "
                    "$KESTA_STORE, else $XDG_DATA_HOME/kesta/records.sqlite)")
         ->type_name("URI");
 }

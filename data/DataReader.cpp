@@ -37,6 +37,7 @@ Status DataReader::rewind() {
     pos_ = searched_ = 0;
     eof_ = false;
     line_ = 0;
+    read_ = 0;
     status_ = {};
     return {};
 }
@@ -54,6 +55,7 @@ bool DataReader::fill() {
         return false;
     }
     buffer_.resize(kept + static_cast<std::size_t>(n));
+    read_ += static_cast<std::uint64_t>(n);
     if (static_cast<std::size_t>(n) < kChunk) eof_ = true;
     return true;
 }

@@ -29,6 +29,8 @@ public:
     const Status& status() const { return status_; }
     // Back to the first record.
     Status rewind();
+    // The bytes of the file read into records so far, for a progress bar.
+    std::uint64_t consumed() const { return read_ - (buffer_.size() - pos_); }
 
 private:
     bool fill();
@@ -40,6 +42,7 @@ private:
     bool crlf_ = true;
     bool eof_ = false;
     std::uint64_t line_ = 0;
+    std::uint64_t read_ = 0;
     Status status_;
 };
 

@@ -148,6 +148,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KESTA_FUZZ_CHECK(lineOf(test::bytes("OVER"), 0) < lines.size());
     }
 
+    // Records whose "ACK" may not have left are set aside beside the data file, never in it.
+    if (result.unconfirmed > 0) {
+        KESTA_FUZZ_CHECK(result.unconfirmedFile == output + ".unconfirmed");
+        KESTA_FUZZ_CHECK(::unlink(result.unconfirmedFile.c_str()) == 0);
+    }
     const auto entries = folderEntries(folder);
     if (result.records == 0) {
         KESTA_FUZZ_CHECK(entries.empty());

@@ -127,6 +127,7 @@ ExchangeEnd RecordExchange::connect() {
 // bytes; its CR still ends it.
 RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line) {
     line.clear();
+    lineCut_ = false;
     std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
     bool started = false;
     std::size_t have = 0;  // bytes of this line, the dropped ones too
@@ -150,7 +151,10 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
             recentLengths_[0] = have;
             return LineEnd::Line;
         }
-        if (line.size() < kLineLimit - 1) line.push_back(byte);
+        if (line.size() < kLineLimit - 1)
+            line.push_back(byte);
+        else
+            lineCut_ = true;
         if (next_ == buffered_) followLine(have, deadline);
     }
 }
@@ -238,13 +242,15 @@ ExchangeEnd RecordExchange::records() {
         if (afterSilenceNak && !promptAfterNak) promptAfterSilence = 0;
 
         // A send that lost its CR runs into the next one when the terminal had an answer to
-        // read at once: two sends, the record at the end.
+        // read at once: two sends, the record at the end. A line cut at its 254th byte holds
+        // no record: the bytes there are not where a send ended, and a record made of them
+        // would be answered "ACK" and the real one after it taken for a repeat and lost.
         std::size_t start = 0;
         std::size_t dataEnd = 0;
         int sends = 1;
-        bool whole = end == LineEnd::Line && wholeRecord(line, 0, dataEnd);
-        for (std::size_t k = 1;
-             end == LineEnd::Line && !whole && !owed.empty() && k + 3 <= line.size(); ++k) {
+        const bool uncut = end == LineEnd::Line && !lineCut_;
+        bool whole = uncut && wholeRecord(line, 0, dataEnd);
+        for (std::size_t k = 1; uncut && !whole && !owed.empty() && k + 3 <= line.size(); ++k) {
             if (line[k] <= 9 && wholeRecord(line, k, dataEnd)) {
                 start = k;
                 whole = true;

@@ -52,6 +52,7 @@ private:
     RecordExchangeHooks hooks_;
     int count_ = 0;
     std::uint64_t firstByteAt_ = 0;  // of the last line read
+    bool lineCut_ = false;           // the last line read lost its bytes past the 254th
     std::uint64_t lastReadUs_ = 0;   // when the bytes in buffer_ were read
     // Bytes (with the CR) of the last lines, the latest first; 0 while there were fewer.
     std::array<std::size_t, 4> recentLengths_{};

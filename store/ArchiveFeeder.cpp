@@ -151,6 +151,7 @@ std::string FeedReport::waitingMessage() const {
 
 int unconfirmedFiles(const StoreLocation& where, const std::string& folder,
                      const std::string& host) {
+    if (where.kind == StoreKind::None) return 0;
     const FedList list(folder, where.shown, host.empty() ? hostName() : host);
     int count = 0;
     for (const ArchiveFile& f : archiveFiles(folder))
@@ -159,23 +160,34 @@ int unconfirmedFiles(const StoreLocation& where, const std::string& folder,
 }
 
 FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
-    const std::lock_guard turn(feedTurn());
     FeedReport report;
     report.shown = where.shown;
+    if (where.kind == StoreKind::None) return report;
+    const std::lock_guard turn(feedTurn());
     const std::string host = source.host.empty() ? hostName() : source.host;
     FedList list(source.folder, where.shown, host);
-    std::vector<ArchiveFile> pending;
+    std::vector<ArchiveFile> unlisted;
     for (const ArchiveFile& f : archiveFiles(source.folder))
-        if (!list.holds(f.name, f.size)) pending.push_back(f);
-    if (pending.empty()) return report;
+        if (!list.holds(f.name, f.size)) unlisted.push_back(f);
 
     auto opened = openStore(where);
     if (!opened) {
-        report.waiting = static_cast<int>(pending.size());
+        report.waiting = static_cast<int>(unlisted.size());
         report.problem = opened.reason();
         return report;
     }
     RecordStore& store = **opened;
+    // The list is only a note: a file it holds whose name the store lacks (a store made anew,
+    // or another one under the same name) goes in again.
+    const auto known = store.archiveFilesOf(host);
+    if (!known) {
+        report.waiting = static_cast<int>(unlisted.size());
+        report.problem = known.reason();
+        return report;
+    }
+    std::vector<ArchiveFile> pending;
+    for (const ArchiveFile& f : archiveFiles(source.folder))
+        if (!list.holds(f.name, f.size) || !known->count(f.name)) pending.push_back(f);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const ArchiveFile& f = pending[i];
         const auto bytes = readAll(source.folder + "/" + f.name);
@@ -217,9 +229,11 @@ Result<int> filesNotInStore(RecordStore& store, const std::string& folder,
                             const std::string& host) {
     const std::string h = host.empty() ? hostName() : host;
     FedList list(folder, store.shown(), h);
+    const auto known = store.archiveFilesOf(h);
+    if (!known) return known.status();
     int count = 0;
     for (const ArchiveFile& f : archiveFiles(folder)) {
-        if (list.holds(f.name, f.size)) continue;
+        if (list.holds(f.name, f.size) && known->count(f.name)) continue;
         const auto bytes = readAll(folder + "/" + f.name);
         if (!bytes) {
             ++count;

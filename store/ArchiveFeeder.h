@@ -8,7 +8,8 @@
 // A small list ($XDG_DATA_HOME/kesta/feed, one per archive folder, store and host) remembers the
 // files the store has confirmed, so that a start does not read every old file again, and so that
 // the number of receives waiting for a store that cannot be reached is known. The store stays the
-// judge: a file missing from the list is checked against it.
+// judge: a file missing from the list is checked against it, and a listed one whose name it
+// lacks (a store made anew) goes in again.
 
 #include <cstdint>
 #include <string>

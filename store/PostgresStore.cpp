@@ -283,6 +283,15 @@ Result<bool> PostgresStore::hasReceive(const std::string& host, const std::strin
     return known.rows() > 0;
 }
 
+Result<std::set<std::string>> PostgresStore::archiveFilesOf(const std::string& host) {
+    Reply rows = run(
+        conn_, "SELECT archive_file FROM feed WHERE host = $1 AND receive_id IS NOT NULL", {host});
+    if (!rows.is(PGRES_TUPLES_OK)) return fail("cannot be read");
+    std::set<std::string> names;
+    for (int i = 0; i < rows.rows(); ++i) names.insert(rows.text(i, 0));
+    return names;
+}
+
 Result<std::vector<StoredRecord>> PostgresStore::records(const RecordQuery& query) {
     const SqlFilter f = filterFor(query);
     Reply rows = run(conn_,

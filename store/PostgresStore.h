@@ -23,6 +23,7 @@ public:
                                   const data::DataFile& records) override;
     Result<bool> hasReceive(const std::string& host, const std::string& archiveFile,
                             const std::string& contentHash) override;
+    Result<std::set<std::string>> archiveFilesOf(const std::string& host) override;
     Result<std::vector<StoredRecord>> records(const RecordQuery& query) override;
     Result<std::vector<SummaryRow>> summary(const RecordQuery& query) override;
     Result<StoreCounts> counts() override;

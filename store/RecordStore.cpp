@@ -40,6 +40,10 @@ std::string isoNow() {
 
 Result<std::unique_ptr<RecordStore>> openStore(const StoreLocation& where,
                                                const OpenOptions& options) {
+    if (where.kind == StoreKind::None)
+        return Status::failure(
+            "the records store is turned off (\"none\"); name one with "
+            "--store or KESTA_STORE");
     if (where.kind == StoreKind::Postgres) return PostgresStore::open(where, options);
     return SqliteStore::open(where, options);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
     // True when the file of this identity went in whole.
     virtual Result<bool> hasReceive(const std::string& host, const std::string& archiveFile,
                                     const std::string& contentHash) = 0;
+
+    // The names of the archive files of `host` that went in whole.
+    virtual Result<std::set<std::string>> archiveFilesOf(const std::string& host) = 0;
 
     // The records the query selects, by receive time, receive and line.
     virtual Result<std::vector<StoredRecord>> records(const RecordQuery& query) = 0;

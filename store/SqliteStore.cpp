@@ -186,8 +186,17 @@ SqliteStore::~SqliteStore() {
 }
 
 Status SqliteStore::fail(const std::string& doing) const {
+    const int lastError = errno;
     std::string why = sqlite3_errmsg(db_);
     const int code = sqlite3_extended_errcode(db_);
+    // The system's own word where one lies under SQLite's ("disk I/O error (File too large)"):
+    // SQLite's note of it, else the last failed call's when it is one a write meets.
+    int error = sqlite3_system_errno(db_);
+    if (error == 0 && (lastError == EFBIG || lastError == ENOSPC || lastError == EDQUOT ||
+                       lastError == EIO || lastError == EROFS))
+        error = lastError;
+    if (error != 0 && (code & 0xff) == SQLITE_IOERR)
+        why += std::string(" (") + std::strerror(error) + ")";
     if (code == SQLITE_FULL || (code & 0xff) == SQLITE_FULL) why += " (no space left on the disk)";
     if ((code & 0xff) == SQLITE_READONLY || (code & 0xff) == SQLITE_CANTOPEN ||
         (code & 0xff) == SQLITE_IOERR) {
@@ -294,6 +303,18 @@ Result<bool> SqliteStore::hasReceive(const std::string& host, const std::string&
     const int rc = known.step();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail("cannot be read");
     return rc == SQLITE_ROW;
+}
+
+Result<std::set<std::string>> SqliteStore::archiveFilesOf(const std::string& host) {
+    Statement select(db_,
+                     "SELECT archive_file FROM feed WHERE host = $1 AND receive_id IS NOT NULL");
+    if (!select.ok()) return fail("cannot be read");
+    select.params({host});
+    std::set<std::string> names;
+    int rc;
+    while ((rc = select.step()) == SQLITE_ROW) names.insert(select.columnText(0));
+    if (rc != SQLITE_DONE) return fail("cannot be read");
+    return names;
 }
 
 Result<std::vector<StoredRecord>> SqliteStore::records(const RecordQuery& query) {

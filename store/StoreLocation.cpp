@@ -108,6 +108,11 @@ Result<StoreLocation> StoreLocation::parse(std::string_view text) {
         where.shown = withoutPassword(text);
         return where;
     }
+    if (text == "none") {
+        where.kind = StoreKind::None;
+        where.shown = "none";
+        return where;
+    }
     if (text.starts_with("sqlite:")) text.remove_prefix(7);
     if (text.starts_with("//")) text.remove_prefix(2);  // sqlite:///abs/path
     if (text.empty())

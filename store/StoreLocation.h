@@ -1,8 +1,8 @@
 #pragma once
 // Where the records go: the SQLite file of this PC (by default) or a PostgreSQL server shared
 // by several PCs. A location is written as a libpq connection URI ("postgresql://stock@db/kesta")
-// or as the path of an SQLite file ("sqlite:PATH" or PATH). A password in a URI is used to
-// connect and never shown: every text made from a location is `shown`.
+// or as the path of an SQLite file ("sqlite:PATH" or PATH); "none" turns the store off. A password
+// in a URI is used to connect and never shown: every text made from a location is `shown`.
 
 #include <string>
 #include <string_view>
@@ -11,7 +11,8 @@
 
 namespace kesta::store {
 
-enum class StoreKind { Sqlite, Postgres };
+// None: "none", no store at all (the receives are kept in the archive only).
+enum class StoreKind { Sqlite, Postgres, None };
 
 struct StoreLocation {
     StoreKind kind = StoreKind::Sqlite;

@@ -487,18 +487,10 @@ std::span<const CheckCode> designCheckCodes() {
 
 std::string placeText(const Place& p) {
     if (!p.file.empty()) return p.sub > 0 ? p.file + ":" + num(p.sub) : p.file;
-    std::string words = p.key;
+    std::string words = p.key;  // the key as the diff names it: "prefix code"
     std::replace(words.begin(), words.end(), '_', ' ');
-    std::string table;
-    switch (p.section) {
-        case terms::Section::Form: table = "form " + num(p.element); break;
-        case terms::Section::Line: table = "form " + num(p.element) + " line " + num(p.sub); break;
-        case terms::Section::Menu: table = "menu " + num(p.element); break;
-        case terms::Section::Item: table = "menu " + num(p.element) + " item " + num(p.sub); break;
-        case terms::Section::Lookup: table = std::string(terms::lookupName(p.element)); break;
-        case terms::Section::Top:
-        case terms::Section::Table: return words;
-    }
+    const std::string table = terms::placeOf(p.section, p.element, p.sub);
+    if (table.empty()) return words;
     return words.empty() ? table : table + ": " + words;
 }
 

@@ -286,16 +286,20 @@ std::string showTerm(const Term& t, const ApplicationTemplate& d) {
 }
 
 std::string placeOf(const Term& t) {
-    switch (t.section) {
+    return placeOf(t.section, t.element, t.sub, t.table);
+}
+
+std::string placeOf(Section section, int element, int sub, std::string_view table) {
+    switch (section) {
         case Section::Top: return {};
-        case Section::Form: return "form " + std::to_string(t.element);
+        case Section::Form: return "form " + std::to_string(element);
         case Section::Line:
-            return "form " + std::to_string(t.element) + " line " + std::to_string(t.sub);
-        case Section::Menu: return "menu " + std::to_string(t.element);
+            return "form " + std::to_string(element) + " line " + std::to_string(sub);
+        case Section::Menu: return "menu " + std::to_string(element);
         case Section::Item:
-            return "menu " + std::to_string(t.element) + " item " + std::to_string(t.sub);
-        case Section::Lookup: return std::string(lookupName(t.element));
-        case Section::Table: return t.table;
+            return "menu " + std::to_string(element) + " item " + std::to_string(sub);
+        case Section::Lookup: return std::string(lookupName(element));
+        case Section::Table: return std::string(table);
     }
     return {};
 }

@@ -98,6 +98,8 @@ std::string showTerm(const Term& t, const ApplicationTemplate& d);
 // The place of a term as the diff names it: "form 2 line 3", "menu 1 item 4",
 // "1st lookup file", "barcode.code39_parameters"; empty for the keys before any table.
 std::string placeOf(const Term& t);
+// The same for a table given by its parts (`table` names a plain table).
+std::string placeOf(Section section, int element, int sub, std::string_view table = {});
 
 // A text as a TOML basic string: `"` and `\` escaped, every byte outside 0x20-0x7E as
 // \u00XX (the template's texts are single bytes; the reader takes U+0000-U+00FF back).

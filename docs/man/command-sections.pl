@@ -93,12 +93,12 @@ die "$name --help lists no commands\n" unless @commands;
 
 my (@synopsis, @sections, %seen);
 while (my $words = shift @commands) {
-    my $text = help(@$words);
+    my $helpText = help(@$words);
     my $path = join(' ', $name, @$words);
     # A program that answers a command's command with the command's own help would
     # otherwise list it again and again.
-    next if $seen{$text}++;
-    my $help = parse($text);
+    next if $seen{$helpText}++;
+    my $help = parse($helpText);
     my ($usage) = map { /^usage: \Q$path\E(?: (.*))?$/ ? ($1 // '') : () } @{$help->{footer}};
     if (!defined $usage) {
         # CLI11's own "NAME [OPTIONS] ARGS", with the options it requires spelt out.

@@ -241,6 +241,13 @@ TEST(CheckCommand, ADesignAsTextIsPlacedAtItsKeys) {
     EXPECT_EQ(doc["findings"][2]["column"], 3);
     EXPECT_EQ(doc["findings"][2]["path"], "forms[1].lines[1].prompt");
 
+    // A text whose residue makes a short file is checked as Open reads that file.
+    std::ofstream(plan) << "[residue]\nsize = 500\n";
+    const CliRun shortFile = runCli({"check", plan});
+    EXPECT_EQ(shortFile.status, 1);
+    ASSERT_EQ(shortFile.out.size(), 1u);
+    EXPECT_TRUE(startsWith(shortFile.out[0], plan + ":1:1: error: start: ")) << shortFile.out[0];
+
     // A text that does not build is reported as build reports it.
     std::ofstream(plan) << "start = \"menu 11\"\n";
     const CliRun bad = runCli({"check", plan});

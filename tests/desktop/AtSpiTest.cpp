@@ -3,6 +3,7 @@
 // and this test as the screen reader, asking over D-Bus. The face is a panel of the LCD (a
 // text whose content is the screen's eight lines) and 20 push buttons named by their labels;
 // pressing a key through its action changes the LCD, and the change is told as an event.
+// The screen reader also tells where each window stands, which shows where kesta opens them.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
+#include <QSettings>
 #include <QStringList>
 #include <csignal>
 #include <filesystem>
@@ -148,71 +152,152 @@ bool waitFor(const std::function<bool()>& done, int limitMs) {
     return true;
 }
 
-TEST(AtSpi, TheFacesKeysAreNamedButtonsAndItsLcdTextFollowsTheScreen) {
-    const char* xvfb = "/usr/bin/Xvfb";
-    const char* daemon = "/usr/bin/dbus-daemon";
-    const char* launcher = "/usr/libexec/at-spi-bus-launcher";
-    for (const char* tool : {xvfb, daemon, launcher})
-        if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+// A private desktop for each test: a session bus, a virtual X display, the accessibility bus
+// and this test as its screen reader; kesta programs started on it.
+class AtSpiDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {kXvfb, kDaemon, kLauncher})
+            if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
+        ::chmod(runtime.path().c_str(), 0700);
+        session = start({{kDaemon, "--session", "--nofork", "--print-address=1"},
+                         {{"XDG_RUNTIME_DIR", runtime.path()}},
+                         "/dev/null",
+                         "",
+                         runtime.file("dbus.err")});
+        const std::optional<std::string> address = session->readLine(10000);
+        ASSERT_TRUE(address && !address->empty())
+            << readFileBytes(runtime.file("dbus.err")).value_or("");
+        display =
+            start({{kXvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                   {},
+                   "/dev/null",
+                   "",
+                   runtime.file("xvfb.err")});
+        const std::optional<std::string> number = display->readLine(20000);
+        ASSERT_TRUE(number && !number->empty())
+            << readFileBytes(runtime.file("xvfb.err")).value_or("");
+        desktop = {{"DBUS_SESSION_BUS_ADDRESS", *address},
+                   {"XDG_RUNTIME_DIR", runtime.path()},
+                   {"XDG_CONFIG_HOME", config.path()},
+                   {"DISPLAY", ":" + *number}};
+        a11yBus = start({{kLauncher, "--launch-immediately"},
+                         desktop,
+                         "/dev/null",
+                         runtime.file("launcher.out"),
+                         runtime.file("launcher.err")});
+
+        QDBusConnection sessionBus =
+            QDBusConnection::connectToBus(QString::fromStdString(*address), kSessionName);
+        ASSERT_TRUE(sessionBus.isConnected());
+        QString a11yAddress;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QDBusMessage reply = sessionBus.call(QDBusMessage::createMethodCall(
+                    QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                    QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
+                a11yAddress = reply.arguments().value(0).toString();
+                return !a11yAddress.isEmpty();
+            },
+            10000))
+            << readFileBytes(runtime.file("launcher.err")).value_or("");
+        a11y = QDBusConnection::connectToBus(a11yAddress, kA11yName);
+        ASSERT_TRUE(a11y.isConnected());
+        reader = std::make_unique<Screenreader>(a11y);
+    }
+    void TearDown() override {
+        reader.reset();
+        a11y = QDBusConnection(QString());
+        QDBusConnection::disconnectFromBus(kA11yName);
+        QDBusConnection::disconnectFromBus(kSessionName);
+    }
+
+    // kesta on the desktop, with Qt's accessibility on.
+    ChildProcess& startKesta(const std::string& name) {
+        std::vector<std::pair<std::string, std::string>> env = desktop;
+        env.push_back({"QT_QPA_PLATFORM", "xcb"});
+        env.push_back({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"});
+        ChildProcess& kesta = *start({{KESTA_PROGRAM},
+                                      env,
+                                      "/dev/null",
+                                      runtime.file(name + ".out"),
+                                      runtime.file(name + ".err")});
+        EXPECT_TRUE(kesta.running()) << kesta.error();
+        return kesta;
+    }
+    // The main window of the kesta running as `kesta`, once the screen reader sees it.
+    std::optional<Node> windowOf(const ChildProcess& kesta) {
+        const Node root{QStringLiteral("org.a11y.atspi.Registry"),
+                        QStringLiteral("/org/a11y/atspi/accessible/root")};
+        std::optional<Node> window;
+        waitFor(
+            [&] {
+                for (const Node& program : reader->children(root)) {
+                    const QDBusMessage pid =
+                        a11y.call(QDBusMessage::createMethodCall(
+                                      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/"),
+                                      QStringLiteral("org.freedesktop.DBus"),
+                                      QStringLiteral("GetConnectionUnixProcessID"))
+                                  << program.bus);
+                    if (pid.arguments().value(0).toUInt() != uint(kesta.pid())) continue;
+                    for (const Node& w : reader->children(program))
+                        if (reader->name(w) == QLatin1String("Application Generator")) window = w;
+                }
+                return window.has_value();
+            },
+            20000);
+        return window;
+    }
+    // Where `node` stands on the screen.
+    QRect extents(const Node& node) const {
+        const QDBusMessage reply = reader->call(node, QStringLiteral("org.a11y.atspi.Component"),
+                                                QStringLiteral("GetExtents"), {uint(0)});
+        if (reply.arguments().isEmpty()) return {};
+        const QDBusArgument box = reply.arguments()[0].value<QDBusArgument>();
+        int x = 0, y = 0, w = 0, h = 0;
+        box.beginStructure();
+        box >> x >> y >> w >> h;
+        box.endStructure();
+        return {x, y, w, h};
+    }
+    // Ends a kesta as a logout does.
+    void stopKesta(ChildProcess& kesta) {
+        kesta.signal(SIGTERM);
+        EXPECT_EQ(kesta.wait(10000), 0);
+    }
+
+    static constexpr const char* kXvfb = "/usr/bin/Xvfb";
+    static constexpr const char* kDaemon = "/usr/bin/dbus-daemon";
+    static constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
+    inline static const QString kSessionName = QStringLiteral("kesta-test-session");
+    inline static const QString kA11yName = QStringLiteral("kesta-test-a11y");
+
     TempDir runtime, config;
-    ::chmod(runtime.path().c_str(), 0700);
-    Stopper stopper{runtime.path(), {}};
+    std::vector<std::pair<std::string, std::string>> desktop;
+    QDBusConnection a11y{QString()};
+    std::unique_ptr<Screenreader> reader;
 
-    ChildProcess session({{daemon, "--session", "--nofork", "--print-address=1"},
-                          {{"XDG_RUNTIME_DIR", runtime.path()}},
-                          "/dev/null",
-                          "",
-                          runtime.file("dbus.err")});
-    stopper.children.push_back(&session);
-    const std::optional<std::string> address = session.readLine(10000);
-    ASSERT_TRUE(address && !address->empty())
-        << readFileBytes(runtime.file("dbus.err")).value_or("");
+private:
+    ChildProcess* start(const ChildSetup& setup) {
+        children_.push_back(std::make_unique<ChildProcess>(setup));
+        stopper_.children.push_back(children_.back().get());
+        return children_.back().get();
+    }
+    int argc_ = 1;
+    char name_[11] = "atspi-test";
+    char* argv_[2] = {name_, nullptr};
+    QCoreApplication app_{argc_, argv_};
+    std::vector<std::unique_ptr<ChildProcess>> children_;
+    Stopper stopper_{runtime.path(), {}};  // destroyed first: it stops the children
 
-    ChildProcess display(
-        {{xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-         {},
-         "/dev/null",
-         "",
-         runtime.file("xvfb.err")});
-    stopper.children.push_back(&display);
-    const std::optional<std::string> number = display.readLine(20000);
-    ASSERT_TRUE(number && !number->empty()) << readFileBytes(runtime.file("xvfb.err")).value_or("");
+protected:
+    ChildProcess* session = nullptr;
+    ChildProcess* display = nullptr;
+    ChildProcess* a11yBus = nullptr;
+};
 
-    const std::vector<std::pair<std::string, std::string>> desktop = {
-        {"DBUS_SESSION_BUS_ADDRESS", *address},
-        {"XDG_RUNTIME_DIR", runtime.path()},
-        {"XDG_CONFIG_HOME", config.path()},
-        {"DISPLAY", ":" + *number}};
-    ChildProcess a11yBus({{launcher, "--launch-immediately"},
-                          desktop,
-                          "/dev/null",
-                          runtime.file("launcher.out"),
-                          runtime.file("launcher.err")});
-    stopper.children.push_back(&a11yBus);
-
-    int argc = 1;
-    char name[] = "atspi-test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QDBusConnection sessionBus = QDBusConnection::connectToBus(
-        QString::fromStdString(*address), QStringLiteral("kesta-test-session"));
-    ASSERT_TRUE(sessionBus.isConnected());
-    QString a11yAddress;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            const QDBusMessage reply = sessionBus.call(QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
-            a11yAddress = reply.arguments().value(0).toString();
-            return !a11yAddress.isEmpty();
-        },
-        10000))
-        << readFileBytes(runtime.file("launcher.err")).value_or("");
-    QDBusConnection a11y =
-        QDBusConnection::connectToBus(a11yAddress, QStringLiteral("kesta-test-a11y"));
-    ASSERT_TRUE(a11y.isConnected());
-    Screenreader reader(a11y);
-
+TEST_F(AtSpiDesktop, TheFacesKeysAreNamedButtonsAndItsLcdTextFollowsTheScreen) {
+    Screenreader& reader = *this->reader;
     // As a screen reader does: say which events it listens to, and listen.
     TextEvents events;
     ASSERT_TRUE(a11y.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
@@ -223,31 +308,12 @@ TEST(AtSpi, TheFacesKeysAreNamedButtonsAndItsLcdTextFollowsTheScreen) {
         QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"),
         {QStringLiteral("object:text-changed"), QStringList(), QString()});
 
-    std::vector<std::pair<std::string, std::string>> kestaEnv = desktop;
-    kestaEnv.push_back({"QT_QPA_PLATFORM", "xcb"});
-    kestaEnv.push_back({"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"});
-    ChildProcess kesta({{KESTA_PROGRAM},
-                        kestaEnv,
-                        "/dev/null",
-                        runtime.file("kesta.out"),
-                        runtime.file("kesta.err")});
-    stopper.children.push_back(&kesta);
-    ASSERT_TRUE(kesta.running()) << kesta.error();
-
-    const Node root{QStringLiteral("org.a11y.atspi.Registry"),
-                    QStringLiteral("/org/a11y/atspi/accessible/root")};
-    std::optional<Node> face;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const Node& program : reader.children(root))
-                if (reader.name(program) == QLatin1String("kesta"))
-                    face = reader.find(program, [&](const Node& n) {
-                        return reader.name(n) == QLatin1String("T20 terminal");
-                    });
-            return face.has_value();
-        },
-        20000))
-        << readFileBytes(runtime.file("kesta.err")).value_or("");
+    ChildProcess& kesta = startKesta("kesta");
+    const std::optional<Node> window = windowOf(kesta);
+    ASSERT_TRUE(window) << readFileBytes(runtime.file("kesta.err")).value_or("");
+    const std::optional<Node> face = reader.find(
+        *window, [&](const Node& n) { return reader.name(n) == QLatin1String("T20 terminal"); });
+    ASSERT_TRUE(face);
     EXPECT_EQ(reader.role(*face).toStdString(), "panel");
 
     const std::vector<Node> parts = reader.children(*face);
@@ -284,6 +350,49 @@ TEST(AtSpi, TheFacesKeysAreNamedButtonsAndItsLcdTextFollowsTheScreen) {
         5000))
         << "no text-changed event with the new screen; events: "
         << events.inserted.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Where the window opens, seen from outside: its first place, a second window offset while
+// the first runs, and after a logout the place the first window stood, on its screen, or the
+// first place when that screen is gone.
+TEST_F(AtSpiDesktop, TheWindowOpensWhereItStoodAndASecondOneOffset) {
+    const QString conf =
+        QString::fromStdString(config.path()) + QStringLiteral("/kesta/kesta.conf");
+    ChildProcess& first = startKesta("first");
+    const std::optional<Node> firstWindow = windowOf(first);
+    ASSERT_TRUE(firstWindow) << readFileBytes(runtime.file("first.err")).value_or("");
+    EXPECT_EQ(extents(*firstWindow), QRect(300, 50, 180, 400));
+
+    ChildProcess& second = startKesta("second");
+    const std::optional<Node> secondWindow = windowOf(second);
+    ASSERT_TRUE(secondWindow);
+    EXPECT_EQ(extents(*secondWindow).topLeft(), QPoint(332, 82));
+    stopKesta(second);
+    stopKesta(first);
+    QString screen;
+    {
+        const QSettings kept(conf, QSettings::IniFormat);
+        screen = kept.value(QStringLiteral("window/screen")).toString();
+        EXPECT_FALSE(screen.isEmpty());
+        EXPECT_EQ(kept.value(QStringLiteral("window/position")).toPoint(), QPoint(300, 50))
+            << "the first window keeps its place; the second keeps none";
+    }
+
+    // The first window stood elsewhere when it closed (the settings file says so).
+    QSettings(conf, QSettings::IniFormat)
+        .setValue(QStringLiteral("window/position"), QPoint(500, 220));
+    ChildProcess& again = startKesta("again");
+    const std::optional<Node> againWindow = windowOf(again);
+    ASSERT_TRUE(againWindow);
+    EXPECT_EQ(extents(*againWindow).topLeft(), QPoint(500, 220));
+    stopKesta(again);
+
+    QSettings(conf, QSettings::IniFormat)
+        .setValue(QStringLiteral("window/screen"), QStringLiteral("HDMI-9"));
+    ChildProcess& elsewhere = startKesta("elsewhere");
+    const std::optional<Node> elsewhereWindow = windowOf(elsewhere);
+    ASSERT_TRUE(elsewhereWindow);
+    EXPECT_EQ(extents(*elsewhereWindow).topLeft(), QPoint(300, 50));
 }
 
 }  // namespace

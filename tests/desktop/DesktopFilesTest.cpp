@@ -42,6 +42,10 @@ TEST(Metainfo, ValidatesAndNamesTheEntryAndTheFileType) {
     const ProgramRun run =
         runProgram({"/usr/bin/appstreamcli", "validate", "--no-net", "--pedantic", kMetainfo});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    // Not even a pedantic hint (a caption too long, ...). Notes (I:) may stay: AppStream
+    // before 1.0 does not know <developer> yet, which the metainfo carries for the newer.
+    const std::regex hint(R"(^[EWP]: )", std::regex::multiline);
+    EXPECT_FALSE(std::regex_search(run.out, hint)) << run.out;
     const std::string info = readText(kMetainfo);
     for (const char* part :
          {"<id>org.kesta.kesta</id>", "<launchable type=\"desktop-id\">org.kesta.kesta.desktop<",

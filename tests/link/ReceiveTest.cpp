@@ -161,6 +161,15 @@ TEST_F(ReceiveTest, RecordsAreJudgedBySequenceChecksumAndLength) {
          {"NAK\r", "NAK\r", "ACK\r"},
          "A\r\n"},
         {"longer than 255 bytes loses its end", {longLine, "OVER\r"}, {"NAK\r"}, ""},
+        // Its first 254 bytes end as an empty record 1 would: they are not where the send
+        // ended, so no record is looked for there.
+        {"a line cut at 254 bytes holds no record at its cut",
+         {record(0, "A"),
+          "\x01" + std::string(250, 'x') + std::string("\x01\x01\x00", 3) + std::string(20, 'y') +
+              "\r",
+          record(1, "B"), "OVER\r"},
+         {"ACK\r", "NAK\r", "ACK\r"},
+         "A\r\nB\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,6 +82,22 @@ TEST_P(RecordStoreTest, EveryArchiveFileGoesInOnceWithWhereItCameFrom) {
     EXPECT_EQ((*rows)[3].raw, "");  // an empty record stays a record
     EXPECT_EQ((*rows)[4].raw, "X,\xE9t\xE9");
     EXPECT_EQ((*rows)[5].receivedAt, "2026-12-23T08:00:00");
+}
+
+// The feed's list of confirmed files is a note, not the judge: a store made anew (the file
+// deleted, the tables dropped) is filled again from the archive.
+TEST_P(RecordStoreTest, AStoreMadeAnewIsFilledAgain) {
+    writeArchive(archive(), kDay);
+    ASSERT_EQ(feed().added, 4);
+    if (GetParam() == Backend::Sqlite) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(uri + suffix);
+    } else {
+        ASSERT_TRUE(runSql(uri, "DROP TABLE records, feed, receives, kesta_schema"));
+    }
+    EXPECT_EQ(feed().added, 4);
+    auto s = open();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(storedFiles(*s), kDay);
 }
 
 TEST_P(RecordStoreTest, IdentityIsHostNameAndContent) {
@@ -306,6 +325,70 @@ TEST(SqliteStore, ReadOnlyFileOrFolderLeavesTheArchiveAndSaysWhy) {
         // Writable again: everything arrives, once.
         EXPECT_EQ(store::feedArchive(where, source).added, 4);
     }
+}
+
+// A disk that takes no more (the file size limit stands for a full disk): the feed fails
+// saying why, the store keeps what it had, the archive is untouched, and the next feed with
+// room takes everything once.
+TEST(SqliteStore, AFullDiskLeavesTheStoreAndTheArchiveAsTheyWere) {
+    TempDir dir;
+    const std::string store = dir.file("records.sqlite");
+    const auto where = *store::StoreLocation::parse(store);
+    { ASSERT_TRUE(store::openStore(where)); }
+    std::map<std::string, std::string> files;
+    for (int i = 0; i < 3; ++i)
+        files["2026-12-22_1" + std::to_string(i) + "0000_COM1.TXT"] = someRecords("r", 3000);
+    writeArchive(dir.file("received"), files);
+    store::FeedSource source;
+    source.folder = dir.file("received");
+    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const store::FeedReport report = store::feedArchive(where, source);
+        const std::string text = std::to_string(report.waiting) + " " + report.problem;
+        [[maybe_unused]] const ssize_t n = ::write(out[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(said.starts_with("3 " + store + ": did not take 2026-12-22_100000_COM1.TXT: "))
+        << said;
+    EXPECT_NE(said.find("(File too large)"), std::string::npos) << said;
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(readFileBytes(dir.file("received/" + name)), bytes);
+    auto s = store::openStore(where);
+    ASSERT_TRUE(s) << s.reason();
+    EXPECT_EQ((*s)->counts()->records, 0);
+    const store::FeedReport later = store::feedArchive(where, source);
+    EXPECT_TRUE(later.ok()) << later.waitingMessage();
+    EXPECT_EQ(storedFiles(**s), files);
+}
+
+// "none": no store at all, nothing made.
+TEST(SqliteStore, NoneFeedsNothingAndMakesNothing) {
+    TempDir dir;
+    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    writeArchive(dir.file("received"), kDay);
+    store::FeedSource source;
+    source.folder = dir.file("received");
+    const store::FeedReport report =
+        store::feedArchive(*store::StoreLocation::parse("none"), source);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.added, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
 }
 
 }  // namespace

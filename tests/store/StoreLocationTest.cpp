@@ -38,6 +38,7 @@ TEST(StoreLocation, KindsAndShownTextWithoutPassword) {
         EXPECT_EQ(where->shown, c.shown) << c.text;
         EXPECT_EQ(where->target, c.kind == StoreKind::Postgres ? c.text : c.shown);
     }
+    EXPECT_EQ(StoreLocation::parse("none")->kind, StoreKind::None);
     const auto relative = StoreLocation::parse("r.sqlite");
     ASSERT_TRUE(relative);
     EXPECT_EQ(relative->target.front(), '/');  // the same file wherever the program starts

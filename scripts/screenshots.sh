@@ -20,7 +20,7 @@ if [[ -z "${KESTA_SCREENSHOTS_DISPLAY:-}" ]]; then
         fi
     done
     "$root/scripts/build.sh"
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    exec xvfb-run -a -s "-screen 0 1024x900x24 -nolisten tcp" \
         env KESTA_SCREENSHOTS_DISPLAY=1 "$0" "$@"
 fi
 
@@ -201,7 +201,8 @@ if grep -q . "$work/kesta.log"; then
     cat "$work/kesta.log" >&2
 fi
 
-# The face on HiDPI screens: kesta scaled by 1.5 and by 2, the example design named on its
+# The face on HiDPI screens (the screen is 900 pixels high so that the face doubled fits
+# whole where the window opens): kesta scaled by 1.5 and by 2, the example design named on its
 # command line and the same entry typed on the PC keyboard (item 4711, quantity 12).
 kill "$kesta_pid"
 wait "$kesta_pid" 2>/dev/null || true

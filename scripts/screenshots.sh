@@ -44,6 +44,10 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The pictures show the windows' English, whatever language the caller's desktop speaks;
+# the German editor below asks for its own.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 # Qt's own file dialog, typed into below, rather than whatever the desktop offers.
 export KESTA_QT_FILE_DIALOG=1
 
@@ -222,6 +226,39 @@ sheet="$(window_named "Application Template")"
 shoot "$sheet" editor-findings
 xdotool key Escape
 window_gone "Application Template"
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+kesta_pid=""
+
+# Help: F1 in the editing sheet opens the guide at the section about the Form page. Then
+# the same sheet in German (LANG=de_DE.UTF-8): the windows' texts from the German catalogue,
+# the design's and the terminal's as they are.
+"$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Application Generator")"
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+e
+sheet="$(window_named "Application Template")"
+xdotool windowfocus --sync "$sheet"
+xdotool key F1
+help="$(window_named "kesta user guide")"
+shoot "$help" help-window
+xdotool windowfocus --sync "$help"
+xdotool key Escape
+window_gone "kesta user guide"
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+LANG=de_DE.UTF-8 "$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Anwendungsgenerator")"
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+e
+sheet="$(window_named "Anwendungsvorlage")"
+shoot "$sheet" editor-form-page-de
 kill "$kesta_pid"
 wait "$kesta_pid" 2>/dev/null || true
 if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi

@@ -32,8 +32,14 @@
 //               seconds from the start of a transfer that failed to its end
 //   mean s      kesta-cli's mean run time
 //
+// Beside the lanes, one lane of killed collects (SoakCollectKills.h): `kesta-cli collect
+// --watch` on several ports at once, killed with SIGKILL at random moments and started again,
+// the terminals going on at their next record; it counts records lost, doubled in the *.TXT
+// files and set aside as unconfirmed.
+//
 //   soak [--lanes N] [--programs N] [--lookups N] [--records N] [--per-receive N]
 //        [--extra N] [--rate R] [--lose-ack R] [--seed S] [--keep DIR]
+//        [--collect-kills N] [--collect-ports N]
 //        [--replay KIND/SCENARIO:SEED]   (one transfer again, by the seed printed for it)
 
 #include <signal.h>
@@ -49,6 +55,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/SoakCollectKills.h"
 #include "bench/SoakLane.h"
 
 namespace {
@@ -109,6 +116,10 @@ std::optional<Settings> parse(int argc, char** argv) {
             s.keep = v;
         else if (a == "--replay")
             s.replay = v;
+        else if (a == "--collect-kills")
+            s.collectKills = std::max(0, std::atoi(v.c_str()));
+        else if (a == "--collect-ports")
+            s.collectPorts = std::max(1, std::atoi(v.c_str()));
         else
             return std::nullopt;
     }
@@ -123,7 +134,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: soak [--lanes N] [--programs N] [--lookups N] [--records N] "
                      "[--per-receive N] [--extra N] [--rate R] [--lose-ack R] [--seed S] "
-                     "[--keep DIR] [--replay KIND/SCENARIO:SEED]\n");
+                     "[--keep DIR] [--collect-kills N] [--collect-ports N] "
+                     "[--replay KIND/SCENARIO:SEED]\n");
         return 2;
     }
     const Settings s = *parsed;
@@ -175,6 +187,11 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(s.seed));
     std::fflush(stdout);
 
+    std::optional<KillTally> kills;
+    std::thread killLane;
+    if (s.collectKills > 0 && s.replay.empty())
+        killLane = std::thread([&] { kills = runCollectKills(s, root / "collect-kills"); });
+
     std::atomic<std::size_t> nextJob{0};
     std::mutex mutex;
     std::vector<Result> results;
@@ -216,6 +233,10 @@ int main(int argc, char** argv) {
         });
     }
     for (auto& t : lanes) t.join();
+    if (killLane.joinable()) killLane.join();
+    if (kills && !kills->note.empty() && !s.keep.empty())
+        fs::copy(root / "collect-kills", fs::path(s.keep) / "collect-kills",
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
     fs::remove_all(root);
 
     std::printf("%-18s %6s %9s %8s %6s %5s %8s %5s %5s %9s %7s\n", "transfer", "run", "identical",
@@ -232,7 +253,21 @@ int main(int argc, char** argv) {
     }
     for (const auto& r : results) total.add(r);
     printRow("all", total);
+    bool killsWell = true;
+    if (kills) {
+        const KillTally& k = *kills;
+        std::printf(
+            "collect --watch killed %d times over %d ports (%.0f s): %ld records seen taken, "
+            "%ld lost, %ld doubled in *.TXT, %ld set aside as unconfirmed (%ld of them sent "
+            "again by the terminal), %ld in *.TXT not seen taken, %d staging files left, last "
+            "exit %s\n",
+            k.kills, k.ports, k.seconds, k.records, k.lost, k.doubled, k.aside, k.resent, k.ahead,
+            k.leftovers, k.badExits == 0 ? "0" : "not 0");
+        if (!k.note.empty()) std::fprintf(stderr, "soak: killed collects:\n%s", k.note.c_str());
+        killsWell = k.lost == 0 && k.doubled == 0 && k.ahead == 0 && k.badExits == 0 &&
+                    k.leftovers == 0 && k.note.empty();
+    }
     std::printf("%.0f s in all\n", std::chrono::duration<double>(Clock::now() - started).count());
     // Done when nothing ended in a way of ours.
-    return total.ours == 0 && total.lost == 0 && total.duplicated == 0 ? 0 : 1;
+    return total.ours == 0 && total.lost == 0 && total.duplicated == 0 && killsWell ? 0 : 1;
 }

@@ -41,8 +41,10 @@ struct Settings {
     double rate = 0.002;  // byte faults, half dropped and half corrupted
     double loseAck = 0.005;
     std::uint64_t seed = 1;
-    std::string keep;    // a folder to copy the lanes of unexplained endings into
-    std::string replay;  // "kind/scenario:seed": that one transfer again
+    int collectKills = 200;  // the lane of killed collects: SIGKILLs, 0 for none
+    int collectPorts = 4;    // and the ports it collects from at once
+    std::string keep;        // a folder to copy the lanes of unexplained endings into
+    std::string replay;      // "kind/scenario:seed": that one transfer again
 };
 
 struct Job {

@@ -281,8 +281,8 @@ void Export::warn(const data::ExportWarning& w, const data::ExportColumns& colum
         const std::string& title = columns.titles[w.column];
         text = "column " + title + " is written as text because " + line + " holds " + w.value;
         if (w.others > 0)
-            text += " (and " + plural(w.others, "other value") + " that " +
-                    (w.others == 1 ? "is" : "are") + " no quantity)";
+            text += " (and " + plural(w.others, "more value") +
+                    (w.others == 1 ? " that is not a quantity)" : " that are not quantities)");
         text += "; give --numeric " + title + " to write numbers";
     }
     std::fprintf(stderr, "kesta-cli: %s: %s: %s\n", file.c_str(), kind, text.c_str());

@@ -368,7 +368,8 @@ bool CsvStream::next(CsvRow& row) {
                 if (m.text.size() - m.parser->consumed() > kMaxRowBytes) {
                     failure_ = Status::failure(
                         "the row that starts on line " + std::to_string(row.line()) +
-                        " is longer than 16 MiB: a double quote is missing?");
+                        " is longer than 16 MiB, far more than a lookup member holds: is a "
+                        "double quote never closed?");
                     return false;
                 }
                 if (!readMore()) return false;

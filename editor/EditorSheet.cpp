@@ -57,7 +57,9 @@ int tabOf(const check::Place& place) {
 constexpr auto kErrorFrame = "border: 2px solid #c00000;";
 
 // Letters the pages leave free: OK, Cancel and the findings panel's title.
-const QString kReservedLetters = QStringLiteral("OC") + QLatin1Char(kFindingsLetter);
+QString reservedLetters() {
+    return QStringLiteral("OC") + FindingsPanel::titleLetter();
+}
 
 }  // namespace
 
@@ -216,7 +218,7 @@ void EditorSheet::keepOneSize() {
         auto* layout = new QVBoxLayout(&scratch);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(e.make(context_, &scratch));
-        labelFields(&scratch, kReservedLetters);  // the letters marked widen some labels
+        labelFields(&scratch, reservedLetters());  // the letters marked widen some labels
         room = room.expandedTo(scratch.sizeHint());
     }
     for (int i = 0; i < tabs_->count(); ++i) tabs_->widget(i)->setMinimumSize(room);
@@ -233,7 +235,7 @@ void EditorSheet::ensurePage(int index) {
     if (checkTimer_) watchEdits(pages_[i]);
     // The page's labels reach their controls with Alt; OK, Cancel and the findings keep
     // their letters.
-    labelFields(pages_[i], kReservedLetters);
+    labelFields(pages_[i], reservedLetters());
 }
 
 EditorPage* EditorSheet::page(int index) const {

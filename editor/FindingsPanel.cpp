@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/FieldLabels.h"
+
 namespace kesta::editor {
 namespace {
 
@@ -113,11 +115,15 @@ void FindingsPanel::updateTitle() {
         return f.severity == check::Severity::Error;
     });
     const auto warnings = static_cast<long>(findings_.size()) - errors;
-    title_->setText(
-        QCoreApplication::translate("FindingsPanel", "Fin&dings (%1): errors %2, warnings %3")
-            .arg(findings_.size())
-            .arg(errors)
-            .arg(warnings));
+    title_->setText(titleText().arg(findings_.size()).arg(errors).arg(warnings));
+}
+
+QString FindingsPanel::titleText() {
+    return QCoreApplication::translate("FindingsPanel", "Fin&dings (%1): errors %2, warnings %3");
+}
+
+QChar FindingsPanel::titleLetter() {
+    return mnemonicOf(titleText());
 }
 
 }  // namespace kesta::editor

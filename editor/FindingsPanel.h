@@ -1,9 +1,9 @@
 #pragma once
 // The findings panel under the sheet's pages: what the design check finds in the design as
 // it stands in the pages, one row each (severity icon and code, place, sentence), with the
-// count in its title. The title is also the button that folds the list away (Alt+D, a letter
-// the pages leave to it: kFindingsLetter). Activating a row (double-click or Enter) hands its
-// place to `activated`.
+// count in its title. The title is also the button that folds the list away (Alt and the
+// title's letter, which the pages leave to it: titleLetter()). Activating a row (double-click
+// or Enter) hands its place to `activated`.
 
 #include <QWidget>
 #include <functional>
@@ -15,8 +15,6 @@ class QToolButton;
 class QTreeWidget;
 
 namespace kesta::editor {
-
-inline constexpr char kFindingsLetter = 'D';
 
 class FindingsPanel : public QWidget {
 public:
@@ -30,6 +28,8 @@ public:
     void setListShown(bool shown);
 
     QToolButton* titleButton() const { return title_; }
+    // The letter of the title's shortcut, in the language shown ("D" in English).
+    static QChar titleLetter();
     QTreeWidget* list() const { return list_; }
 
     std::function<void(const check::Place&)> activated;
@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString titleText();  // with %1 the count, %2 the errors, %3 the warnings
     void activate(int row);
     void updateTitle();
 

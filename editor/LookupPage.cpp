@@ -197,7 +197,8 @@ QWidget* LookupPage::fieldFor(const check::Place& place) {
     if (place.key == "key_field")
         return key_[def().keyField < kLookupFieldCount ? def().keyField : 0];
     if (place.key == "lengths") return length_[0];
-    if (place.key == "offsets") return offset_[0];
+    const int field = place.sub >= 1 && place.sub <= kLookupFieldCount ? place.sub - 1 : 0;
+    if (place.key == "offsets") return offset_[field];
     return name_;
 }
 

@@ -176,7 +176,9 @@ void RecordExchange::followLine(std::size_t have, std::uint64_t deadlineMs) {
     const std::uint64_t due = lastReadUs_ + (bits + bitRate - 1) / bitRate;
     const std::uint64_t now = ctx_.clock.tickUs();
     if (due <= now || due / 1000 >= deadlineMs) return;
-    ctx_.clock.sleepUs(static_cast<std::uint32_t>(due - now));
+    // No longer than a wait slice: a long record at a slow speed still lets the window in.
+    ctx_.clock.sleepUs(
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(due - now, wire::kIdleSliceMs * 1000)));
 }
 
 // The terminal reads exactly one answer for each send and then sends again: the next

@@ -55,6 +55,11 @@ public:
         QAccessible::State s;
         if (!face_ || !face_->isVisible()) s.invisible = true;
         if (face_ && face_->keyDown() && face_->lastKey() == key_) s.pressed = true;
+        // Alpha is a switch: on while field input takes letters (the LCD's indicator).
+        if (key_ == sim::kKeyAlpha) {
+            s.checkable = true;
+            s.checked = face_ && face_->simulator().alpha();
+        }
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -225,6 +230,17 @@ QPoint lcdCellOf(const sim::TerminalSimulator& simulator, int offset) {
         offset -= int(rows[row].size()) + 1;
     }
     return {0, int(rows.size()) - 1};
+}
+
+void faceAlphaChanged(TerminalFace* face) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleInterface* faceSide = QAccessible::queryAccessibleInterface(face);
+    if (QAccessibleInterface* alpha = faceSide ? faceSide->child(sim::kKeyAlpha) : nullptr) {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(alpha, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void faceLcdChanged(TerminalFace* face, QString& spoken) {

@@ -1,7 +1,8 @@
 #pragma once
 // The terminal face as a screen reader meets it: a panel holding the LCD, an accessible text
 // whose content is the screen's eight lines (one line a row, as shown), and the 20 keys, each
-// a push button named by the label printed on it that a screen reader can press. The face
+// a push button named by the label printed on it that a screen reader can press (Alpha is
+// a switch, checked while field input takes letters). The face
 // tells of every change of the LCD's text (faceLcdChanged).
 
 #include <QPoint>
@@ -27,5 +28,7 @@ QPoint lcdCellOf(const sim::TerminalSimulator& simulator, int offset);
 // `spoken` (what it was told last), it is told of the new text, which `spoken` then holds.
 // Nothing is done when none listens, so the clock's repaints cost nothing.
 void faceLcdChanged(TerminalFace* face, QString& spoken);
+// The Alpha key's switch turned (its accessible state "checked").
+void faceAlphaChanged(TerminalFace* face);
 
 }  // namespace kesta::shell

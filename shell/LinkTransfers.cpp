@@ -50,7 +50,7 @@ std::string designErrorsQuestion(const ApplicationTemplate& design) {
     std::string text(kDesignErrorsText);
     for (const check::Finding& f : findings)
         if (f.severity == check::Severity::Error)
-            text += "\n" + check::placeText(f.place) + ": " + f.text;
+            text += "\n" + check::placeText(f.place) + ": " + f.text + " [" + f.code + "]";
     text += "\n";
     text += kDownloadAnyway;
     return text;

@@ -120,6 +120,7 @@ void TerminalFace::repaintCells(int row, int firstColumn, int lastColumn) {
 
 void TerminalFace::alphaChanged() {
     update(face::kAlphaX, face::kAlphaY, 8, 10);
+    faceAlphaChanged(this);
 }
 
 void TerminalFace::warning(std::string_view text, std::string_view title) {

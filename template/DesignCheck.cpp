@@ -74,8 +74,10 @@ Place menuAt(int n, std::string key = {}) {
 Place itemAt(int n, int item, std::string key = {}) {
     return {terms::Section::Item, n, item, std::move(key), {}};
 }
-Place lookupAt(int n, std::string key) {
-    return {terms::Section::Lookup, n, 0, std::move(key), {}};
+// `field` (from 1) names the field a finding is about; the text form has no table of its own
+// for a field, so it is no part of the place's words.
+Place lookupAt(int n, std::string key, int field = 0) {
+    return {terms::Section::Lookup, n, field, std::move(key), {}};
 }
 
 std::string num(int v) {
@@ -440,7 +442,7 @@ private:
                 const int kFirst = d.fieldOffset[k], kLast = kFirst + d.fieldLength[k] - 1;
                 const int jFirst = d.fieldOffset[j], jLast = jFirst + d.fieldLength[j] - 1;
                 if (kFirst > jLast || jFirst > kLast) continue;
-                add("K122", lookupAt(n, "offsets"), lookupFieldPlace(n, k + 1),
+                add("K122", lookupAt(n, "offsets", k + 1), lookupFieldPlace(n, k + 1),
                     "field " + num(k + 1) + " (characters " + num(kFirst) + " to " + num(kLast) +
                         ") overlaps field " + num(j + 1) + " (characters " + num(jFirst) + " to " +
                         num(jLast) + "): both fields show the characters they share");

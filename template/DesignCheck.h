@@ -36,7 +36,8 @@ struct CheckCode {
 struct Place {
     terms::Section section = terms::Section::Top;
     int element = 0;   // form, menu or lookup file
-    int sub = 0;       // line or item; in a lookup file its line (0: the whole file)
+    int sub = 0;       // line or item; a lookup file's field (no part of the words); in a lookup
+                       // file's finding its line (0: the whole file)
     std::string key;   // "prompt", "next", "member_length", "start"
     std::string file;  // a lookup file's name, for its findings
 };

@@ -612,6 +612,7 @@ std::pair<int, int> positionOf(const BuildResult& built, Section section, int el
             if (p.section == s && p.element == e && p.sub == n && p.key == k) return &p;
         return nullptr;
     };
+    if (section == Section::Lookup) sub = 0;  // a field has no table of its own
     const TextPosition* p = find(section, element, sub, key);
     if (!p && !key.empty()) p = find(section, element, sub, {});
     if (!p && section == Section::Line) p = find(Section::Form, element, 0, {});

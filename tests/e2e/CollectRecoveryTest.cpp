@@ -85,15 +85,22 @@ protected:
     }
     // Waits for the peer's end and adds the records it saw taken; true when it sent them all.
     bool finishPeer(Terminal& t) {
-        auto status = t.peer->wait(8000);
-        if (!status) {
-            t.peer->signal(SIGKILL);
-            t.peer->wait(kStartMs);
+        // A peer that never heard the collect that was killed holds the line open for it:
+        // Ctrl+C ends it with its summary.
+        if (!t.peer->wait(3000)) {
+            t.peer->signal(SIGINT);
+            if (!t.peer->wait(kStartMs)) {
+                t.peer->signal(SIGKILL);
+                t.peer->wait(kStartMs);
+            }
         }
         const std::string err = readFileBytes(t.err).value_or("");
         std::smatch m;
         const std::regex taken(R"(, (\d+) of (\d+) records taken)");
-        EXPECT_TRUE(std::regex_search(err, m, taken)) << err;
+        if (!std::regex_search(err, m, taken)) {
+            ADD_FAILURE() << "no summary from the peer: " << err;
+            return false;
+        }
         t.next += static_cast<std::uint32_t>(std::stoul(m[1]));
         return err.find("all records sent") != std::string::npos;
     }

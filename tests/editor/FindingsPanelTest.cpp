@@ -163,6 +163,24 @@ TEST(FindingsPanel, DoubleClickGoesToThePageTheFormAndTheField) {
     EXPECT_TRUE(fresh.isVisible());  // Enter on a finding is not the sheet's OK
     EXPECT_EQ(fresh.tabs()->currentIndex(), 5);
     EXPECT_EQ(QApplication::focusWidget(), find<QComboBox>(&fresh, "startFrom"));
+
+    // Two fields of lookup file 2 that overlap: the place is the second field's offset.
+    TemplateStore lookups = runnableStore();
+    LookupDefinition& d = lookups.data.lookups[1];
+    d.memberLength = 10;
+    d.fieldCount = 2;
+    d.fieldOffset[0] = 1;
+    d.fieldLength[0] = 6;
+    d.fieldOffset[1] = 5;
+    d.fieldLength[1] = 5;
+    SheetContext lookupContext{lookups};
+    EditorSheet third(lookupContext);
+    showActive(&third);
+    ASSERT_EQ(codesShown(third.findingsPanel()), std::vector<std::string>{"K122"});
+    third.goTo(third.findingsPanel()->findings()[0].place);
+    EXPECT_EQ(third.tabs()->currentIndex(), 2);
+    EXPECT_EQ(find<QComboBox>(&third, "nameList")->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), find<QLineEdit>(&third, "offset2"));
 }
 
 TEST(FindingsPanel, FoldedAwayItStaysFoldedInTheNextSheet) {

@@ -22,23 +22,28 @@ struct FollowRun {
     link::ReceiveResult result;
     std::string file;
     int waits = 0;
+    int idles = 0;  // times the window was let in
+    std::uint64_t elapsedMs = 0;
     // From the arrival of each record's line end to its answer, in microseconds.
     std::vector<std::uint64_t> answerUs;
 };
 
-FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup setup) {
+FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup setup,
+                  int speedIndex = 0) {
     TempDir dir;
     LinkRig rig;
-    setup.bitRate = 115200;
+    setup.bitRate = link::baudRateForSpeedIndex(speedIndex);
     StrictTerminal terminal(rig.port, rig.clock, records, setup);
     link::ReceiveRequest request;
-    request.target = {"/dev/ttyT20", 0, false, "COM1"};  // speed index 0: 115200
+    request.target = {"/dev/ttyT20", speedIndex, false, "COM1"};
     request.outputPath = dir.file("OUT.TXT");
     FollowRun run;
     run.result = link::receiveFromTerminal(rig.ctx, request);
     const std::vector<std::uint8_t> bytes = readBytes(request.outputPath);
     run.file.assign(bytes.begin(), bytes.end());
     run.waits = rig.port.waits;
+    run.idles = rig.progress.idles;
+    run.elapsedMs = rig.clock.tickMs();
     // Write 0 is "READ"; write k answers send k.
     const auto& ends = terminal.sendEndsUs();
     for (std::size_t k = 1; k < rig.port.writeTimesUs.size() && k - 1 < ends.size(); ++k)
@@ -84,6 +89,15 @@ TEST(ReceiveFollow, RecordsShorterOrLongerThanTheOnesBeforeAreTakenWhole) {
         const std::uint64_t allowed = kByteUs * (length < usual ? usual - length + 1 : 1);
         EXPECT_LE(run.answerUs[k], allowed) << "record " << k << " of " << length << " bytes";
     }
+}
+
+TEST(ReceiveFollow, ALongRecordAtASlowSpeedStillLetsTheWindowInEveryWaitSlice) {
+    // 256 bytes at 9600 bit/s take 267 ms: the window is let in at least every 50 ms of it.
+    const std::vector<std::string> records(12, std::string(251, 'Q'));
+    const FollowRun run = receive(records, {}, 4);  // speed index 4: 9600
+    ASSERT_EQ(run.result.records, 12);
+    EXPECT_EQ(run.file, dataFile(records));
+    EXPECT_GE(run.idles, static_cast<int>(run.elapsedMs / 50)) << run.elapsedMs << " ms";
 }
 
 TEST(ReceiveFollow, PausesLostAndGarbledBytesStillLoseNothing) {

@@ -99,7 +99,7 @@ private:
                 if (answer.ends_with("READ\r")) {
                     started_ = true;
                     send("ACK\r", readAt, false);
-                    sendRecord(readAt);
+                    sendRecord(std::max(readAt, sendEndUs_));  // after its "ACK"
                 }
                 continue;
             }

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QStringList>
 
+#include "template/ApplicationTemplate.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace kesta::test {
@@ -78,6 +79,37 @@ TEST_F(FaceAccessibility, APressOfAKeyPressesItAndTheLcdTextFollows) {
     const QString now = lcdText();
     EXPECT_TRUE(now.contains(QStringLiteral("1. System Settings"))) << now.toStdString();
     EXPECT_EQ(now.split(QLatin1Char('\n')).size(), 8);
+}
+
+// On a form: the caret stands at the terminal's cursor, a letter waiting in the multi-tap
+// entry is in the text at the cursor, and Alpha is a switch that is checked while it is on.
+TEST_F(FaceAccessibility, OnAFormTheCaretIsTheCursorAndAlphaIsASwitch) {
+    store.data.startFrom = 0;
+    FormRecord& form = store.data.forms[0];
+    form.dataType[0] = kTypeText;
+    form.inputSource[0] = 1;
+    form.maxLength[0] = 10;
+    pressKey(sim::kKey1);  // "1.Collect data": the form
+    ASSERT_EQ(simulator().state(), sim::SimState::FormEntry);
+    QAccessibleInterface* alpha = faceSide->child(sim::kKeyAlpha);
+    EXPECT_TRUE(alpha->state().checkable);
+    EXPECT_FALSE(alpha->state().checked);
+
+    pressKey(sim::kKeyAlpha);
+    EXPECT_TRUE(alpha->state().checked);
+    pressKey(sim::kKey8);  // "8 DEF" once: D waits at the cursor
+    ASSERT_TRUE(simulator().multiTapPending());
+    const QStringList rows = lcdText().split(QLatin1Char('\n'));
+    const int row = simulator().cursorRow(), column = simulator().cursorColumn();
+    ASSERT_GT(rows.value(row).size(), column);
+    EXPECT_EQ(rows[row][column], QLatin1Char('D')) << rows[row].toStdString();
+    int offset = column;
+    for (int r = 0; r < row; ++r) offset += int(rows[r].size()) + 1;
+    EXPECT_EQ(lcd()->textInterface()->cursorPosition(), offset);
+    EXPECT_EQ(lcd()->textInterface()->text(offset, offset + 1), QStringLiteral("D"));
+
+    pressKey(sim::kKeyAlpha);
+    EXPECT_FALSE(alpha->state().checked);
 }
 
 }  // namespace

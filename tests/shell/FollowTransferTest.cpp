@@ -168,7 +168,7 @@ TEST(FollowTransfer, ADesignWithErrorsIsSentOnlyWhenThePersonSaysYes) {
     EXPECT_EQ(question,
               "The design has errors the terminal cannot run:\nstart: the design starts from "
               "form 1, but form 1 has no input line: the design cannot be run, and the simulator "
-              "refuses to start it\nDownload anyway?");
+              "refuses to start it [K101]\nDownload anyway?");
     rig.prompter.answers = {ui::Answer::No};
     rig.transfers.downloadProgram(false);
     EXPECT_EQ(rig.port.opens, 0);

@@ -50,7 +50,11 @@ TEST_F(ShellTest, F1AndTheMenusHelpOpenTheGuideAtTheFace) {
     entry->trigger();
     EXPECT_EQ(window.findChildren<HelpWindow*>().size(), 1);
     EXPECT_EQ(help->shownSection(), QStringLiteral("The terminal face and its keys"));
-    help->close();
+    // Escape closes it, as it closes a dialog.
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
 }
 
 TEST_F(ShellTest, F1InTheSheetOpensTheSectionOfThePageInUse) {

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -41,11 +42,15 @@ HelpWindow::HelpWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
     resize(940, 720);  // the guide's widest pictures (the editor's pages) without a scroll bar
-    // Escape closes it as it closes a dialog.
-    auto* close = new QAction(this);
-    close->setShortcut(Qt::Key_Escape);
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    addAction(close);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes it as it closes a dialog (the guide itself does not take the key).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return event->accept();
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool HelpWindow::load(const QString& path) {

@@ -38,6 +38,46 @@ constexpr int kPollMs = 3000;  // between two requests to a port that gave nothi
 
 std::atomic<bool> stopRequested{false};
 
+// A port's progress on the board that also notes whether the port is taking records (its
+// counter is up), so that the store's feed waits for every port to be between records.
+class RecordPhaseProgress : public ui::Progress {
+public:
+    RecordPhaseProgress(ui::Progress& inner, std::atomic<int>& taking)
+        : inner_(inner), taking_(taking) {}
+    void begin(std::string_view caption, std::string_view port) override {
+        inner_.begin(caption, port);
+    }
+    void end() override {
+        leave();
+        inner_.end();
+    }
+    bool cancelRequested() override { return inner_.cancelRequested(); }
+    void open(std::string_view caption, std::string_view text) override {
+        inner_.open(caption, text);
+    }
+    void setPosition(int percent) override { inner_.setPosition(percent); }
+    void close() override { inner_.close(); }
+    void showCount(int records) override {
+        if (!counting_) ++taking_;
+        counting_ = true;
+        inner_.showCount(records);
+    }
+    void hideCount() override {
+        leave();
+        inner_.hideCount();
+    }
+    void idle() override { inner_.idle(); }
+
+private:
+    void leave() {
+        if (counting_) --taking_;
+        counting_ = false;
+    }
+    ui::Progress& inner_;
+    std::atomic<int>& taking_;
+    bool counting_ = false;
+};
+
 void requestStop(int) {
     stopRequested = true;
 }
@@ -158,7 +198,13 @@ int run(const CollectOptions& o) {
     ui::PortBoard board(labels, stderr, ::isatty(STDERR_FILENO) == 1);
     link::FleetOptions fleet;
     fleet.trace = trace.get();
-    fleet.progressFor = [&board](std::size_t i) -> ui::Progress& { return board.progress(i); };
+    // The feed waits while any port takes records.
+    std::atomic<int> taking{0};
+    feeder->setHold([&taking] { return taking.load() > 0; });
+    std::vector<std::unique_ptr<RecordPhaseProgress>> progress;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        progress.push_back(std::make_unique<RecordPhaseProgress>(board.progress(i), taking));
+    fleet.progressFor = [&progress](std::size_t i) -> ui::Progress& { return *progress[i]; };
     fleet.onMessage = [&board](std::size_t i, const std::string& text) { board.setText(i, text); };
     std::vector<int> receives(targets.size(), 0);
     auto work = [&](std::size_t i, link::LinkContext& ctx, int) {

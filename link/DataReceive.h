@@ -40,9 +40,7 @@ enum class ReceiveOutcome {
     Completed,       // "OVER" ended the records (count may be 0)
     TimedOut,        // the terminal fell silent in the record phase; records taken are kept
     Stopped,         // stopRequested ended it (a signal); records taken are kept, nothing shown
-    NoConnection,    // KESTA_TRANSLATE_NOOP("Messages", "Time out!") or
-                     // KESTA_TRANSLATE_NOOP("Messages", "Failed to establish connection!") on the
-                     // request
+    NoConnection,    // "Time out!" or "Failed to establish connection!" on the request
     PortVanished,    // the port went away during the transfer
     FileFailed,      // the data file could not be created or written
     PortFailed,      // the port could not be opened

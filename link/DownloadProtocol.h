@@ -22,11 +22,10 @@ namespace kesta::link {
 
 // Where the generator's download and tablink's differ.
 struct DownloadDialect {
-    std::string_view commandWord;  // sent with CR at the start of every attempt
-    bool fullEndsDownload;         // "FULL" stops at once; otherwise it is retried
-    std::string_view caption;      // caption of the failure messages and the question
-    std::string_view
-        successCaption;  // caption of KESTA_TRANSLATE_NOOP("Messages", "Downloaded completely!")
+    std::string_view commandWord;      // sent with CR at the start of every attempt
+    bool fullEndsDownload;             // "FULL" stops at once; otherwise it is retried
+    std::string_view caption;          // caption of the failure messages and the question
+    std::string_view successCaption;   // caption of "Downloaded completely!"
     std::string_view progressCaption;  // title of the progress window
     std::string_view commStateText;    // the port refused the settings
     IrVariant irVariant;
@@ -58,9 +57,8 @@ inline constexpr std::string_view kDownloadingText =
 inline constexpr std::string_view kDownloadCancelled =
     "Download cancelled: the terminal holds an incomplete program; download again before using "
     "it.";
-// The second line of KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!") when the answers
-// show that the terminal took a lookup line more than once (an answer came to a send that had been
-// given up and resent).
+// The second line of "Error on downloading!" when the answers show that the terminal took a
+// lookup line more than once (an answer came to a send that had been given up and resent).
 inline constexpr std::string_view kLineTakenTwice = KESTA_TRANSLATE_NOOP(
     "Messages",
     "The terminal answered late and may hold a line twice; the file must be sent again.");
@@ -96,9 +94,9 @@ ExchangeReply exchange(LinkContext& ctx, std::span<const std::uint8_t> bytes);
 
 // Sends `bytes` up to four times until the reply is "ACK" (no further time once
 // ctx.progress.cancelRequested(), and then without a message); shows "Memory full for
-// Terminal!" or KESTA_TRANSLATE_NOOP("Messages", "Error on downloading!") itself. False on failure.
-// After an answer other than "ACK" the bytes that follow it are dropped until the line has been
-// quiet for 50 ms, so that the rest of a damaged answer is not read as the answer to the next send.
+// Terminal!" or "Error on downloading!" itself. False on failure. After an answer other
+// than "ACK" the bytes that follow it are dropped until the line has been quiet for 50 ms,
+// so that the rest of a damaged answer is not read as the answer to the next send.
 // Sends that drew no answer within the wait. A terminal that was only slow still answers
 // them later, so each answer that follows belongs to the send before it.
 struct SendTally {

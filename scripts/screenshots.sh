@@ -20,7 +20,7 @@ if [[ -z "${KESTA_SCREENSHOTS_DISPLAY:-}" ]]; then
         fi
     done
     "$root/scripts/build.sh"
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    exec xvfb-run -a -s "-screen 0 1024x900x24 -nolisten tcp" \
         env KESTA_SCREENSHOTS_DISPLAY=1 "$0" "$@"
 fi
 
@@ -44,6 +44,10 @@ export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# The pictures show the windows' English, whatever language the caller's desktop speaks;
+# the German editor below asks for its own.
+export LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
 # Qt's own file dialog, typed into below, rather than whatever the desktop offers.
 export KESTA_QT_FILE_DIALOG=1
 
@@ -81,6 +85,19 @@ shoot() {  # window id, picture name
     echo "screenshots: docs/images/$2.png"
 }
 
+# The face: its window is cut to the case's rounded shape (no compositor runs here), and the
+# corners outside it, black on the virtual screen, are made clear as a desktop shows them.
+shoot_face() {  # window id, picture name
+    shoot "$1" "$2"
+    local right bottom
+    right="$(identify -format '%[fx:w-1]' "$images/$2.png")"
+    bottom="$(identify -format '%[fx:h-1]' "$images/$2.png")"
+    mogrify -alpha set -fuzz 1% -fill none \
+        -draw "color 0,0 floodfill" -draw "color $right,0 floodfill" \
+        -draw "color 0,$bottom floodfill" -draw "color $right,$bottom floodfill" \
+        "$images/$2.png"
+}
+
 # Key name -> face point, from the face's own key table.
 declare -A key_x key_y
 while read -r name x y; do
@@ -110,7 +127,7 @@ cp "$root/docs/examples/COUNT.ATX" "$work/COUNT.ATX"
 KESTA_COM1=/dev/ttyUSB0 "$build/shell/kesta" >"$work/kesta.log" 2>&1 &
 kesta_pid=$!
 face="$(window_named "Application Generator")"
-shoot "$face" face-main-menu
+shoot_face "$face" face-main-menu
 
 # Open (Ctrl+O) the example design; Open then shows the editing sheet on its Form page.
 xdotool mousemove --sync 10 10
@@ -133,9 +150,9 @@ window_gone "Application Template"
 
 # Collect data -> menu 1; item 1 -> the form; an item code, ENTER, a quantity.
 press 1
-shoot "$face" face-menu
+shoot_face "$face" face-menu
 press 1 4 7 1 1 Enter 1 2
-shoot "$face" face-form
+shoot_face "$face" face-form
 
 # The context menu (right click on the face): the root window cut to the face and the menu.
 read -r fx fy < <(xdotool getwindowgeometry "$face" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
@@ -184,7 +201,8 @@ if grep -q . "$work/kesta.log"; then
     cat "$work/kesta.log" >&2
 fi
 
-# The face on HiDPI screens: kesta scaled by 1.5 and by 2, the example design named on its
+# The face on HiDPI screens (the screen is 900 pixels high so that the face doubled fits
+# whole where the window opens): kesta scaled by 1.5 and by 2, the example design named on its
 # command line and the same entry typed on the PC keyboard (item 4711, quantity 12).
 kill "$kesta_pid"
 wait "$kesta_pid" 2>/dev/null || true
@@ -198,7 +216,7 @@ for scale in 1.5 2; do
         xdotool key --window "$face" "$k"
         sleep 0.2
     done
-    shoot "$face" "face-scale-$scale"
+    shoot_face "$face" "face-scale-$scale"
     kill "$kesta_pid"
     wait "$kesta_pid" 2>/dev/null || true
     if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
@@ -222,6 +240,39 @@ sheet="$(window_named "Application Template")"
 shoot "$sheet" editor-findings
 xdotool key Escape
 window_gone "Application Template"
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+kesta_pid=""
+
+# Help: F1 in the editing sheet opens the guide at the section about the Form page. Then
+# the same sheet in German (LANG=de_DE.UTF-8): the windows' texts from the German catalogue,
+# the design's and the terminal's as they are.
+"$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Application Generator")"
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+e
+sheet="$(window_named "Application Template")"
+xdotool windowfocus --sync "$sheet"
+xdotool key F1
+help="$(window_named "kesta user guide")"
+shoot "$help" help-window
+xdotool windowfocus --sync "$help"
+xdotool key Escape
+window_gone "kesta user guide"
+kill "$kesta_pid"
+wait "$kesta_pid" 2>/dev/null || true
+if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi
+LANG=de_DE.UTF-8 "$build/shell/kesta" "$work/COUNT.ATX" >"$work/kesta.log" 2>&1 &
+kesta_pid=$!
+face="$(window_named "Anwendungsgenerator")"
+xdotool mousemove --sync 10 10
+xdotool windowfocus --sync "$face"
+xdotool key ctrl+e
+sheet="$(window_named "Anwendungsvorlage")"
+shoot "$sheet" editor-form-page-de
 kill "$kesta_pid"
 wait "$kesta_pid" 2>/dev/null || true
 if grep -q . "$work/kesta.log"; then cat "$work/kesta.log" >&2; fi

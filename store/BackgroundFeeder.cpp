@@ -1,5 +1,7 @@
 #include "store/BackgroundFeeder.h"
 
+#include <chrono>
+
 namespace kesta::store {
 
 BackgroundFeeder::BackgroundFeeder(std::function<void(const FeedReport&)> reported)
@@ -22,6 +24,11 @@ void BackgroundFeeder::request(const StoreLocation& where, FeedSource source) {
     changed_.notify_all();
 }
 
+void BackgroundFeeder::setHold(std::function<bool()> busy) {
+    std::lock_guard lock(mutex_);
+    hold_ = std::move(busy);
+}
+
 void BackgroundFeeder::wait() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
@@ -32,6 +39,8 @@ void BackgroundFeeder::loop() {
     for (;;) {
         changed_.wait(lock, [this] { return ending_ || !queue_.empty(); });
         if (queue_.empty()) return;  // ending, nothing left
+        while (hold_ && hold_() && !ending_)
+            changed_.wait_for(lock, std::chrono::milliseconds(100));
         const auto [where, source] = queue_.front();
         queue_.erase(queue_.begin());
         busy_ = true;

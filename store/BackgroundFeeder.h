@@ -23,6 +23,10 @@ public:
     BackgroundFeeder(const BackgroundFeeder&) = delete;
     BackgroundFeeder& operator=(const BackgroundFeeder&) = delete;
 
+    // While `busy` says true (a receive is taking records), a feed waits before it starts,
+    // so that it never shares the disk with a receive's durable writes; at the end it runs.
+    void setHold(std::function<bool()> busy);
+
     // Feeds `where` from `source`'s archive folder.
     void request(const StoreLocation& where, FeedSource source);
     // Waits until every feed asked for so far has run.
@@ -32,6 +36,7 @@ private:
     void loop();
 
     std::function<void(const FeedReport&)> reported_;
+    std::function<bool()> hold_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::pair<StoreLocation, FeedSource>> queue_;

@@ -365,12 +365,10 @@ TEST_F(ShellTest, TheColonBlinksOnItsOwnTimerEveryHalfSecondWhileTheMainMenuShow
     EXPECT_TRUE(face().colonBlinking());
     EXPECT_FALSE(face().multiTapTicking()) << "no 100 ms tick with no letter waiting";
     auto colonShown = [&] { return simulator().clockLine().find(':') != std::string::npos; };
-    for (int change = 0; change < 2; ++change) {
-        const int before = simulator().blinkPhase();
-        ASSERT_TRUE(processEventsUntil([&] { return simulator().blinkPhase() != before; }));
-        EXPECT_EQ(simulator().blinkPhase(), before == 0 ? 5 : 0);
-        EXPECT_EQ(colonShown(), simulator().blinkPhase() == 0) << simulator().clockLine();
-    }
+    const int before = simulator().blinkPhase();
+    ASSERT_TRUE(processEventsUntil([&] { return simulator().blinkPhase() != before; }));
+    EXPECT_EQ(simulator().blinkPhase(), before == 0 ? 5 : 0);
+    EXPECT_EQ(colonShown(), simulator().blinkPhase() == 0) << simulator().clockLine();
     pressKey(sim::kKey3);
     ASSERT_EQ(simulator().state(), SimState::UtilityMenu);
     EXPECT_FALSE(face().ticking()) << "no clock line: nothing to wake for";

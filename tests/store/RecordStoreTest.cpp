@@ -10,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "store/ArchiveFeeder.h"
+#include "store/BackgroundFeeder.h"
 #include "store/ContentHash.h"
 #include "store/RecordTable.h"
 #include "tests/store/StoreTestSupport.h"
@@ -375,6 +379,34 @@ TEST(SqliteStore, AFullDiskLeavesTheStoreAndTheArchiveAsTheyWere) {
     const store::FeedReport later = store::feedArchive(where, source);
     EXPECT_TRUE(later.ok()) << later.waitingMessage();
     EXPECT_EQ(storedFiles(**s), files);
+}
+
+// The background feed of collect waits while a receive takes records, and runs at the end.
+TEST(SqliteStore, BackgroundFeedWaitsWhileAReceiveTakesRecords) {
+    TempDir dir;
+    ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    writeArchive(dir.file("received"), kDay);
+    const auto where = *store::StoreLocation::parse(dir.file("records.sqlite"));
+    std::atomic<bool> taking{true};
+    std::atomic<int> reports{0};
+    {
+        store::BackgroundFeeder feeder([&](const store::FeedReport&) { ++reports; });
+        feeder.setHold([&] { return taking.load(); });
+        store::FeedSource source;
+        source.folder = dir.file("received");
+        feeder.request(where, source);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(reports, 0);
+        taking = false;
+        feeder.wait();
+        EXPECT_EQ(reports, 1);
+        taking = true;
+        feeder.request(where, source);
+    }  // the end runs what was asked for, busy or not
+    EXPECT_EQ(reports, 2);
+    auto s = store::openStore(where);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(storedFiles(**s), kDay);
 }
 
 // "none": no store at all, nothing made.

@@ -67,6 +67,10 @@
         <source>&amp;Help	F1</source>
         <translation>&amp;Hilfe	F1</translation>
     </message>
+    <message>
+        <source>O&amp;pen records...</source>
+        <translation>Datensä&amp;tze öffnen...</translation>
+    </message>
 </context>
 <context>
     <name>CounterBox</name>

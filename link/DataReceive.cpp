@@ -68,6 +68,22 @@ Status carryOver(const std::string& path, AtomicWriter& writer, std::uint64_t& c
     return s;
 }
 
+// The bytes carryOver() will put in front of the records: the old file and the line end it
+// may lack.
+std::uint64_t carriedSize(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return 0;
+    std::uint64_t size = 0;
+    int last = '\n';
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        const long end = std::ftell(in);
+        if (end > 0 && std::fseek(in, end - 1, SEEK_SET) == 0) last = std::fgetc(in);
+        size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
+    }
+    std::fclose(in);
+    return size + (last != '\n' ? 2 : 0);
+}
+
 ReceiveOutcome outcomeOf(ExchangeEnd end) {
     switch (end) {
         case ExchangeEnd::Over: return ReceiveOutcome::Completed;
@@ -217,8 +233,11 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     std::uint64_t endBeforeLast = 0;  // where the records before the last one end
     auto take = [&](std::span<const std::uint8_t> record) {
         if (!writer.isOpen()) {
+            // The old lines an append carries are no record of this receive: the mark starts
+            // after them from the first, so a kill in the middle of the copy sets none aside.
+            const std::uint64_t carrying = request.append ? carriedSize(target) : 0;
             failedFile = journalPath;
-            writeFailure = journal.create(journalPath);
+            writeFailure = journal.create(journalPath, {0, carrying});
             if (writeFailure) {
                 failedFile = target;
                 writeFailure = writer.open(target, partial);
@@ -226,10 +245,8 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
             if (writeFailure) failedFile = partial;
             if (writeFailure && request.append) {
                 writeFailure = carryOver(target, writer, result.previousBytes);
-                // The old lines are no record of this receive: the mark starts after them.
-                if (writeFailure && result.previousBytes > 0) writeFailure = writer.sync();
-                if (writeFailure && result.previousBytes > 0)
-                    writeFailure = journal.record({0, writer.size()}, true);
+                if (writeFailure && result.previousBytes != carrying)
+                    writeFailure = journal.record({0, result.previousBytes}, true);
             }
             if (!writeFailure && !writer.isOpen()) journal.remove();
         }
@@ -269,7 +286,8 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
             result.unconfirmed = static_cast<int>(*aside);
             result.unconfirmedFile = unconfirmed;
             if (request.reportSetAside)
-                error(setAsideMessage(*aside, unconfirmed), ui::Icon::Exclamation);
+                ctx.prompter.message(setAsideMessage(*aside, unconfirmed), kUploadCaption,
+                                     ui::Icon::Exclamation);
         } else {
             // The journal stays: the next receive sets the tail aside.
             error(std::string(kCantWriteData) + "\n" +

@@ -58,6 +58,8 @@ TEST(ReceiveJournal, RecoveryKeepsTheAnsweredRecordsAndSetsTheTailAside) {
         {"killed in the middle of a record's write", "R1\r\nR2\r\nR", {2, 8}, kTwo, "R", 1},
         {"killed before the first record's ACK", "R1\r\n", {0, 0}, "-", "R1\r\n", 1},
         {"an append's old lines, no record answered", "OLD\r\nR1\r\n", {0, 5}, "-", "R1\r\n", 1},
+        // The mark counts the old lines before the copy starts: a copy cut short is no tail.
+        {"killed in the middle of an append's copy", "OLD\r\nOL", {0, 10}, "-", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,7 +80,7 @@ std::string plural(std::uint64_t n, const char* word) {
 // The archive copies in `folder` from `since` to `until` (ISO bounds, empty for none),
 // oldest first.
 std::vector<data::TableSource> archiveSources(const std::string& folder, const std::string& since,
-                                   const std::string& until) {
+                                              const std::string& until) {
     std::vector<data::TableSource> sources;
     auto names = data::archiveEntries(folder);
     std::reverse(names.begin(), names.end());

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kesta::viewer {
@@ -124,7 +125,11 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
         const std::string& title = sourceTitles_[static_cast<std::size_t>(index.column())];
         const data::TableSource& source = sources_[cachedPlace_.source];
         if (title == data::kLineColumn) return QVariant::fromValue(cachedPlace_.line);
-        if (title == data::kFileColumn) return QFile::decodeName(source.path.c_str());
+        if (title == data::kFileColumn) {
+            // The name keeps the fields in view; the path the export writes is the tip.
+            const QString path = QFile::decodeName(source.path.c_str());
+            return role == Qt::ToolTipRole ? path : QFileInfo(path).fileName();
+        }
         if (title == data::kPortColumn) return QString::fromStdString(source.port);
         return QString::fromStdString(source.receivedAt);
     }

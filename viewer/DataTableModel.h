@@ -5,7 +5,8 @@
 //
 // Several files make one table, their records one after another, that starts with the
 // source columns an export of them writes (data/TableSources: file, line, and port and
-// received at for archive copies); the row's header is then the row's number. Column
+// received at for archive copies); the row's header is then the row's number. The file
+// column shows the file's name, its path (what the export writes) as the tip. Column
 // numbers are the view's; the field columns follow the source columns.
 
 #include <QAbstractTableModel>

@@ -83,8 +83,12 @@ TEST_F(JoinedTableTest, SeveralFilesShowAsOneTableThatSaysWhereEachRecordCameFro
     for (int c = 0; c < m.columnCount(); ++c) titles << title(m, c);
     EXPECT_EQ(titles, (QStringList{"file", "line", "port", "received at", "Field 1", "Field 2",
                                    "Field 3"}));
-    const QString awkwardShown = QString::fromUtf8(awkward.c_str());
-    const QString copyShown = QString::fromStdString(copy);
+    // The file column shows the name; the path is its tip.
+    const QString awkwardShown = QStringLiteral("Stock & \"Hall\" Gr\u00FCn.TXT");
+    const QString copyShown = QStringLiteral("2026-12-22_143005_COM1_2.TXT");
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::ToolTipRole).toString(),
+              QString::fromUtf8(awkward.c_str()));
+    EXPECT_EQ(m.data(m.index(5, 0), Qt::ToolTipRole).toString(), QString::fromStdString(copy));
     const struct {
         int row;
         QStringList cells;
@@ -125,7 +129,7 @@ TEST_F(JoinedTableTest, SeveralFilesShowAsOneTableThatSaysWhereEachRecordCameFro
     writeText(plain, "X,1\r\n");
     ASSERT_TRUE(viewer.openPaths({awkward, plain}, {',', 0}));
     EXPECT_EQ(m.exportColumns().sources, (std::vector<std::string>{"file", "line"}));
-    EXPECT_EQ(cell(m, 4, 0), QStringLiteral("%1").arg(QString::fromStdString(plain)));
+    EXPECT_EQ(cell(m, 4, 0), QStringLiteral("B.TXT"));
     EXPECT_EQ(cell(m, 4, 1), QStringLiteral("1"));
 }
 

@@ -54,7 +54,13 @@ start)
              "against PostgreSQL skip; install the postgresql package" >&2
         exit 0
     fi
-    dir="$(mktemp -d "${TMPDIR:-/tmp}/kesta-pg.XXXXXX")"
+    base="${TMPDIR:-/tmp}"
+    # The server's user must reach its folder: a private TMPDIR of root's will not do.
+    if [[ "$(id -u)" -eq 0 ]] && ! setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        test -x "$base" 2>/dev/null; then
+        base=/tmp
+    fi
+    dir="$(mktemp -d "$base/kesta-pg.XXXXXX")"
     echo "$dir" >"$state.dir"
     chmod 755 "$dir"  # the socket in it is for every local user of the tests
     [[ "$(id -u)" -eq 0 ]] && chown nobody:nogroup "$dir"

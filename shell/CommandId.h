@@ -20,6 +20,7 @@ enum class CommandId : int {
     DownloadLookup = 3040,
     DownloadLookupIr = 3041,
     ViewDataFile = 3050,
+    OpenRecords = 3051,  // the records store's query in the data viewer
     About = 9030,
     Help = 9040,
 };

@@ -47,6 +47,7 @@ constexpr MenuEntry kEntries[] = {
     {MenuEntry::Submenu, QT_TRANSLATE_NOOP("ContextMenu", "&Receive data"), std::nullopt,
      kReceiveData},
     command(QT_TRANSLATE_NOOP("ContextMenu", "&View data file..."), C::ViewDataFile),
+    command(QT_TRANSLATE_NOOP("ContextMenu", "O&pen records..."), C::OpenRecords),
     separator(),
     command(QT_TRANSLATE_NOOP("ContextMenu", "&About..."), C::About),
     command(QT_TRANSLATE_NOOP("ContextMenu", "&Help\tF1"), C::Help),

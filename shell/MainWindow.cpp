@@ -132,6 +132,9 @@ void MainWindow::runCommand(CommandId id) {
         case CommandId::ViewDataFile:
             if (viewDataFile_) viewDataFile_();
             break;
+        case CommandId::OpenRecords:
+            if (openRecords_) openRecords_();
+            break;
         case CommandId::About: about(); break;
         case CommandId::Help: ui::showHelp(this, QString::fromLatin1(kFaceHelpSection)); break;
     }

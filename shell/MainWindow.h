@@ -58,6 +58,8 @@ public:
 
     // What "View data file..." runs (the data viewer's open dialog); nothing when unset.
     void setDataFileViewer(std::function<void()> view) { viewDataFile_ = std::move(view); }
+    // What "Open records..." runs (the records store's query in the data viewer).
+    void setRecordsViewer(std::function<void()> open) { openRecords_ = std::move(open); }
 
     ui::AppSettings& settings() { return settings_; }
     QMenu& recentMenu() { return *recentMenu_; }
@@ -94,6 +96,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     bool transferRunning_ = false;
     std::function<void()> viewDataFile_;
+    std::function<void()> openRecords_;
 };
 
 }  // namespace kesta::shell

@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
             storeFeeding.afterReceive(archived, target);
         });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
+    window.setRecordsViewer([&viewers] { viewers.openRecords(); });
     viewers.setStoreUri(
         [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; });
     prompter.setOwner(&window);

@@ -70,6 +70,7 @@ TEST_F(ShellTest, ContextMenuHasEveryEntryInOrder) {
         "Download &lookup file [Via &RS-232 or IrDA...=3040; Via &IR Transceiver...=3041; ]",
         "&Receive data [Via &RS-232 or IrDA...=3030; Via &IR Transceiver...=3031; ]",
         "&View data file...=3050",
+        "O&pen records...=3051",
         "-",
         "&About...=9030",
         "&Help\tF1=9040",

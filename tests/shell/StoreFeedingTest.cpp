@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -110,13 +111,18 @@ TEST(StoreFeeding, AStoreThatCannotBeReachedIsSaidAndTheReceiveStandsAsItWas) {
     EXPECT_EQ(readFileBytes(rig.dir.file("OUT.TXT")), "A;1\r\nB;2\r\n");
     feeding.wait();
     QCoreApplication::processEvents();
+    // The store's word comes when the feed has run: before or after the receive's question.
     const std::vector<std::string> texts = rig.prompter.texts();
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_TRUE(texts[1].starts_with("1 receive waits for " + uri + ": ")) << texts[1];
+    const std::string said = texts[0].starts_with("Done : ") ? texts[1] : texts[0];
+    EXPECT_TRUE(said.starts_with("1 receive waits for " + uri + ": ")) << said;
     EXPECT_TRUE(
-        texts[1].ends_with("\nTheir records are safe in the archive and go into the "
-                           "store at the next receive or the next start."))
-        << texts[1];
+        said.ends_with("\nTheir records are safe in the archive and go into the "
+                       "store at the next receive or the next start."))
+        << said;
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Done : 2 records received.\nView the received data?"),
+              texts.end());
     // At the next start the catching up counts it again.
     feeding.catchUp();
     feeding.wait();

@@ -286,7 +286,8 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
             result.unconfirmed = static_cast<int>(*aside);
             result.unconfirmedFile = unconfirmed;
             if (request.reportSetAside)
-                error(setAsideMessage(*aside, unconfirmed), ui::Icon::Exclamation);
+                ctx.prompter.message(setAsideMessage(*aside, unconfirmed), kUploadCaption,
+                                     ui::Icon::Exclamation);
         } else {
             // The journal stays: the next receive sets the tail aside.
             error(std::string(kCantWriteData) + "\n" +

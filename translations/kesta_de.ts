@@ -1398,6 +1398,22 @@ Ziehen Sie am Gehäuse, um das Fenster zu verschieben; Rechtsklick öffnet das M
         <translation>%1 ist von einem Empfang übrig, der nicht zu Ende kam, und enthält die %2 Datensätze, die er beantwortet hat.</translation>
     </message>
     <message>
+        <source>1 record was set aside in %1: its &quot;ACK&quot; may not have reached the terminal.</source>
+        <translation>1 Datensatz wurde beiseitegelegt in %1: sein &quot;ACK&quot; hat das Terminal möglicherweise nicht erreicht.</translation>
+    </message>
+    <message>
+        <source>%1 records were set aside in %2: their &quot;ACK&quot; may not have reached the terminal.</source>
+        <translation>%1 Datensätze wurden beiseitegelegt in %2: ihr &quot;ACK&quot; hat das Terminal möglicherweise nicht erreicht.</translation>
+    </message>
+    <message>
+        <source>The terminal may send it again; if it does not, it belongs after the other records.</source>
+        <translation>Das Terminal sendet ihn vielleicht erneut; wenn nicht, gehört er hinter die anderen Datensätze.</translation>
+    </message>
+    <message>
+        <source>The terminal may send them again; if it does not, they belong after the other records.</source>
+        <translation>Das Terminal sendet sie vielleicht erneut; wenn nicht, gehören sie hinter die anderen Datensätze.</translation>
+    </message>
+    <message>
         <source>The records received are kept in %1</source>
         <translation>Die empfangenen Datensätze sind aufbewahrt in %1</translation>
     </message>

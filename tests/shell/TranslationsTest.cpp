@@ -129,6 +129,14 @@ TEST_F(TranslatedWindows, AGermanLocaleShowsTheGermanCatalogueAndQtsOwn) {
          "in /d/a.TXT.partial",
          "Die empfangenen Daten können nicht geschrieben werden!\n/d/a.TXT: no space left\nDie 5 "
          "empfangenen Datensätze sind aufbewahrt in /d/a.TXT.partial"},
+        {link::setAsideMessage(1, "/d/a.TXT.unconfirmed"),
+         "1 Datensatz wurde beiseitegelegt in /d/a.TXT.unconfirmed: sein \"ACK\" hat das Terminal "
+         "möglicherweise nicht erreicht.\nDas Terminal sendet ihn vielleicht erneut; wenn nicht, "
+         "gehört er hinter die anderen Datensätze."},
+        {link::setAsideMessage(2, "/d/a.TXT.unconfirmed"),
+         "2 Datensätze wurden beiseitegelegt in /d/a.TXT.unconfirmed: ihr \"ACK\" hat das "
+         "Terminal möglicherweise nicht erreicht.\nDas Terminal sendet sie vielleicht erneut; "
+         "wenn nicht, gehören sie hinter die anderen Datensätze."},
     };
     for (const auto& m : messages) {
         SCOPED_TRACE(m.core);

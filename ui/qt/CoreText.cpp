@@ -60,6 +60,12 @@ constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages",
                       "%1 is left from a receive that did not end and holds the %2 "
                       "records it answered."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "1 record was set aside in %1: its \"ACK\" may not have reached the "
+                      "terminal."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "%1 records were set aside in %2: their \"ACK\" may not have reached the "
+                      "terminal."),
     QT_TRANSLATE_NOOP("Messages", "The records received are kept in %1"),
     QT_TRANSLATE_NOOP("Messages", "The %1 records received are kept in %2"),
     QT_TRANSLATE_NOOP("Messages",
@@ -77,6 +83,12 @@ constexpr const char* kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "The record that could not be written was not acknowledged."),
     QT_TRANSLATE_NOOP("Messages", "Wait until it ends, then receive again."),
     QT_TRANSLATE_NOOP("Messages", "Move or rename it, then receive again."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The terminal may send it again; if it does not, it belongs after the "
+                      "other records."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The terminal may send them again; if it does not, they belong after the "
+                      "other records."),
 };
 
 QString translated(const char* source) {

@@ -19,6 +19,7 @@
 #include "store/ContentHash.h"
 #include "store/RecordQuery.h"
 #include "store/RecordStore.h"
+#include "store/StoreLocation.h"
 
 namespace kesta::store {
 namespace {
@@ -28,18 +29,9 @@ std::mutex& feedTurn() {
     return m;
 }
 
-// "$XDG_DATA_HOME/kesta/feed" ("~/.local/share/kesta/feed" when it is unset), beside the
-// default store and archive.
+// Beside the default store: "$XDG_DATA_HOME/kesta/feed".
 std::string listFolder() {
-    const char* state = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (state && state[0] == '/') {
-        base = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
-    }
-    return base + "/kesta/feed";
+    return kestaDataFolder() + "/feed";
 }
 
 // The list of the files of one archive folder a store confirmed for one host: one

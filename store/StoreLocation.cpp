@@ -130,16 +130,15 @@ Result<StoreLocation> StoreLocation::parse(std::string_view text) {
     return where;
 }
 
-std::string defaultStorePath() {
+std::string kestaDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home && *home ? home : ".") + "/.local/share";
-    }
-    return base + "/kesta/records.sqlite";
+    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/kesta";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/kesta";
+}
+
+std::string defaultStorePath() {
+    return kestaDataFolder() + "/records.sqlite";
 }
 
 Result<StoreLocation> chooseStore(std::string_view option, std::string_view settings) {

@@ -22,7 +22,10 @@ struct StoreLocation {
     static Result<StoreLocation> parse(std::string_view text);
 };
 
-// "$XDG_DATA_HOME/kesta/records.sqlite" ("~/.local/share/kesta/records.sqlite" when unset).
+// "$XDG_DATA_HOME/kesta" ("~/.local/share/kesta" when it is unset or not an absolute path).
+std::string kestaDataFolder();
+
+// kestaDataFolder() + "/records.sqlite".
 std::string defaultStorePath();
 
 // The location a program uses: the command line's, else KESTA_STORE's, else the settings

@@ -76,5 +76,37 @@ TEST(DataTableModel, QuantitiesAreNumericOfThemselvesAndOtherColumnsWhenMarked) 
     EXPECT_EQ(m.exportColumns().numeric, (std::vector<bool>{false, true}));
 }
 
+// Several files, one of them without records and one wider than the others: each row is
+// found in its own file, and the columns are as wide as the widest.
+TEST(DataTableModel, SeveralFilesFollowOneAnotherAfterTheirSourceColumns) {
+    DataTableModel m;
+    std::vector<data::DataFile> files;
+    files.push_back(data::DataFile::fromBytes("a,1\r\nb,2\r\n", {',', 0}));
+    files.push_back(data::DataFile::fromBytes("", {',', 0}));
+    files.push_back(data::DataFile::fromBytes("c,3,x\r\n", {',', 0}));
+    m.setFiles(std::move(files), {{"A.TXT", "", ""}, {"EMPTY.TXT", "", ""}, {"C.TXT", "", ""}});
+    ASSERT_EQ(m.rowCount(), 3);
+    ASSERT_EQ(m.sourceColumnCount(), 2);
+    EXPECT_EQ(m.columnCount(), 5);
+    const struct {
+        int row;
+        std::size_t file;
+        QStringList cells;
+    } rows[] = {
+        {0, 0, {"A.TXT", "1", "a", "1", ""}},
+        {1, 0, {"A.TXT", "2", "b", "2", ""}},
+        {2, 2, {"C.TXT", "1", "c", "3", "x"}},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(m.place(r.row).source, r.file) << r.row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            EXPECT_EQ(cell(m, r.row, c), r.cells[c]) << r.row << "," << c;
+    }
+    EXPECT_EQ(m.exportColumns().titles,
+              (std::vector<std::string>{"Field 1", "Field 2", "Field 3"}));
+    EXPECT_TRUE(m.isNumeric(3));  // the quantities of both files
+    EXPECT_TRUE(m.isMarkedRow(2));
+}
+
 }  // namespace
 }  // namespace kesta::viewer

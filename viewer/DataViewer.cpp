@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "data/CsvWriter.h"
-#include "data/TableWriter.h"
-#include "data/XlsxWriter.h"
 #include "data/FormColumns.h"
 #include "data/ReceiveArchive.h"
+#include "data/TableWriter.h"
+#include "data/XlsxWriter.h"
 #include "ui/qt/AppSettings.h"
 #include "ui/qt/HelpWindow.h"
 

@@ -41,6 +41,8 @@ trap cleanup EXIT
 # Qt's file dialog keeps its state under the configuration folder: keep ours out of the
 # user's, so that every run starts the same.
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work"
+# The receive archive and the records store too (the pictures show copies made here).
+export XDG_DATA_HOME="$work/data"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -195,6 +197,30 @@ xdotool key Return
 window_gone "View data file"
 viewer="$(window_named "DATA.TXT - Data viewer")"
 shoot "$viewer" data-viewer
+
+# Two copies of the receive archive chosen at once: one table, the source columns first. The
+# second copy's line 2 has a delimiter too many, for the bar.
+archive="$XDG_DATA_HOME/kesta/received"
+mkdir -p "$archive"
+printf '%s\r\n' 4006381333931,12,A-01 0012345678905,3,A-01 96385074,40,A-02 \
+    >"$archive/2026-12-22_143005_COM1.TXT"
+printf '%s\r\n' 5449000000996,24,B-07 0012345678912,6,B-07,x 4006381333955,1,B-09 \
+    >"$archive/2026-12-22_151210_ttyUSB0.TXT"
+xdotool windowfocus --sync "$viewer"
+xdotool key Escape  # the viewer closes; the face is in reach again
+window_gone "DATA.TXT - Data viewer"
+xdotool mousemove --sync $((fx + 90)) $((fy + 100)) click 3
+sleep 1
+xdotool key v
+dialog="$(window_named "View data file")"
+xdotool windowfocus --sync "$dialog"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 '"2026-12-22_143005_COM1.TXT" "2026-12-22_151210_ttyUSB0.TXT"'
+xdotool key Return
+window_gone "View data file"
+viewer="$(window_named "2026-12-22_143005_COM1.TXT and 1 more - Data viewer")"
+shoot "$viewer" data-viewer-several
 
 if grep -q . "$work/kesta.log"; then
     echo "screenshots: kesta said:" >&2

@@ -28,6 +28,7 @@
 #include "data/ExportScan.h"
 #include "data/FormColumns.h"
 #include "data/ReceiveArchive.h"
+#include "data/TableSources.h"
 #include "data/TableWriter.h"
 #include "data/XlsxWriter.h"
 #include "template/AtomicFile.h"
@@ -49,13 +50,6 @@ struct ExportOptions {
     std::string output;
     bool strict = false;
     bool bom = false;
-};
-
-// One data file of the table and what its source columns say.
-struct Source {
-    std::string path;
-    std::string port;
-    std::string receivedAt;
 };
 
 // One character, "tab", "none", or a character code 0-255 written in two or more digits.
@@ -85,17 +79,17 @@ std::string plural(std::uint64_t n, const char* word) {
 
 // The archive copies in `folder` from `since` to `until` (ISO bounds, empty for none),
 // oldest first.
-std::vector<Source> archiveSources(const std::string& folder, const std::string& since,
-                                   const std::string& until) {
-    std::vector<Source> sources;
+std::vector<data::TableSource> archiveSources(const std::string& folder, const std::string& since,
+                                              const std::string& until) {
+    std::vector<data::TableSource> sources;
     auto names = data::archiveEntries(folder);
     std::reverse(names.begin(), names.end());
     for (const std::string& name : names) {
-        const auto parsed = data::parseArchiveFileName(name);
-        if (!parsed) continue;
-        if (!since.empty() && parsed->receivedAt < since) continue;
-        if (!until.empty() && parsed->receivedAt > until) continue;
-        sources.push_back({folder + "/" + name, parsed->port, parsed->receivedAt});
+        data::TableSource source = data::tableSource(folder + "/" + name);
+        if (!source.archived()) continue;
+        if (!since.empty() && source.receivedAt < since) continue;
+        if (!until.empty() && source.receivedAt > until) continue;
+        sources.push_back(std::move(source));
     }
     return sources;
 }
@@ -129,9 +123,8 @@ private:
     const ExportOptions& o_;
     const Command& self_;
     data::TableFormat format_ = data::TableFormat::Csv;
-    std::vector<Source> sources_;
-    bool sourceColumns_ = false;
-    bool archived_ = false;
+    std::vector<data::TableSource> sources_;
+    bool fromArchive_ = false;
     data::FieldDelimiters delimiters_{',', 0};  // a new design's
     std::vector<std::string> names_;
     data::ExportScan scan_;
@@ -142,7 +135,7 @@ private:
 };
 
 void Export::startProgress() {
-    for (const Source& s : sources_) {
+    for (const data::TableSource& s : sources_) {
         struct stat st = {};
         if (::stat(s.path.c_str(), &st) == 0) totalBytes_ += static_cast<std::uint64_t>(st.st_size);
     }
@@ -165,17 +158,7 @@ std::optional<int> Export::findSources() {
         if (o_.data.empty()) return usage("give the data files, or --archive DIR");
         if (!o_.since.empty() || !o_.until.empty())
             return usage("--since and --until choose copies of the archive: give --archive DIR");
-        for (const std::string& path : o_.data) {
-            Source s{path, {}, {}};
-            const std::string name = std::filesystem::path(path).filename().string();
-            if (const auto parsed = data::parseArchiveFileName(name)) {
-                s.port = parsed->port;
-                s.receivedAt = parsed->receivedAt;
-                archived_ = true;
-            }
-            sources_.push_back(s);
-        }
-        sourceColumns_ = sources_.size() > 1;
+        for (const std::string& path : o_.data) sources_.push_back(data::tableSource(path));
         return {};
     }
     if (!o_.data.empty()) return usage("give the data files or --archive DIR, not both");
@@ -200,7 +183,7 @@ std::optional<int> Export::findSources() {
         if (!until.empty()) range += " to " + until;
         return fail(o_.archive + ": no copy of a receive" + range + "; nothing written");
     }
-    sourceColumns_ = archived_ = true;
+    fromArchive_ = true;
     return {};
 }
 
@@ -302,13 +285,7 @@ int Export::write(const data::ExportColumns& columns) {
         data::DataReader reader;
         if (Status opened = reader.open(sources_[s].path); !opened)
             return fail("cannot read " + opened.reason());
-        record.sources.clear();
-        for (const std::string& title : columns.sources) {
-            if (title == data::kFileColumn) record.sources.push_back(sources_[s].path);
-            if (title == data::kLineColumn) record.sources.emplace_back();
-            if (title == data::kPortColumn) record.sources.push_back(sources_[s].port);
-            if (title == data::kReceivedAtColumn) record.sources.push_back(sources_[s].receivedAt);
-        }
+        record.sources = data::sourceValues(sources_[s], columns.sources);
         std::string_view raw;
         while (reader.next(raw)) {
             const auto fields = data::splitFields(raw, delimiters_);
@@ -340,7 +317,7 @@ int Export::write(const data::ExportColumns& columns) {
 
 int Export::run() {
     if (const auto stop = findSources()) return *stop;
-    for (const Source& s : sources_)
+    for (const data::TableSource& s : sources_)
         if (o_.output != "-" && sameFile(s.path, o_.output))
             return fail(o_.output + " is the data file itself; choose another output file");
     const auto format = o_.output == "-" ? data::TableFormat::Csv : data::tableFormatOf(o_.output);
@@ -365,12 +342,7 @@ int Export::run() {
         marked[static_cast<std::size_t>(it - columns.titles.begin())] = true;
     }
     columns = scan_.columns(names_, marked);
-    if (sourceColumns_) {
-        columns.sources = {data::kFileColumn, data::kLineColumn};
-        if (archived_)
-            columns.sources.insert(columns.sources.end(),
-                                   {data::kPortColumn, data::kReceivedAtColumn});
-    }
+    columns.sources = data::sourceColumns(sources_, fromArchive_);
     for (const auto& w : scan_.warnings(columns, format_ == data::TableFormat::Xlsx))
         warn(w, columns);
     if (o_.strict && warnings_ > 0)

@@ -77,14 +77,37 @@ std::vector<TableRecord> tableRecords(const DataFile& file) {
     return records;
 }
 
+namespace {
+
+Status addRecords(TableWriter& writer, const DataFile& file, std::vector<std::string> sources) {
+    TableRecord record;
+    record.sources = std::move(sources);
+    for (std::size_t row = 0; row < file.recordCount(); ++row) {
+        tableRecord(file, row, record);
+        if (Status s = writer.add(record); !s) return s;
+    }
+    return {};
+}
+
+}  // namespace
+
 Status writeTable(const std::string& path, TableFormat format, const DataFile& file,
                   const ExportColumns& columns, const TableOptions& options) {
     auto writer = openTableWriter(path, format, columns, options);
     if (!writer) return writer.status();
-    TableRecord record;
-    for (std::size_t row = 0; row < file.recordCount(); ++row) {
-        tableRecord(file, row, record);
-        if (Status s = (*writer)->add(record); !s) return s;
+    if (Status s = addRecords(**writer, file, {}); !s) return s;
+    return (*writer)->finish();
+}
+
+Status writeTable(const std::string& path, TableFormat format, const std::vector<DataFile>& files,
+                  const std::vector<TableSource>& sources, const ExportColumns& columns,
+                  const TableOptions& options) {
+    auto writer = openTableWriter(path, format, columns, options);
+    if (!writer) return writer.status();
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const TableSource source = f < sources.size() ? sources[f] : TableSource{};
+        if (Status s = addRecords(**writer, files[f], sourceValues(source, columns.sources)); !s)
+            return s;
     }
     return (*writer)->finish();
 }

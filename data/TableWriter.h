@@ -16,6 +16,7 @@
 
 #include "data/DataFile.h"
 #include "data/ExportColumns.h"
+#include "data/TableSources.h"
 #include "template/Result.h"
 
 namespace kesta::data {
@@ -65,5 +66,11 @@ std::vector<TableRecord> tableRecords(const DataFile& file);
 // Writes every record of `file` (held in memory, as the viewer holds it) to `path`.
 Status writeTable(const std::string& path, TableFormat format, const DataFile& file,
                   const ExportColumns& columns, const TableOptions& options = {});
+
+// The same for several files, one table: each record starts with its file's values of
+// `columns.sources` (`sources` holds one a file, in the order of `files`).
+Status writeTable(const std::string& path, TableFormat format, const std::vector<DataFile>& files,
+                  const std::vector<TableSource>& sources, const ExportColumns& columns,
+                  const TableOptions& options = {});
 
 }  // namespace kesta::data

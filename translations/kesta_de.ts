@@ -2051,6 +2051,33 @@ Es wird als %1 unter dem Installationspräfix und in den XDG-Datenordnern gesuch
         <source>Open records...</source>
         <translation>Datensätze öffnen...</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 and %n more - Data viewer</source>
+        <comment>the first of several data files</comment>
+        <translation>
+            <numerusform>%1 und %n weitere - Datenanzeige</numerusform>
+            <numerusform>%1 und %n weitere - Datenanzeige</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>a data file&apos;s name, then a warning about one of its lines</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>1 record from %n files</source>
+        <translation>
+            <numerusform>1 Datensatz aus %n Datei</numerusform>
+            <numerusform>1 Datensatz aus %n Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%L1 records from %n files</source>
+        <translation>
+            <numerusform>%L1 Datensätze aus %n Datei</numerusform>
+            <numerusform>%L1 Datensätze aus %n Dateien</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>kesta::viewer::DataViewers</name>

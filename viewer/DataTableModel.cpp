@@ -1,26 +1,66 @@
 #include "viewer/DataTableModel.h"
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace kesta::viewer {
 
 DataTableModel::DataTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void DataTableModel::setFile(data::DataFile file) {
+    std::vector<data::DataFile> files;
+    files.push_back(std::move(file));
+    setFiles(std::move(files), {});
+}
+
+void DataTableModel::setFiles(std::vector<data::DataFile> files,
+                              std::vector<data::TableSource> sources) {
     beginResetModel();
-    file_ = std::move(file);
+    files_ = std::move(files);
+    if (files_.empty()) files_.emplace_back();
+    sources_ = std::move(sources);
+    sources_.resize(files_.size());
+    sourceTitles_ = data::sourceColumns(sources_);
     names_.clear();
-    const std::size_t columns = file_.columnCount();
-    titles_ = data::columnTitles(columns, names_);
-    userNumeric_.assign(columns, false);
     scan_ = data::ExportScan();
-    // A record too wide only widens the table here: the export refuses it.
-    for (std::size_t row = 0; row < file_.recordCount(); ++row)
-        (void)scan_.add(0, row + 1, file_.fields(row));
+    firstRows_.clear();
+    rows_ = 0;
+    fieldColumns_ = 1;
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+        const data::DataFile& file = files_[f];
+        firstRows_.push_back(rows_);
+        rows_ += file.recordCount();
+        fieldColumns_ = std::max(fieldColumns_, file.columnCount());
+        // A record too wide only widens the table here: the export refuses it.
+        for (std::size_t row = 0; row < file.recordCount(); ++row)
+            (void)scan_.add(f, row + 1, file.fields(row));
+    }
+    titles_ = data::columnTitles(fieldColumns_, names_);
+    userNumeric_.assign(fieldColumns_, false);
     autoNumeric_ = scan_.columns({}, {}).numeric;
     cachedRow_ = -1;
     findWarnedColumns();
     endResetModel();
+}
+
+data::RecordPlace DataTableModel::place(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    // The last file that starts at or before the row (a file without records starts where
+    // the next one does).
+    const auto after = std::upper_bound(firstRows_.begin(), firstRows_.end(), r);
+    const auto f = static_cast<std::size_t>(after - firstRows_.begin()) - 1;
+    return {f, r - firstRows_[f] + 1};
+}
+
+std::vector<std::string_view> DataTableModel::rowFields(int row) const {
+    const data::RecordPlace at = place(row);
+    return files_[at.source].fields(static_cast<std::size_t>(at.line - 1));
+}
+
+int DataTableModel::field(int column) const {
+    return column - sourceColumnCount();
 }
 
 void DataTableModel::setNames(std::vector<std::string> names) {
@@ -34,7 +74,7 @@ std::vector<data::ExportWarning> DataTableModel::warnings() const {
 }
 
 void DataTableModel::findWarnedColumns() {
-    warnedColumns_.assign(file_.columnCount(), false);
+    warnedColumns_.assign(fieldColumns_, false);
     for (const auto& w : warnings())
         if (w.kind == data::ExportWarning::Kind::TextColumn && w.column < warnedColumns_.size())
             warnedColumns_[w.column] = true;
@@ -42,23 +82,24 @@ void DataTableModel::findWarnedColumns() {
 
 bool DataTableModel::isMarkedRow(int row) const {
     if (row < 0 || row >= rowCount()) return false;
-    return file_.fields(static_cast<std::size_t>(row)).size() != scan_.usualFieldCount();
+    return rowFields(row).size() != scan_.usualFieldCount();
 }
 
 bool DataTableModel::isMarkedCell(int row, int column) const {
-    const auto c = static_cast<std::size_t>(column);
-    if (row < 0 || row >= rowCount() || c >= warnedColumns_.size() || !warnedColumns_[c])
-        return false;
-    const auto fields = file_.fields(static_cast<std::size_t>(row));
+    const int f = field(column);
+    if (row < 0 || row >= rowCount() || f < 0) return false;
+    const auto c = static_cast<std::size_t>(f);
+    if (c >= warnedColumns_.size() || !warnedColumns_[c]) return false;
+    const auto fields = rowFields(row);
     return c < fields.size() && !fields[c].empty() && !data::isQuantity(fields[c]);
 }
 
 int DataTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(file_.recordCount());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
 }
 
 int DataTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(file_.columnCount());
+    return parent.isValid() ? 0 : sourceColumnCount() + static_cast<int>(fieldColumns_);
 }
 
 QVariant DataTableModel::data(const QModelIndex& index, int role) const {
@@ -74,13 +115,28 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     if (cachedRow_ != index.row()) {
-        cachedFields_ = file_.fields(static_cast<std::size_t>(index.row()));
+        cachedFields_ = rowFields(index.row());
+        cachedPlace_ = place(index.row());
         cachedRow_ = index.row();
     }
-    const auto column = static_cast<std::size_t>(index.column());
+    const int f = field(index.column());
+    if (f < 0) {
+        // The source columns show what an export writes there.
+        const std::string& title = sourceTitles_[static_cast<std::size_t>(index.column())];
+        const data::TableSource& source = sources_[cachedPlace_.source];
+        if (title == data::kLineColumn) return QVariant::fromValue(cachedPlace_.line);
+        if (title == data::kFileColumn) {
+            // The name keeps the fields in view; the path the export writes is the tip.
+            const QString path = QFile::decodeName(source.path.c_str());
+            return role == Qt::ToolTipRole ? path : QFileInfo(path).fileName();
+        }
+        if (title == data::kPortColumn) return QString::fromStdString(source.port);
+        return QString::fromStdString(source.receivedAt);
+    }
+    const auto column = static_cast<std::size_t>(f);
     if (column >= cachedFields_.size()) return {};
-    const std::string_view field = cachedFields_[column];
-    return QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
+    const std::string_view value = cachedFields_[column];
+    return QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
 }
 
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -88,15 +144,19 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
         return QColor(200, 0, 0);
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    const auto c = static_cast<std::size_t>(section);
+    if (section < 0) return {};
+    const int f = field(section);
+    if (f < 0) return QString::fromStdString(sourceTitles_[static_cast<std::size_t>(section)]);
+    const auto c = static_cast<std::size_t>(f);
     return c < titles_.size() ? QString::fromStdString(titles_[c]) : QVariant();
 }
 
 bool DataTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                                    int role) {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return false;
+    if (orientation != Qt::Horizontal || section >= columnCount() || field(section) < 0)
+        return false;
     if (role != Qt::EditRole && role != Qt::DisplayRole) return false;
-    const auto c = static_cast<std::size_t>(section);
+    const auto c = static_cast<std::size_t>(field(section));
     if (names_.size() <= c) names_.resize(c + 1);
     names_[c] = value.toString().trimmed().toStdString();
     titles_ = data::columnTitles(titles_.size(), names_);
@@ -105,25 +165,30 @@ bool DataTableModel::setHeaderData(int section, Qt::Orientation orientation, con
 }
 
 bool DataTableModel::isNumeric(int column) const {
-    const auto c = static_cast<std::size_t>(column);
+    if (field(column) < 0)
+        return column >= 0 && sourceTitles_[static_cast<std::size_t>(column)] == data::kLineColumn;
+    const auto c = static_cast<std::size_t>(field(column));
     return isAutoNumeric(column) || (c < userNumeric_.size() && userNumeric_[c]);
 }
 
 bool DataTableModel::isAutoNumeric(int column) const {
-    const auto c = static_cast<std::size_t>(column);
+    if (field(column) < 0) return isNumeric(column);  // the source columns are what they are
+    const auto c = static_cast<std::size_t>(field(column));
     return c < autoNumeric_.size() && autoNumeric_[c];
 }
 
 void DataTableModel::setNumeric(int column, bool numeric) {
-    if (column < 0 || column >= columnCount()) return;
-    userNumeric_[static_cast<std::size_t>(column)] = numeric;
+    if (field(column) < 0 || column >= columnCount()) return;
+    userNumeric_[static_cast<std::size_t>(field(column))] = numeric;
     findWarnedColumns();
     if (rowCount() > 0) emit dataChanged(index(0, column), index(rowCount() - 1, column));
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 data::ExportColumns DataTableModel::exportColumns() const {
-    return data::exportColumns(file_, names_, userNumeric_);
+    data::ExportColumns columns = scan_.columns(names_, userNumeric_);
+    columns.sources = sourceTitles_;
+    return columns;
 }
 
 }  // namespace kesta::viewer

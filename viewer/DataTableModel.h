@@ -2,6 +2,12 @@
 // A received data file as a table for Qt views: one row a record, one column a field, the
 // line number as the row's header. The model reads the records from the data file's bytes
 // when a view asks for them, so a file of 100,000 records opens at once.
+//
+// Several files make one table, their records one after another, that starts with the
+// source columns an export of them writes (data/TableSources: file, line, and port and
+// received at for archive copies); the row's header is then the row's number. The file
+// column shows the file's name, its path (what the export writes) as the tip. Column
+// numbers are the view's; the field columns follow the source columns.
 
 #include <QAbstractTableModel>
 #include <string>
@@ -10,6 +16,7 @@
 #include "data/DataFile.h"
 #include "data/ExportColumns.h"
 #include "data/ExportScan.h"
+#include "data/TableSources.h"
 
 namespace kesta::viewer {
 
@@ -21,7 +28,18 @@ public:
 
     // Shows `file`; the column names and numeric marks start afresh.
     void setFile(data::DataFile file);
-    const data::DataFile& file() const { return file_; }
+    // Shows `files` as one table, `sources` saying where each came from (one a file).
+    void setFiles(std::vector<data::DataFile> files, std::vector<data::TableSource> sources);
+    // The first file shown (the only one unless several are).
+    const data::DataFile& file() const { return files_.front(); }
+    const std::vector<data::DataFile>& files() const { return files_; }
+    const std::vector<data::TableSource>& sources() const { return sources_; }
+
+    // The source columns before the fields (none for one file), and where a row lies: its
+    // file (an index into `files`) and its line there, from 1.
+    int sourceColumnCount() const { return static_cast<int>(sourceTitles_.size()); }
+    bool isSourceColumn(int column) const { return column >= 0 && column < sourceColumnCount(); }
+    data::RecordPlace place(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,12 +52,13 @@ public:
                        int role = Qt::EditRole) override;
 
     // Numeric: exported as numbers where the values are numbers. A column of quantities is
-    // numeric of itself (`isAutoNumeric`) and stays so; the user can mark any other.
+    // numeric of itself (`isAutoNumeric`) and stays so; the user can mark any other field
+    // column. Of the source columns the line is numeric, and none can be marked.
     bool isNumeric(int column) const;
     bool isAutoNumeric(int column) const;
     void setNumeric(int column, bool numeric);
 
-    // The titles and numeric marks an export writes.
+    // The titles and numeric marks an export writes, the source columns among them.
     data::ExportColumns exportColumns() const;
 
     // The user's column names (UTF-8, empty for a default title) and numeric marks, as the
@@ -57,7 +76,15 @@ public:
     bool isMarkedCell(int row, int column) const;
 
 private:
-    data::DataFile file_;
+    // The field column a view column shows; -1 for a source column.
+    int field(int column) const;
+    std::vector<std::string_view> rowFields(int row) const;
+    std::vector<data::DataFile> files_{1};
+    std::vector<data::TableSource> sources_;
+    std::vector<std::string> sourceTitles_;
+    std::vector<std::size_t> firstRows_;  // the table's row of each file's first record
+    std::size_t rows_ = 0;
+    std::size_t fieldColumns_ = 1;
     std::vector<std::string> names_;   // typed by the user, UTF-8; empty = default title
     std::vector<std::string> titles_;  // what the header shows: names or "Field n"
     std::vector<bool> userNumeric_;
@@ -68,6 +95,7 @@ private:
     // The row whose fields were split last: a view asks for its cells one after another.
     mutable int cachedRow_ = -1;
     mutable std::vector<std::string_view> cachedFields_;
+    mutable data::RecordPlace cachedPlace_;
 };
 
 }  // namespace kesta::viewer

@@ -11,9 +11,10 @@
 #include <QVBoxLayout>
 
 #include "data/CsvWriter.h"
+#include "data/TableWriter.h"
+#include "data/XlsxWriter.h"
 #include "data/FormColumns.h"
 #include "data/ReceiveArchive.h"
-#include "data/XlsxWriter.h"
 #include "ui/qt/AppSettings.h"
 #include "ui/qt/HelpWindow.h"
 
@@ -189,24 +190,47 @@ void DataViewer::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+const std::string& DataViewer::path() const {
+    static const std::string none;
+    return paths_.empty() ? none : paths_.front();
+}
+
 bool DataViewer::openPath(const std::string& path, data::FieldDelimiters delimiters) {
-    auto file = data::DataFile::read(path, delimiters);
-    if (!file) {
-        prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "Cannot open the data file")) +
-                              "\n" + file.reason(),
-                          kErrorCaption, ui::Icon::Exclamation);
-        return false;
+    return openPaths({path}, delimiters);
+}
+
+bool DataViewer::openPaths(const std::vector<std::string>& paths,
+                           data::FieldDelimiters delimiters) {
+    if (paths.empty()) return false;
+    std::vector<data::DataFile> files;
+    std::vector<data::TableSource> sources;
+    for (const std::string& path : paths) {
+        auto file = data::DataFile::read(path, delimiters);
+        if (!file) {
+            prompter_.message(
+                std::string(QT_TRANSLATE_NOOP("Messages", "Cannot open the data file")) + "\n" +
+                    file.reason(),
+                kErrorCaption, ui::Icon::Exclamation);
+            return false;
+        }
+        files.push_back(std::move(*file));
+        sources.push_back(data::tableSource(path));
     }
-    path_ = path;
+    paths_ = paths;
     records_ = false;
     textEditorButton_->setEnabled(true);
     delimiters_ = delimiters;
-    model_.setFile(std::move(*file));
+    model_.setFiles(std::move(files), std::move(sources));
     restoreColumns();
     table_->resizeColumnsToContents();
-    const QString name = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    setWindowTitle(tr("%1 - Data viewer").arg(name));
-    setWindowFilePath(QFile::decodeName(path.c_str()));
+    const QString name = QFileInfo(QFile::decodeName(paths.front().c_str())).fileName();
+    if (paths.size() == 1)
+        setWindowTitle(tr("%1 - Data viewer").arg(name));
+    else
+        setWindowTitle(tr("%1 and %n more - Data viewer", "the first of several data files",
+                          int(paths.size() - 1))
+                           .arg(name));
+    setWindowFilePath(paths.size() == 1 ? QFile::decodeName(paths.front().c_str()) : QString());
     status_->clear();
     showCount();
     showWarnings();
@@ -223,24 +247,35 @@ void DataViewer::showWarnings() {
     // The first few in the bar; the rows they are about are marked in the table.
     constexpr std::size_t kShown = 5;
     QStringList lines;
+    // Of several files, each warning names the file its line is in.
+    const auto inFile = [this](const data::ExportWarning& w, const QString& text) {
+        if (paths_.size() < 2 || w.source >= paths_.size()) return text;
+        const QString name = QFileInfo(QFile::decodeName(paths_[w.source].c_str())).fileName();
+        return tr("%1: %2", "a data file's name, then a warning about one of its lines")
+            .arg(name, text);
+    };
     for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) {
         const data::ExportWarning& w = warnings[i];
         const QString line = QString::number(w.line);
         if (w.kind == data::ExportWarning::Kind::FieldCount) {
-            lines << (w.fields > w.usual
-                          ? tr("Line %1 has %2 fields, most have %3: a delimiter inside a field?")
-                          : tr("Line %1 has %2 fields, most have %3: a field left out?"))
-                         .arg(line)
-                         .arg(w.fields)
-                         .arg(w.usual);
+            lines << inFile(
+                w, (w.fields > w.usual
+                        ? tr("Line %1 has %2 fields, most have %3: a delimiter inside a field?")
+                        : tr("Line %1 has %2 fields, most have %3: a field left out?"))
+                       .arg(line)
+                       .arg(w.fields)
+                       .arg(w.usual));
             if (w.others > 0)
                 lines << tr("%n more line(s) have %1 fields.", "", int(w.others)).arg(w.fields);
         } else {
-            const QString title =
-                model_.headerData(int(w.column), Qt::Horizontal, Qt::DisplayRole).toString();
-            lines << tr("Column %1 is exported to XLSX as text because line %2 holds %3; mark it "
-                        "\"Numeric in exports\" in its column menu to write numbers.")
-                         .arg(title, line, QString::fromStdString(w.value));
+            const QString title = model_
+                                      .headerData(model_.sourceColumnCount() + int(w.column),
+                                                  Qt::Horizontal, Qt::DisplayRole)
+                                      .toString();
+            lines << inFile(w, tr("Column %1 is exported to XLSX as text because line %2 holds "
+                                  "%3; mark it \"Numeric in exports\" in its column menu to "
+                                  "write numbers.")
+                                   .arg(title, line, QString::fromStdString(w.value)));
         }
     }
     if (warnings.size() > kShown)
@@ -250,20 +285,21 @@ void DataViewer::showWarnings() {
     warnings_->show();
 }
 
+// Several files keep the columns of the first one's name.
 void DataViewer::restoreColumns() {
-    const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
+    const QString name = QFileInfo(QFile::decodeName(path().c_str())).fileName();
     const ui::AppSettings settings;
     const auto kept =
         settings.dataColumns(QString::fromStdString(dataFilePattern(name.toStdString())));
     std::vector<std::string> names;
     for (const QString& n : kept.names) names.push_back(n.toStdString());
     model_.setNames(std::move(names));
-    for (int column : kept.numeric) model_.setNumeric(column, true);
+    for (int column : kept.numeric) model_.setNumeric(model_.sourceColumnCount() + column, true);
 }
 
 void DataViewer::keepColumns() {
-    if (path_.empty()) return showWarnings();  // records of the store: nothing to keep
-    const QString name = QFileInfo(QFile::decodeName(path_.c_str())).fileName();
+    if (paths_.empty()) return showWarnings();  // records of the store: nothing to keep
+    const QString name = QFileInfo(QFile::decodeName(path().c_str())).fileName();
     ui::AppSettings::DataColumns columns;
     for (const std::string& n : model_.names()) columns.names << QString::fromStdString(n);
     const auto& numeric = model_.userNumeric();
@@ -284,7 +320,7 @@ void DataViewer::nameColumnsFromForm(int form) {
 
 void DataViewer::showRecords(data::DataFile records, std::vector<std::string> titles,
                              const QString& what) {
-    path_.clear();
+    paths_.clear();
     records_ = true;
     model_.setFile(std::move(records));
     model_.setNames(std::move(titles));
@@ -304,16 +340,19 @@ void DataViewer::setOpenRecords(std::function<void()> openRecords) {
 
 void DataViewer::showCount() {
     const qsizetype n = model_.rowCount();
-    count_->setText(n == 1 ? tr("1 record") : tr("%L1 records").arg(n));
+    const int files = int(paths_.size());
+    if (files < 2)
+        count_->setText(n == 1 ? tr("1 record") : tr("%L1 records").arg(n));
+    else
+        count_->setText(n == 1 ? tr("1 record from %n files", "", files)
+                               : tr("%L1 records from %n files", "", files).arg(n));
 }
 
 void DataViewer::chooseAndOpen() {
     const auto chosen = prompter_.chooseOpenFiles(
         archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "Open a data file")));
     if (chosen.empty()) return;
-    openPath(chosen.front(), delimiters_);
-    if (openOther_)
-        for (std::size_t i = 1; i < chosen.size(); ++i) openOther_(chosen[i]);
+    openPaths(chosen, delimiters_);
 }
 
 void DataViewer::exportCsv() {
@@ -325,14 +364,16 @@ void DataViewer::exportXlsx() {
 }
 
 void DataViewer::exportAs(const char* kind) {
-    if (path_.empty() && !records_) return;
+    if (paths_.empty() && !records_) return;
     // No table is padded to a width no spreadsheet opens: refused before a file is chosen.
-    const data::DataFile& file = model_.file();
-    if (!records_ && file.columnCount() > data::kMaxFields) {
+    for (std::size_t f = 0; !records_ && f < model_.files().size(); ++f) {
+        const data::DataFile& file = model_.files()[f];
+        if (file.columnCount() <= data::kMaxFields) continue;
         std::size_t row = 0;
         while (row < file.recordCount() && file.fields(row).size() <= data::kMaxFields) ++row;
         prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
-                              "\nline " + std::to_string(row + 1) + " has " +
+                              "\n" + (paths_.size() > 1 ? paths_[f] + ": " : std::string()) +
+                              "line " + std::to_string(row + 1) + " has " +
                               std::to_string(file.fields(row).size()) +
                               " fields, more than a table holds (at most 16,384, as in a "
                               "spreadsheet)",
@@ -350,25 +391,36 @@ void DataViewer::exportAs(const char* kind) {
     request.defaultExtension = kind;
     request.startFolder =
         records_ ? QDir::homePath().toStdString()
-                 : QFileInfo(QFile::decodeName(path_.c_str())).absolutePath().toStdString();
+                 : QFileInfo(QFile::decodeName(path().c_str())).absolutePath().toStdString();
     request.confirmOverwrite = true;
     request.title = csv ? QT_TRANSLATE_NOOP("Messages", "Export CSV")
                         : QT_TRANSLATE_NOOP("Messages", "Export XLSX");
     const auto chosen = prompter_.chooseSaveFile(request);
     if (!chosen) return;
-    if (!records_ && QFileInfo(QFile::decodeName(chosen->c_str())) ==
-                         QFileInfo(QFile::decodeName(path_.c_str()))) {
-        prompter_.message(std::string(QT_TRANSLATE_NOOP(
-                              "Messages", "The export cannot replace the data file itself:")) +
-                              "\n" + *chosen,
-                          kErrorCaption, ui::Icon::Exclamation);
-        return;
-    }
+    const QFileInfo target(QFile::decodeName(chosen->c_str()));
+    for (const std::string& shown : paths_)
+        if (target == QFileInfo(QFile::decodeName(shown.c_str()))) {
+            prompter_.message(std::string(QT_TRANSLATE_NOOP(
+                                  "Messages", "The export cannot replace the data file itself:")) +
+                                  "\n" + *chosen,
+                              kErrorCaption, ui::Icon::Exclamation);
+            return;
+        }
     const data::ExportColumns columns = model_.exportColumns();
-    // A workbook of 100,000 records takes about a second.
+    // A workbook of 100,000 records takes about a second. Several files go out as
+    // kesta-cli export writes them: the same writers, the same source columns.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status written = csv ? data::writeCsv(*chosen, model_.file(), columns)
-                               : data::writeXlsx(*chosen, model_.file(), columns);
+    Status written;
+    if (model_.files().size() == 1)
+        written = csv ? data::writeCsv(*chosen, model_.file(), columns)
+                      : data::writeXlsx(*chosen, model_.file(), columns);
+    else if (!csv && std::size_t(model_.rowCount()) > data::kXlsxMaxRecords)
+        written = Status::failure(*chosen + ": too many records for one sheet (" +
+                                  std::to_string(model_.rowCount()) + ", at most " +
+                                  std::to_string(data::kXlsxMaxRecords) + ")");
+    else
+        written = data::writeTable(*chosen, csv ? data::TableFormat::Csv : data::TableFormat::Xlsx,
+                                   model_.files(), model_.sources(), columns);
     QApplication::restoreOverrideCursor();
     if (!written) {
         prompter_.message(std::string(QT_TRANSLATE_NOOP("Messages", "The export was not written")) +
@@ -380,16 +432,21 @@ void DataViewer::exportAs(const char* kind) {
 }
 
 void DataViewer::openInTextEditor() {
-    if (path_.empty()) return;
-    if (!textOpener_.openFile(path_))
+    if (paths_.empty()) return;
+    const QModelIndex current = table_->currentIndex();
+    const std::string& path =
+        current.isValid() ? paths_.at(model_.place(current.row()).source) : paths_.front();
+    if (!textOpener_.openFile(path))
         prompter_.message(
             std::string(QT_TRANSLATE_NOOP("Messages", "No text viewer could be started for")) +
-                "\n" + path_,
+                "\n" + path,
             kErrorCaption, ui::Icon::Exclamation);
 }
 
 QLineEdit* DataViewer::startRenaming(int column) {
-    if (column < 0 || column >= model_.columnCount()) return nullptr;
+    // The source columns say where a record came from: their titles are the export's.
+    if (column < 0 || column >= model_.columnCount() || model_.isSourceColumn(column))
+        return nullptr;
     if (renaming_) renaming_->deleteLater();
     QHeaderView* header = table_->horizontalHeader();
     auto* editor = new HeaderEditor(header->viewport());
@@ -413,13 +470,14 @@ QMenu* DataViewer::columnMenu(int column) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("COLUMN_MENU"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(menu->addAction(tr("Name the column...")), &QAction::triggered, this,
-            [this, column] { startRenaming(column); });
+    QAction* rename = menu->addAction(tr("Name the column..."));
+    rename->setEnabled(!model_.isSourceColumn(column));
+    connect(rename, &QAction::triggered, this, [this, column] { startRenaming(column); });
     QAction* numeric = menu->addAction(tr("Numeric in exports"));
     numeric->setCheckable(true);
     numeric->setChecked(model_.isNumeric(column));
-    // A column of quantities is numeric of itself.
-    numeric->setEnabled(!model_.isAutoNumeric(column));
+    // A column of quantities is numeric of itself; a source column is what it is.
+    numeric->setEnabled(!model_.isAutoNumeric(column) && !model_.isSourceColumn(column));
     connect(numeric, &QAction::toggled, this, [this, column](bool on) {
         model_.setNumeric(column, on);
         keepColumns();

@@ -1,7 +1,8 @@
 #pragma once
 // The data window: a received data file as a table (the line number, one column a field, the
 // count of records), column names typed into the header, a column menu that marks a column
-// numeric, and the exports. The file itself is never changed.
+// numeric, and the exports. The file itself is never changed. Several files show as one
+// table that starts with the source columns their export writes (DataTableModel).
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,24 +44,26 @@ public:
     // Shows the file split by `delimiters`; a file that cannot be read is named in a message
     // and the window keeps what it showed. True when the file is shown.
     bool openPath(const std::string& path, data::FieldDelimiters delimiters);
-    const std::string& path() const { return path_; }
+    // Shows `paths` as one table (one path: as openPath). Any file that cannot be read is
+    // named and the window keeps what it showed.
+    bool openPaths(const std::vector<std::string>& paths, data::FieldDelimiters delimiters);
+    // The file shown (the first of several), empty for stored records; all of them.
+    const std::string& path() const;
+    const std::vector<std::string>& paths() const { return paths_; }
     // Shows stored records (no file behind them): `titles` name the columns, `what` says in
     // the title which records they are. They export as a file does.
     void showRecords(data::DataFile records, std::vector<std::string> titles, const QString& what);
     bool showsRecords() const { return records_; }
 
     // The buttons' commands.
-    // "Open...": data files, starting in the receive archive; the first is shown here, each
-    // other one by `openOther` (a window of its own), when set.
+    // "Open...": data files, starting in the receive archive; several show as one table.
     void chooseAndOpen();
-    void setOpenOther(std::function<void(const std::string&)> openOther) {
-        openOther_ = std::move(openOther);
-    }
     // "Open records...": the records store's query, run by `openRecords` (a window of its
     // own); the button is there only when it is set.
     void setOpenRecords(std::function<void()> openRecords);
     void exportCsv();
     void exportXlsx();
+    // The file of the current row (the first file when none is current).
     void openInTextEditor();
 
     // Types a column's name as the header's editor does.
@@ -92,7 +95,7 @@ private:
     ui::Prompter& prompter_;
     ui::FileOpener& textOpener_;
     std::string archiveFolder_;
-    std::string path_;
+    std::vector<std::string> paths_;
     data::FieldDelimiters delimiters_;
     DataTableModel model_;
     QTableView* table_ = nullptr;
@@ -101,7 +104,6 @@ private:
     QLabel* warnings_ = nullptr;
     QPointer<QLineEdit> renaming_;
     const ApplicationTemplate* design_ = nullptr;
-    std::function<void(const std::string&)> openOther_;
     std::function<void()> openRecords_;
     QPushButton* openRecordsButton_ = nullptr;
     QPushButton* textEditorButton_ = nullptr;

@@ -23,7 +23,6 @@ DataViewers::~DataViewers() {
 
 DataViewer* DataViewers::newWindow() {
     auto* window = new DataViewer(prompter_, textOpener_, archiveFolder_, nullptr, &design_);
-    window->setOpenOther([this](const std::string& other) { openFile(other); });
     window->setOpenRecords([this] { openRecords(); });
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
@@ -38,13 +37,18 @@ void DataViewers::showWindow(DataViewer* window) {
 }
 
 bool DataViewers::openFile(const std::string& path) {
+    openFiles({path});
+    return true;
+}
+
+void DataViewers::openFiles(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
     DataViewer* window = newWindow();
-    if (!window->openPath(path, data::FieldDelimiters::fromDesign(design_))) {
+    if (!window->openPaths(paths, data::FieldDelimiters::fromDesign(design_))) {
         delete window;
-        return true;
+        return;
     }
     showWindow(window);
-    return true;
 }
 
 void DataViewers::openRecords() {
@@ -87,9 +91,8 @@ void DataViewers::openRecords() {
 }
 
 void DataViewers::chooseAndOpen() {
-    for (const std::string& chosen : prompter_.chooseOpenFiles(
-             archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "View data file"))))
-        openFile(chosen);
+    openFiles(prompter_.chooseOpenFiles(
+        archiveFileRequest(archiveFolder_, QT_TRANSLATE_NOOP("Messages", "View data file"))));
 }
 
 std::vector<DataViewer*> DataViewers::windows() const {

@@ -27,7 +27,10 @@ public:
     // A new window showing `path`. A file that cannot be read is named in a message; the
     // request was still answered, so the result is true and no other viewer is offered.
     bool openFile(const std::string& path) override;
-    // "View data file...": the open dialog, starting in the receive archive, then a window.
+    // A new window showing `paths` as one table (DataViewer::openPaths).
+    void openFiles(const std::vector<std::string>& paths);
+    // "View data file...": the open dialog, starting in the receive archive, then a window
+    // of the files chosen (several as one table).
     void chooseAndOpen();
 
     // "Open records...": the query dialog, then a window of the records store's records that

@@ -88,6 +88,34 @@ TEST_F(StoreCli, AReceiveFeedsTheStoreFromItsArchiveCopy) {
               name.substr(11, 6));
 }
 
+// collect feeds the store too: what earlier runs left at its start, each receive after it.
+TEST_F(StoreCli, CollectFeedsEveryReceiveItArchives) {
+    writeArchive(archive(), {{"2026-12-21_170000_COM3.TXT", "left,1\r\n"}});
+    writeFileBytes(dir.file("records.txt"), "C1,5\nC2,6\n");
+    ChildProcess peer(ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
+                                 {},
+                                 "/dev/null",
+                                 "",
+                                 dir.file("peer.err")});
+    const auto device = peer.readLine(kWaitMs);
+    ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+    const std::string store = dir.file("records.sqlite");
+    const ProgramRun run = runProgram(
+        {KESTA_CLI_PATH, "collect", "--port", *device, "--archive", archive(), "--store", store});
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+    EXPECT_NE(run.err.find("2 receives (3 records) went into " + store), std::string::npos)
+        << run.err;
+    std::map<std::string, std::string> archived;
+    for (const std::string& name : folderEntries(archive()))
+        if (name.ends_with(".TXT"))
+            archived[name] = readFileBytes(archive() + "/" + name).value_or("");
+    ASSERT_EQ(archived.size(), 2u);
+    auto s = store::openStore(*store::StoreLocation::parse(store));
+    ASSERT_TRUE(s) << s.reason();
+    EXPECT_EQ(storedFiles(**s), archived);
+}
+
 TEST_F(StoreCli, AStoreThatCannotBeReachedLeavesTheReceiveAsItWasAndShowsNoPassword) {
     std::filesystem::create_directory(dir.file("nosocket"));
     const std::string uri =

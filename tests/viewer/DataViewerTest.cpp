@@ -414,19 +414,23 @@ TEST(DataViewers, ColumnsNamedFromAFormAndSeveralFilesOpenedAtOnce) {
     RecordingOpener opener;
     DataViewers viewers(design, prompter, opener, dir.file("archive"));
 
+    // Several files chosen: one window, one table of them all.
     prompter.fileLists = {{dir.file("A.TXT"), dir.file("B.TXT")}};
     viewers.chooseAndOpen();
-    ASSERT_EQ(viewers.windows().size(), 2u);
-    EXPECT_EQ(viewers.windows()[0]->path(), dir.file("A.TXT"));
-    EXPECT_EQ(viewers.windows()[1]->path(), dir.file("B.TXT"));
-
-    // The window's own Open takes several as well: the first here, the others beside it.
+    ASSERT_EQ(viewers.windows().size(), 1u);
     DataViewer* first = viewers.windows()[0];
+    EXPECT_EQ(first->paths(), (std::vector<std::string>{dir.file("A.TXT"), dir.file("B.TXT")}));
+    EXPECT_EQ(first->model().rowCount(), 2);
+
+    // The window's own Open takes several as well, into this window.
     prompter.fileLists = {{dir.file("B.TXT"), dir.file("A.TXT")}};
     first->chooseAndOpen();
-    EXPECT_EQ(first->path(), dir.file("B.TXT"));
-    ASSERT_EQ(viewers.windows().size(), 3u);
-    EXPECT_EQ(viewers.windows()[2]->path(), dir.file("A.TXT"));
+    EXPECT_EQ(first->paths(), (std::vector<std::string>{dir.file("B.TXT"), dir.file("A.TXT")}));
+    EXPECT_EQ(viewers.windows().size(), 1u);
+    // One file again: the table of one file, without source columns.
+    prompter.fileLists = {{dir.file("A.TXT")}};
+    first->chooseAndOpen();
+    EXPECT_EQ(first->model().exportColumns().sources, std::vector<std::string>{});
 
     // Only form 2 has input lines: one entry, and it names the columns.
     QStringList entries;
@@ -440,6 +444,7 @@ TEST(DataViewers, ColumnsNamedFromAFormAndSeveralFilesOpenedAtOnce) {
     ASSERT_NE(byForm, nullptr);
     byForm->trigger();
     EXPECT_EQ(first->model().exportColumns().titles, (std::vector<std::string>{"Item", "Qty"}));
+    EXPECT_EQ(first->model().columnCount(), 2);
 }
 
 TEST_F(DataViewerTest, ARecordWiderThanASpreadsheetIsRefusedBeforeAFileIsChosen) {

@@ -2,16 +2,13 @@
 // file per receive named by the time and the port, never overwritten. With --watch every
 // port is asked again every few seconds, and a terminal put in its cradle is received from,
 // until Ctrl+C (or SIGTERM). A record is kept as the single receive keeps it: the receive
-// writes it to its file before it answers "ACK", and the file goes into the archive after;
-// only the flush is shared, one for the records of every port (link/GroupJournal).
+// writes it to its file before it answers "ACK", and the file goes into the archive after.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,7 +27,6 @@
 #include "data/ArchiveStaging.h"
 #include "data/ReceiveArchive.h"
 #include "link/DataReceive.h"
-#include "link/GroupJournal.h"
 #include "link/PortFleet.h"
 #include "store/BackgroundFeeder.h"
 #include "ui/PortBoard.h"
@@ -130,18 +126,6 @@ std::string keptText(const link::ReceiveResult& result, const data::StagedMove& 
     return text;
 }
 
-// The group journal, beside the staging files.
-constexpr std::string_view kGroupJournalName = "collect.journal";
-
-// Makes `path` durable when it is there; true when it is not or was made so.
-bool flushIfThere(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    const bool flushed = ::fsync(fd) == 0;
-    ::close(fd);
-    return flushed;
-}
-
 bool sleepUnlessStopped(int ms) {
     for (int waited = 0; waited < ms && !stopRequested; waited += 100)
         link::systemClock().sleepMs(100);
@@ -173,13 +157,6 @@ int run(const CollectOptions& o) {
                 return t.portName;
         return device;
     };
-    // A run that was killed may have made its last records durable in the group journal
-    // only: they go back into their .partial files before those are recovered.
-    const std::string groupPath = o.archive + "/" + std::string(kGroupJournalName);
-    if (auto replayed = link::replayGroupJournal(groupPath); !replayed) {
-        std::fprintf(stderr, "kesta-cli: %s: %s\n", groupPath.c_str(), replayed.reason().c_str());
-        return kExitFailure;
-    }
     bool recovered = true;
     for (const data::StagedMove& move : data::recoverStaging(o.archive, portNameFor)) {
         const std::string from = move.device.empty() ? "an unknown port" : move.device;
@@ -196,12 +173,6 @@ int run(const CollectOptions& o) {
         }
     }
     if (!recovered) return kExitFailure;
-    // One flush for the records of every port.
-    link::GroupJournal group;
-    if (Status opened = group.open(groupPath); !opened) {
-        std::fprintf(stderr, "kesta-cli: %s: %s\n", groupPath.c_str(), opened.reason().c_str());
-        return kExitFailure;
-    }
     // The store is fed on a thread of its own, so that no port waits for it: now for what
     // earlier runs left, then after every receive. Its last word comes after the table.
     const auto where = storeFor(o.store);
@@ -249,20 +220,8 @@ int run(const CollectOptions& o) {
             request.privateFile = true;
             request.reportSetAside = false;  // said below, under the name it gets in the archive
             request.stopRequested = [] { return stopRequested.load(); };
-            bool began = false;
-            request.durable = [&](std::uint64_t offset, std::span<const std::uint8_t> record) {
-                if (!began) {
-                    if (Status s = group.begin(staged); !s) return s;
-                    began = true;
-                }
-                return group.record(staged, offset, record);
-            };
             const link::ReceiveResult result = link::receiveFromTerminal(ctx, request);
             if (ctx.port.isOpen()) ctx.port.close();
-            // Its records are durable in its own files now (the receive's end flushed them; a
-            // .partial file it left is flushed here): the group journal lets them go. A file
-            // that cannot be flushed keeps them there, for the next run to write back.
-            if (began && flushIfThere(link::partialPathFor(staged))) (void)group.end(staged);
             bool ok = false;
             switch (result.outcome) {
                 case link::ReceiveOutcome::Completed:

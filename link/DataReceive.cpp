@@ -252,8 +252,7 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
         }
         const std::uint64_t before = writer.size();
         if (writeFailure) writeFailure = writer.write(record);
-        if (writeFailure)
-            writeFailure = request.durable ? request.durable(before, record) : writer.sync();
+        if (writeFailure) writeFailure = writer.sync();
         if (!writeFailure) return false;
         ++taken;
         endBeforeLast = before;

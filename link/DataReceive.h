@@ -75,10 +75,6 @@ struct ReceiveRequest {
     // Tells where records whose "ACK" may not have left were set aside; false for a caller
     // that moves them on and says so itself.
     bool reportSetAside = true;
-    // Makes a record just written at `offset` of the .partial file durable in place of
-    // flushing that file record by record (collect's group journal, link/GroupJournal.h);
-    // the file itself is flushed when the receive ends. None: each record is flushed.
-    std::function<Status(std::uint64_t offset, std::span<const std::uint8_t> record)> durable;
     // Shows the received file when the user answers Yes to "View the received data?".
     std::function<void(const std::string& path)> viewFile;
     // Asked while the receive waits; true ends it as a time-out would, without a message or

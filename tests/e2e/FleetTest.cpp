@@ -8,7 +8,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -297,66 +296,6 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
                         archive + "/"),
               std::string::npos);
     EXPECT_EQ(archived(), (std::vector<std::string>{taken, "R;1\r\nR;2\r\nR;3\r\nR;4\r\nR;5\r\n"}));
-    stopTerminals();
-}
-
-}  // namespace
-}  // namespace kesta::test
-
-namespace kesta::test {
-namespace {
-
-// collect flushes no port's .partial file record by record: its group journal holds what was
-// answered. A power cut that takes the pages never flushed (here the .partial file emptied
-// after kill -9) loses no answered record: the next collect writes them back from the journal
-// and archives them.
-TEST_F(FleetTest, APowerCutThatTakesTheUnflushedRecordsLosesNoAnsweredOne) {
-    clock = {kFastClock};
-    writeFileBytes(dir.file("r.txt"), "R;1\nR;2\nR;3\nR;4\n");
-    Terminal& one = startTerminal(
-        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "5000"});
-    const std::string archive = dir.file("archive");
-    const std::string taken = "R;1\r\nR;2\r\nR;3\r\n";
-    auto collect = [&] {
-        return std::make_unique<ChildProcess>(
-            ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive},
-                       clock,
-                       "/dev/null",
-                       dir.file("cli.out"),
-                       dir.file("cli.err")});
-    };
-    auto partialFile = [&]() -> std::string {
-        std::error_code ec;
-        for (auto it = fs::directory_iterator(archive, ec); !ec && it != fs::directory_iterator();
-             it.increment(ec))
-            if (it->path().extension() == ".partial") return it->path().string();
-        return {};
-    };
-    auto killed = collect();
-    for (int i = 0; i < 100 && partialOf(archive) != taken; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(partialOf(archive), taken);
-    // The third "ACK" went out once its record was in the group journal.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    killed->signal(SIGKILL);
-    killed->wait(3000);
-    ASSERT_TRUE(fs::exists(archive + "/collect.journal"));
-    std::ofstream(partialFile(), std::ios::trunc);  // the unflushed pages are gone
-    auto next = collect();
-    EXPECT_EQ(next->wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
-    const std::string err = readFileBytes(dir.file("cli.err")).value_or("");
-    EXPECT_NE(err.find("records left by an earlier run kept in " + archive + "/"),
-              std::string::npos)
-        << err;
-    std::vector<std::string> contents;
-    for (const auto& e : fs::directory_iterator(archive)) {
-        EXPECT_NE(e.path().filename(), "collect.journal") << "gone once collect ended";
-        if (e.path().extension() == ".TXT")
-            contents.push_back(readFileBytes(e.path()).value_or(""));
-    }
-    std::sort(contents.begin(), contents.end());
-    // The three answered, then the terminal's next upload, which starts again at its first.
-    EXPECT_EQ(contents, (std::vector<std::string>{taken, "R;1\r\nR;2\r\nR;3\r\nR;4\r\n"}));
     stopTerminals();
 }
 

@@ -161,6 +161,13 @@ TEST_F(JoinedTableTest, TheBarNamesTheFileAndTheLineAndMarksTheJoinedRows) {
     EXPECT_EQ(viewer.warningsLabel().text(),
               QStringLiteral("2026-12-22_143005_COM1_2.TXT: Line 2 has 3 fields, most have 2: a "
                              "delimiter inside a field?"));
+
+    // Opened again, the mark is back on the same field column (kept by the first file's
+    // name), and it is one file's mark again when that file is opened alone.
+    ASSERT_TRUE(viewer.openPaths({awkward, copy}, {',', 0}));
+    EXPECT_EQ(m.exportColumns().marked, (std::vector<bool>{false, true, false}));
+    ASSERT_TRUE(viewer.openPath(awkward, {',', 0}));
+    EXPECT_EQ(m.exportColumns().marked, (std::vector<bool>{false, true}));
 }
 
 // What the window exports is what kesta-cli export writes for the same files, byte for byte

@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
     const int ports = argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
     const fs::path dir = fs::temp_directory_path() / ("kesta-fleet-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    // The receives' archive copies and the records store go under the run's folder, never
+    // into the user's own.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     kesta::ApplicationTemplate t{};
     kesta::newTemplate(t);
     t.startFrom = 11;

@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
     });
 
     const fs::path root = fs::temp_directory_path() / ("kesta-soak-" + std::to_string(getpid()));
+    // The receives' archive copies and the records store go under the run's folder, never
+    // into the user's own.
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     std::printf(
         "soak: %zu transfers on %d lanes, byte faults %.3f %% (half dropped, half "
         "corrupted) both ways, %.2f %% of \"ACK\" answers lost, seed %llu\n",

@@ -211,6 +211,9 @@ int main(int argc, char** argv) {
     const std::string only = argc > 2 ? argv[2] : "";
     const fs::path dir = fs::temp_directory_path() / ("kesta-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    // The receives' archive copies and the records store go under the run's folder, never
+    // into the user's own.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     kesta::ApplicationTemplate t{};
     kesta::newTemplate(t);
     const std::string design = (dir / "design.atx").string();

@@ -395,6 +395,9 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = fs::temp_directory_path() / ("kesta-limit-" + std::to_string(getpid()));
     fs::create_directories(dir);
+    // The receives' archive copies and the records store go under the run's folder, never
+    // into the user's own.
+    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
     std::vector<fs::path> folders = {fs::temp_directory_path()};
     if (::access("/dev/shm", W_OK) == 0) folders.push_back("/dev/shm");
     auto where = [](const fs::path& f) { return f.string() + " (" + filesystemOf(f) + ")"; };

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "data/JsonWriter.h"
 #include "store/SqlText.h"
 
 namespace kesta::store {
@@ -94,17 +93,6 @@ void appendHex(std::string& out, std::string_view bytes) {
         out += kHex[b >> 4];
         out += kHex[b & 15];
     }
-}
-
-std::string fieldsJson(std::string_view record, data::FieldDelimiters delimiters) {
-    std::string json = "[";
-    bool first = true;
-    for (std::string_view field : data::splitFields(record, delimiters)) {
-        if (!first) json += ',';
-        first = false;
-        json += data::jsonString(data::latin1ToUtf8(field));
-    }
-    return json + "]";
 }
 
 std::string unhex(std::string_view text) {

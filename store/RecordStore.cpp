@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "data/JsonWriter.h"
 #include "store/PostgresStore.h"
 #include "store/SqlText.h"
 #include "store/SqliteStore.h"
@@ -46,6 +47,17 @@ Result<std::unique_ptr<RecordStore>> openStore(const StoreLocation& where,
             "--store or KESTA_STORE");
     if (where.kind == StoreKind::Postgres) return PostgresStore::open(where, options);
     return SqliteStore::open(where, options);
+}
+
+std::string fieldsJson(std::string_view record, data::FieldDelimiters delimiters) {
+    std::string json = "[";
+    bool first = true;
+    for (std::string_view field : data::splitFields(record, delimiters)) {
+        if (!first) json += ',';
+        first = false;
+        json += data::jsonString(data::latin1ToUtf8(field));
+    }
+    return json + "]";
 }
 
 }  // namespace kesta::store

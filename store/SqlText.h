@@ -3,8 +3,10 @@
 // filter of a RecordQuery. `$n` placeholders (PostgreSQL's) are also understood by SQLite.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data/DataFile.h"
 #include "store/RecordQuery.h"
 
 namespace kesta::store {
@@ -18,5 +20,8 @@ SqlFilter filterFor(const RecordQuery& query);
 
 // The local time now as the store keeps it.
 std::string isoNow();
+
+// A record's fields, split at the receive's delimiters, as the JSON array of `records.fields`.
+std::string fieldsJson(std::string_view record, data::FieldDelimiters delimiters);
 
 }  // namespace kesta::store

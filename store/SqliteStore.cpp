@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "data/JsonWriter.h"
 #include "store/SqlText.h"
 
 namespace kesta::store {
@@ -139,17 +138,6 @@ std::string whyNotWritable(const std::string& path) {
     if (::access(folder.c_str(), W_OK) != 0)
         return std::string(std::strerror(errno)) + " (its folder " + folder + " is read-only)";
     return {};
-}
-
-std::string fieldsJson(std::string_view record, data::FieldDelimiters delimiters) {
-    std::string json = "[";
-    bool first = true;
-    for (std::string_view field : data::splitFields(record, delimiters)) {
-        if (!first) json += ',';
-        first = false;
-        json += data::jsonString(data::latin1ToUtf8(field));
-    }
-    return json + "]";
 }
 
 }  // namespace

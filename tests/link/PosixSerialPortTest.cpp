@@ -148,7 +148,7 @@ std::string textOf(const std::string& path) {
 pid_t startSleeper(bool reaped) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (reaped) {

@@ -141,9 +141,21 @@ TEST_F(CollectRecoveryTest, KilledAtRandomMomentsAndStartedAgainLosesAndDoublesN
             startPeer(t, kRecords);
         }
     }
-    // A last run ends with Ctrl+C, which keeps what the receives in flight took.
+    // A last run ends with Ctrl+C, which keeps what the receives in flight took: once each
+    // terminal's fifth record of this run is in a receive's staging file.
     auto last = startCollect(ports);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto inFlight = [&] {
+        std::set<std::string> staged;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(archive, ec))
+            if (e.path().extension() == ".partial")
+                for (const auto& line : lines(readFileBytes(e.path()).value_or("")))
+                    staged.insert(line);
+        for (const auto& t : terminals)
+            if (!staged.count(t.prefix + std::to_string(t.next + 5))) return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(inFlight, kRunMs)) << cliErr();
     last->signal(SIGINT);
     EXPECT_EQ(last->wait(kRunMs), 0) << cliErr();
     for (auto& t : terminals) finishPeer(t);

@@ -48,6 +48,7 @@ protected:
     void TearDown() override { peer_.reset(); }
     // Both ends of the line run on the fast clock from here on.
     void useFastClock() { clock_ = {kFastClock}; }
+    void useFasterClock() { clock_ = {kFasterClock}; }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts t20-peer and returns the device it printed for the other side.
@@ -304,7 +305,7 @@ TEST_F(TransferTest, ReceiveOverAFaultyLineLosesDuplicatesAndChangesNothing) {
 // --- Silence, a vanished port, a busy port --------------------------------------------------
 
 TEST_F(TransferTest, APeerThatFallsSilentFailsTheDownload) {
-    useFastClock();
+    useFasterClock();
     const std::string design = writeDesign();
     const std::string device =
         startPeer({"receive-program", "--out", path("image.bin"), "--silent-after", "3"});
@@ -362,7 +363,8 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
         startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
     auto cli = startCli({"download", design, "--port", device, "--speed", "9600"});
     ASSERT_TRUE(waitForLock(*cli)) << "kesta-cli never held the port";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The terminal took the command: the packets are on their way.
+    ASSERT_TRUE(waitForText(path("cli.err"), "Downloading... 0%", kStartMs));
     peer_->signal(SIGKILL);  // its master closes: the port is gone
     ASSERT_TRUE(peer_->wait(kPeerEndMs));
     // A dead port must not be waited out: four sends of 3 s each would take 12 s.

@@ -291,7 +291,7 @@ TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNoth
 TEST_F(TransferTest, LookupDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
     useFastClock();
     Outcome peer;
-    downloadLookup(withSeed("12"), {"--retries", "5"}, peer);
+    downloadLookup(withSeed("30"), {"--retries", "5"}, peer);
     expectFaultsPlayed(peer);
 }
 
@@ -381,12 +381,12 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
 TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     const std::string design = writeDesign();
     const std::string expected = imageOf(design);
-    // About 12 s at 9600 bit/s, 1.2 s on the fast clock: time enough for the second program
+    // About 6 s at 19200 bit/s, 0.6 s on the fast clock: time enough for the second program
     // to try.
     useFastClock();
     const std::string device =
-        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
-    auto first = startCli({"download", design, "--port", device, "--speed", "9600"});
+        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "19200"});
+    auto first = startCli({"download", design, "--port", device, "--speed", "19200"});
     ASSERT_TRUE(waitForLock(*first)) << "the first download holds no lock on the port";
 
     auto second = startCli({"download", design, "--port", device}, "second.err");

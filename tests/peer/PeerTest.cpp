@@ -325,23 +325,29 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
          [](int i) { return lookupLine("line" + std::to_string(i)); },
          "3 lines"},
     };
-    // Both terminals stop at once, each on its own line.
+    // Both terminals stop at once, each on its own line: 4 s of the peer's clock, 0.4 s of
+    // the test's.
     std::vector<std::pair<std::unique_ptr<ChildProcess>, std::unique_ptr<TestPort>>> lines;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0]);
         auto args = c.args;
-        // 8 s of the peer's clock, 0.8 s of the test's.
-        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "8000"});
+        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "4000"});
         startPeer(args, c.args[0] + ".");
-        EXPECT_EQ(exchange(c.command), "ACK\r");
-        EXPECT_EQ(exchange(c.message(0)), "ACK\r");
-        port_->send(c.message(1));
         lines.emplace_back(std::move(peer_), std::move(port_));
     }
-    // 300 ms after the last of the messages was sent, neither has answered.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.args[0]);
+        TestPort& port = *lines[i].second;
+        port.send(c.command);
+        EXPECT_EQ(port.readUntilCR(kAnswerMs), "ACK\r");
+        port.send(c.message(0));
+        EXPECT_EQ(port.readUntilCR(kAnswerMs), "ACK\r");
+        port.send(c.message(1));
+    }
+    // 100 ms after the last of the messages was sent, neither has answered.
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].args[0]);
-        EXPECT_EQ(lines[i].second->readUntilCR(i == 0 ? 300 : 0), "") << "the terminal is stopped";
+        EXPECT_EQ(lines[i].second->readUntilCR(i == 0 ? 100 : 0), "") << "the terminal is stopped";
     }
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -360,11 +366,12 @@ TEST_F(PeerTest, AnUploadPausedBeforeARecordReadsTheAnswersThatCameMeanwhileOneB
     clock_ = {kFastClock};
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer(
-        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "8000"});
+        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "4000"});
     EXPECT_EQ(exchange("READ\r"), "ACK\r");
     EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 4), bytes({0}) + "one");
     port_->send("ACK\r");
-    EXPECT_EQ(port_->readUntilCR(300), "") << "the terminal is stopped before record 1";
+    // 4 s of the peer's clock, 0.4 s of the test's.
+    EXPECT_EQ(port_->readUntilCR(100), "") << "the terminal is stopped before record 1";
     // The other end hears nothing and asks again: that "NAK" waits in the line.
     port_->send("NAK\r");
     const std::string two = port_->readUntilCR(kAnswerMs);

@@ -6,6 +6,7 @@
 // began. The peers pace every byte at 115200 bit/s, as a real line moves it.
 //
 //   limit_bench [--idle SECONDS] [--records N] [--ports 1,8,32] [--no-suite] [--no-idle]
+//               [--only durable,receive,collect,idle,suite]
 
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -370,6 +371,11 @@ int main(int argc, char** argv) {
     int count = 5000;
     std::vector<int> portCounts = {1, 8, 32};
     bool suite = true;
+    // The sections to run; all of them unless --only names some.
+    std::vector<std::string> only;
+    auto runs = [&only](const std::string& section) {
+        return only.empty() || std::ranges::find(only, section) != only.end();
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--idle" && i + 1 < argc) {
@@ -386,13 +392,31 @@ int main(int argc, char** argv) {
                 if (std::atoi(n.c_str()) > 0) portCounts.push_back(std::atoi(n.c_str()));
         } else if (a == "--no-suite") {
             suite = false;
+        } else if (a == "--only" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            std::string section;
+            while (std::getline(list, section, ',')) only.push_back(section);
         } else {
             std::fprintf(stderr,
                          "usage: limit_bench [--idle SECONDS] [--no-idle] [--records N] "
-                         "[--ports 1,8,32] [--no-suite]\n");
+                         "[--ports 1,8,32] [--no-suite]\n"
+                         "                   [--only durable,receive,collect,idle,suite]\n");
             return 2;
         }
     }
+    for (const std::string& section : only) {
+        if (section != "durable" && section != "receive" && section != "collect" &&
+            section != "idle" && section != "suite") {
+            std::fprintf(stderr,
+                         "limit_bench: no section \"%s\" (durable, receive, collect, "
+                         "idle, suite)\n",
+                         section.c_str());
+            return 2;
+        }
+    }
+    if (!runs("collect")) portCounts.clear();
+    if (!runs("idle")) idleSeconds = 0;
+    if (!runs("suite")) suite = false;
     const fs::path dir = fs::temp_directory_path() / ("kesta-limit-" + std::to_string(getpid()));
     fs::create_directories(dir);
     // The receives' archive copies and the records store go under the run's folder, never
@@ -420,48 +444,54 @@ int main(int argc, char** argv) {
     std::printf("limit_bench at %u bit/s, %u cores; load at the start %s\n", kBps,
                 std::thread::hardware_concurrency(), load().c_str());
 
-    std::printf(
-        "\n== durable cost of a record (write + fdatasync), median of %d rounds; load %s\n"
-        "   ms a round: each port of a round waits that long before its ACK\n",
-        kDurableRounds, load().c_str());
-    std::printf("%-22s %10s %16s %17s %22s\n", "folder", "1 port", "8 ports, own", "32 ports, own",
-                "32 ports, one writer");
-    for (const fs::path& f : folders) {
-        const double one = ownFilesRound(f, 1);
-        const double eight = ownFilesRound(f, 8);
-        const double many = ownFilesRound(f, 32);
-        const double shared = sharedFileRound(f, 32);
-        std::printf("%-22s %10.3f %16.3f %17.3f %22.3f\n", where(f).c_str(), one * 1000,
-                    eight * 1000, many * 1000, shared * 1000);
-        // A record's time on the wire, its answer's, and the flush before that answer.
-        std::printf("%-22s limit (wire + flush) / wire: %.3f, %.3f, %.3f, %.3f\n", "",
-                    1 + one / recordWire, 1 + eight / recordWire, 1 + many / recordWire,
-                    1 + shared / recordWire);
+    if (runs("durable")) {
+        std::printf(
+            "\n== durable cost of a record (write + fdatasync), median of %d rounds; load %s\n"
+            "   ms a round: each port of a round waits that long before its ACK\n",
+            kDurableRounds, load().c_str());
+        std::printf("%-22s %10s %16s %17s %22s\n", "folder", "1 port", "8 ports, own",
+                    "32 ports, own", "32 ports, one writer");
+        for (const fs::path& f : folders) {
+            const double one = ownFilesRound(f, 1);
+            const double eight = ownFilesRound(f, 8);
+            const double many = ownFilesRound(f, 32);
+            const double shared = sharedFileRound(f, 32);
+            std::printf("%-22s %10.3f %16.3f %17.3f %22.3f\n", where(f).c_str(), one * 1000,
+                        eight * 1000, many * 1000, shared * 1000);
+            // A record's time on the wire, its answer's, and the flush before that answer.
+            std::printf("%-22s limit (wire + flush) / wire: %.3f, %.3f, %.3f, %.3f\n", "",
+                        1 + one / recordWire, 1 + eight / recordWire, 1 + many / recordWire,
+                        1 + shared / recordWire);
+        }
     }
 
     bool ok = true;
-    std::printf("\n== one receive of %d records; load %s\n", count, load().c_str());
-    std::printf("%-22s %7s %9s %16s %18s\n", "data file on", "ratio", "cpu", "wake-ups/record",
-                "answer after (ms)");
-    for (const fs::path& f : folders) {
-        const ReceiveRun r = receiveOnce(dir, records, expected, f, count);
-        ok &= r.ok;
-        if (!r.ok) continue;
-        std::printf("%-22s %7.3f %8.2f%% %16.2f %18.3f\n", where(f).c_str(), r.ratio,
-                    r.cpuShare * 100, r.wakeUpsPerRecord, r.answerMs);
+    if (runs("receive")) {
+        std::printf("\n== one receive of %d records; load %s\n", count, load().c_str());
+        std::printf("%-22s %7s %9s %16s %18s\n", "data file on", "ratio", "cpu", "wake-ups/record",
+                    "answer after (ms)");
+        for (const fs::path& f : folders) {
+            const ReceiveRun r = receiveOnce(dir, records, expected, f, count);
+            ok &= r.ok;
+            if (!r.ok) continue;
+            std::printf("%-22s %7.3f %8.2f%% %16.2f %18.3f\n", where(f).c_str(), r.ratio,
+                        r.cpuShare * 100, r.wakeUpsPerRecord, r.answerMs);
+        }
     }
 
-    std::printf("\n== collect, %d records from each port; load %s\n", kPerPort, load().c_str());
-    std::printf("%-22s %5s %26s %14s %16s\n", "archive on", "ports", "ratio min / median / max",
-                "cpu per port", "wake-ups/record");
-    for (const fs::path& f : folders) {
-        for (int ports : portCounts) {
-            const CollectRun c = collectOnce(dir, perPort, f, ports, kPerPort);
-            ok &= c.ok;
-            if (!c.ok) continue;
-            std::printf("%-22s %5d %26s %13.2f%% %16.2f\n", where(f).c_str(), ports,
-                        spread(c.ratios, 1, "%.3f / %.3f / %.3f").c_str(), c.cpuPerPort * 100,
-                        c.wakeUpsPerRecord);
+    if (!portCounts.empty()) {
+        std::printf("\n== collect, %d records from each port; load %s\n", kPerPort, load().c_str());
+        std::printf("%-22s %5s %26s %14s %16s\n", "archive on", "ports", "ratio min / median / max",
+                    "cpu per port", "wake-ups/record");
+        for (const fs::path& f : folders) {
+            for (int ports : portCounts) {
+                const CollectRun c = collectOnce(dir, perPort, f, ports, kPerPort);
+                ok &= c.ok;
+                if (!c.ok) continue;
+                std::printf("%-22s %5d %26s %13.2f%% %16.2f\n", where(f).c_str(), ports,
+                            spread(c.ratios, 1, "%.3f / %.3f / %.3f").c_str(), c.cpuPerPort * 100,
+                            c.wakeUpsPerRecord);
+            }
         }
     }
 

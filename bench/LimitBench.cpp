@@ -6,7 +6,7 @@
 // began. The peers pace every byte at 115200 bit/s, as a real line moves it.
 //
 //   limit_bench [--idle SECONDS] [--records N] [--ports 1,8,32] [--no-suite] [--no-idle]
-//               [--only durable,receive,collect,idle,suite]
+//               [--only durable,receive,collect,idle,suite] [--cli KESTA-CLI]
 
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -42,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kBps = 115200;
 constexpr double kByteSeconds = 10.0 / kBps;  // 8N1
 constexpr int kDurableRounds = 200;
+// The kesta-cli measured: this build's, or another one given with --cli (to compare two).
+std::string cliPath = KESTA_CLI;
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -180,7 +182,7 @@ ReceiveRun receiveOnce(const fs::path& dir, const std::string& records, const st
     if (!device) return run;
     const auto start = Clock::now();
     ChildProcess cli(
-        ChildSetup{{KESTA_CLI, "receive", out, "--port", *device, "--speed", std::to_string(kBps),
+        ChildSetup{{cliPath, "receive", out, "--port", *device, "--speed", std::to_string(kBps),
                     "--archive", (folder / "kesta-limit-archive").string()},
                    {},
                    "/dev/null",
@@ -227,7 +229,7 @@ CollectRun collectOnce(const fs::path& dir, const std::string& records, const fs
         std::string device, err;
     };
     std::vector<Peer> peers(static_cast<std::size_t>(ports));
-    std::vector<std::string> args = {KESTA_CLI, "collect", "--archive",
+    std::vector<std::string> args = {cliPath, "collect", "--archive",
                                      (folder / "kesta-limit-collect").string()};
     for (int i = 0; i < ports; ++i) {
         Peer& p = peers[static_cast<std::size_t>(i)];
@@ -392,6 +394,8 @@ int main(int argc, char** argv) {
                 if (std::atoi(n.c_str()) > 0) portCounts.push_back(std::atoi(n.c_str()));
         } else if (a == "--no-suite") {
             suite = false;
+        } else if (a == "--cli" && i + 1 < argc) {
+            cliPath = argv[++i];
         } else if (a == "--only" && i + 1 < argc) {
             std::stringstream list(argv[++i]);
             std::string section;
@@ -400,7 +404,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: limit_bench [--idle SECONDS] [--no-idle] [--records N] "
                          "[--ports 1,8,32] [--no-suite]\n"
-                         "                   [--only durable,receive,collect,idle,suite]\n");
+                         "                   [--only durable,receive,collect,idle,suite] "
+                         "[--cli KESTA-CLI]\n");
             return 2;
         }
     }

@@ -190,25 +190,25 @@ void RecordExchange::followLine(std::size_t have, std::uint64_t deadlineMs) {
 // The terminal sends its next record only once it has read our "ACK": the record's CR cannot
 // be in before the "ACK" and the record have crossed the line, and a terminal that answers at
 // a steady pace adds its own time to that. For such a terminal the wait for the record is one
-// sleep until its CR is due, instead of a wake-up for its first byte, a sleep and waits for its
-// last ones. A sleep sized by the terminal's pace ends late when the terminal answers sooner
-// than before, which delays the answer: only a terminal that answers steadily (its last few
-// lines within two byte times of each other's pace) and quickly (within kSteadyLateBytes) is
-// slept for, so that such a delay stays below that. A sleep that found the line whole may
-// have been too long: the next one ends half a byte time sooner, each one after it in a row
-// half as late again, until the CR is waited for again.
+// sleep until just before its CR is due (by the terminal's pace as last seen, which includes
+// the wake-up here), then a wait for the CR, instead of a wake-up for its first byte, a sleep
+// and waits for its last bytes. A sleep sized by the terminal's pace ends late when the
+// terminal answers sooner than before, which delays the answer: only a terminal that answers
+// steadily (its last few lines within two byte times of each other's pace) and quickly (within
+// kSteadyLateBytes) is slept for, so that such a delay stays below that. A sleep that found
+// the line whole may have been too long: each one after it in a row counts half the pace of
+// the one before, until the CR is waited for again.
 bool RecordExchange::sleepUntilLineDue(std::uint64_t ackSentUs) {
     const std::size_t expected = expectedLength();
     if (expected == 0 || lateSeen_ < 2) return false;
-    // Half a byte time: a sleep shortened by it ends after the byte before the CR.
+    // Half a byte time: a sleep that ends so much before the CR ends after the byte before it.
     const auto step = static_cast<std::int64_t>(byteTimesUs(1) / 2);
     const auto [least, most] = std::ranges::minmax(std::span(recentLateUs_).first(lateSeen_));
     // A line end sooner than the line allows: a line faster than its speed (a pseudo-terminal
     // whose other end does not pace), which a sleep would only slow down.
     if (least < -step) return false;
     if (least > kSteadyLateBytes * 2 * step || most - least > 4 * step) return false;
-    std::int64_t late = std::max<std::int64_t>(least, 0);
-    if (overslept_ > 0) late = std::max<std::int64_t>(late - step, 0) >> (overslept_ - 1);
+    const std::int64_t late = std::max<std::int64_t>(least - step, 0) >> overslept_;
     const std::uint64_t due =
         ackSentUs + byteTimesUs(kAck.size() + expected) + static_cast<std::uint64_t>(late);
     const std::uint64_t now = ctx_.clock.tickUs();

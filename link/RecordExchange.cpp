@@ -72,14 +72,20 @@ RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
         // repaints at most every 50 ms).
         ctx_.progress.idle();
         if (waited == WaitResult::TimedOut) continue;
-        IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
-        next_ = 0;
-        buffered_ = r.count;
-        lastReadUs_ = ctx_.clock.tickUs();
-        if (r.count > 0) ++reads_;
-        if (r.count == 0 && r.vanished) return Got::Vanished;
+        if (!takeWhatCame()) return Got::Vanished;
     }
     return Got::Byte;
+}
+
+// Reads what has arrived into the empty buffer, without waiting; false when nothing came
+// because the port is gone.
+bool RecordExchange::takeWhatCame() {
+    const IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
+    next_ = 0;
+    buffered_ = r.count;
+    lastReadUs_ = ctx_.clock.tickUs();
+    if (r.count > 0) ++reads_;
+    return r.count > 0 || !r.vanished;
 }
 
 // The next byte that has arrived, waiting until `deadline` at most. Bytes are taken from
@@ -137,6 +143,8 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
     if (next_ != buffered_) ackSentUs = 0;
     const std::uint64_t readsBefore = reads_;
     const bool slept = ackSentUs != 0 && sleepUntilLineDue(ackSentUs);
+    // After that sleep the line is there but for its last bytes: read it without a wait first.
+    if (slept && !takeWhatCame()) return LineEnd::Vanished;
     std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
     bool started = false;
     std::size_t have = 0;  // bytes of this line, the dropped ones too

@@ -41,6 +41,7 @@ private:
 
     Got nextByte(std::uint8_t& byte, std::uint64_t deadline);
     Got awaitMore(std::uint64_t deadline);
+    bool takeWhatCame();
     LineEnd readLine(std::vector<std::uint8_t>& line);
     void followLine(std::size_t have, std::uint64_t deadlineMs);
     bool sleepUntilLineDue(std::uint64_t ackSentUs);

@@ -235,15 +235,25 @@ int run(const CollectOptions& o) {
             }
             if (!result.dataFile.empty() || !result.unconfirmedFile.empty()) {
                 ++receives[i];
-                const data::StagedMove move =
-                    data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
-                                        result.unconfirmedFile, localNow(), port);
+                // The store learns the port's device and the receive's start with its file,
+                // whichever feed takes it.
+                data::StagedMove move;
+                store::archiveNoting(
+                    o.archive,
+                    [&] {
+                        move =
+                            data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
+                                                result.unconfirmedFile, localNow(), port);
+                        return move.archived.empty()
+                                   ? std::string()
+                                   : std::filesystem::path(move.archived).filename().string();
+                    },
+                    {target.device, startedText(result)});
                 ctx.prompter.message(keptText(result, move), "", ui::Icon::None);
                 if (!move.archived.empty()) {
                     store::FeedSource source;
                     source.folder = o.archive;
                     source.justArchived = std::filesystem::path(move.archived).filename().string();
-                    source.device = target.device;
                     feeder->request(*where, source);
                 }
                 ok = ok && move.problem.empty() && result.dataFile != link::partialPathFor(staged);

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "store/RecordQuery.h"
+
 namespace kesta::cli {
 
 void addStoreOption(CLI::App& app, std::string& store) {
@@ -33,6 +35,12 @@ void printFeedReport(const store::FeedReport& report) {
                      "kesta-cli: %s; they are safe in the archive and go in at the "
                      "next receive or with kesta-cli store sync\n",
                      report.waitingMessage().c_str());
+}
+
+std::string startedText(const link::ReceiveResult& result) {
+    if (!result.began) return {};
+    const link::LocalTime& t = *result.began;
+    return store::isoTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 void feedAfterReceive(const std::string& storeOption, const std::string& archive,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "link/DataReceive.h"
 #include "store/ArchiveFeeder.h"
 #include "store/StoreLocation.h"
 
@@ -23,6 +24,9 @@ std::optional<store::StoreLocation> storeFor(const std::string& option);
 
 // Prints what a feed did: the receives that went in, or how many wait and why.
 void printFeedReport(const store::FeedReport& report);
+
+// When the receive's first record came, as the store keeps it; empty when none came.
+std::string startedText(const link::ReceiveResult& result);
 
 // Feeds the store from `archive` after a receive kept `archived` there (its path; empty when
 // the receive archived nothing: the feed then only catches up). Never fails the receive: its

@@ -3,9 +3,12 @@
 // password, and `records` exports exactly the archived records of a port and a day.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 
 #include "store/ArchiveFeeder.h"
 #include "tests/store/StoreTestSupport.h"
@@ -20,6 +23,41 @@ struct CliRun {
     int status = -1;
     std::string err;
 };
+
+// What an SQLite store knows of each receive beyond its file: by archive file, its device and
+// when it began ("" when not known).
+struct Facts {
+    std::string device, started;
+};
+std::map<std::string, Facts> factsByFile(const std::string& path) {
+    std::map<std::string, Facts> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << path << ": " << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT archive_file, coalesce(device, ''), coalesce(started, '') FROM receives", -1,
+        &st, nullptr);
+    auto text = [&](int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+    };
+    while (st && sqlite3_step(st) == SQLITE_ROW) out[text(0)] = {text(1), text(2)};
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+// A receive's start: a local ISO time no later than its end, which its archive name gives.
+void expectStartedBeforeItsEnd(const std::string& started, const std::string& archiveName) {
+    ASSERT_EQ(started.size(), 19u) << started;
+    const std::string ended = archiveName.substr(0, 10) + "T" + archiveName.substr(11, 2) + ":" +
+                              archiveName.substr(13, 2) + ":" + archiveName.substr(15, 2);
+    EXPECT_LE(started, ended);
+    EXPECT_EQ(started.substr(0, 4), ended.substr(0, 4));
+}
 
 class StoreCli : public ::testing::Test {
 protected:
@@ -86,6 +124,7 @@ TEST_F(StoreCli, AReceiveFeedsTheStoreFromItsArchiveCopy) {
     EXPECT_EQ(rows->front().receivedAt.substr(11, 2) + rows->front().receivedAt.substr(14, 2) +
                   rows->front().receivedAt.substr(17, 2),
               name.substr(11, 6));
+    expectStartedBeforeItsEnd(factsByFile(dir.file("records.sqlite"))[name].started, name);
 }
 
 // collect feeds the store too: what earlier runs left at its start, each receive after it.
@@ -114,6 +153,52 @@ TEST_F(StoreCli, CollectFeedsEveryReceiveItArchives) {
     auto s = store::openStore(*store::StoreLocation::parse(store));
     ASSERT_TRUE(s) << s.reason();
     EXPECT_EQ(storedFiles(**s), archived);
+    // Its own receive says when it began; the one an earlier run left cannot.
+    auto facts = factsByFile(store);
+    EXPECT_EQ(facts["2026-12-21_170000_COM3.TXT"].started, "");
+    for (const auto& [name, bytes] : archived)
+        if (name != "2026-12-21_170000_COM3.TXT")
+            expectStartedBeforeItsEnd(facts[name].started, name);
+}
+
+// With many ports, each port's feed and the catch-up at the start run beside the other ports'
+// moves into the archive: whichever feed takes a file, it goes in with its port's device and
+// its start.
+TEST_F(StoreCli, CollectStoresEachReceiveWithItsDeviceAndStartWhicheverFeedTakesIt) {
+    constexpr int kPorts = 8;
+    writeArchive(archive(), {{"2026-12-21_170000_COM3.TXT", "left,1\r\n"}});
+    std::vector<std::unique_ptr<ChildProcess>> peers;
+    std::vector<std::string> argv = {KESTA_CLI_PATH, "collect", "--archive",
+                                     archive(),      "--store", dir.file("records.sqlite")};
+    std::set<std::string> devices;
+    for (int i = 0; i < kPorts; ++i) {
+        const std::string records = dir.file("records" + std::to_string(i) + ".txt");
+        writeFileBytes(records, "P" + std::to_string(i) + ",1\nP" + std::to_string(i) + ",2\n");
+        peers.push_back(std::make_unique<ChildProcess>(
+            ChildSetup{{KESTA_T20_PEER, "upload", "--records", records},
+                       {},
+                       "/dev/null",
+                       "",
+                       dir.file("peer" + std::to_string(i) + ".err")}));
+        const auto device = peers.back()->readLine(kWaitMs);
+        ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+        devices.insert(*device);
+        argv.insert(argv.end(), {"--port", *device});
+    }
+    const ProgramRun run = runProgram(argv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (auto& peer : peers)
+        if (!peer->wait(kWaitMs)) peer->signal(SIGKILL);
+    const auto facts = factsByFile(dir.file("records.sqlite"));
+    ASSERT_EQ(facts.size(), kPorts + 1u);
+    std::set<std::string> stored;
+    for (const auto& [name, f] : facts) {
+        if (name == "2026-12-21_170000_COM3.TXT") continue;
+        SCOPED_TRACE(name);
+        stored.insert(f.device);
+        expectStartedBeforeItsEnd(f.started, name);
+    }
+    EXPECT_EQ(stored, devices);
 }
 
 TEST_F(StoreCli, AStoreThatCannotBeReachedLeavesTheReceiveAsItWasAndShowsNoPassword) {

@@ -44,19 +44,19 @@ std::vector<milliseconds> peersGiveUpAfter(
 
 TEST(TimeScale, ANumberFrom1To1000RunsThePeersClockFasterAnythingElseLeavesItReal) {
     TempDir dir;
-    // 4 s of the peer's clock: 0.4 s at ten times the speed, 0.004 s at a thousand; 400 ms
-    // on a real clock take at least 400 ms.
+    // 2 s of the peer's clock: 0.2 s at ten times the speed, 0.002 s at a thousand; 200 ms
+    // on a real clock take at least 200 ms.
     const std::vector<std::string> faster = {"10", "1000", "12.5"};
     const std::vector<std::string> ignored = {"", "0", "0.5", "-10", "1001", "10x", "fast"};
     std::vector<std::pair<std::string, std::string>> runs;
-    for (const std::string& scale : faster) runs.emplace_back("4000", scale);
-    for (const std::string& scale : ignored) runs.emplace_back("400", scale);
+    for (const std::string& scale : faster) runs.emplace_back("2000", scale);
+    for (const std::string& scale : ignored) runs.emplace_back("200", scale);
     const auto took = peersGiveUpAfter(dir, runs);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (i < faster.size())
-            EXPECT_LT(took[i].count(), 3000) << "KESTA_TIME_SCALE=" << runs[i].second;
+            EXPECT_LT(took[i].count(), 1500) << "KESTA_TIME_SCALE=" << runs[i].second;
         else
-            EXPECT_GE(took[i].count(), 400) << "KESTA_TIME_SCALE=" << runs[i].second;
+            EXPECT_GE(took[i].count(), 200) << "KESTA_TIME_SCALE=" << runs[i].second;
     }
 }
 

@@ -283,7 +283,7 @@ void expectFaultsPlayed(const Outcome& peer) {
 TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
     useFastClock();
     Outcome peer;
-    downloadProgram(withSeed("11"), {"--retries", "5"}, peer);
+    downloadProgram(withSeed("14"), {"--retries", "5"}, peer);
     EXPECT_TRUE(contains(peer.err, "105 of 105 packets")) << peer.err;
     expectFaultsPlayed(peer);
 }

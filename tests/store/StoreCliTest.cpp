@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <thread>
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -199,6 +201,41 @@ TEST_F(StoreCli, CollectStoresEachReceiveWithItsDeviceAndStartWhicheverFeedTakes
         expectStartedBeforeItsEnd(f.started, name);
     }
     EXPECT_EQ(stored, devices);
+}
+
+// Watching has no end to wait for: the store's word shows on the board as each feed ends, and
+// once more after the table.
+TEST_F(StoreCli, CollectWatchingShowsTheStoresWordWhileItRuns) {
+    std::filesystem::create_directory(dir.file("nosocket"));
+    const std::string uri = "postgresql://stock@%2F" + dir.path().substr(1) + "%2Fnosocket/kesta";
+    writeFileBytes(dir.file("records.txt"), "W1,5\nW2,6\n");
+    ChildProcess peer(ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
+                                 {},
+                                 "/dev/null",
+                                 "",
+                                 dir.file("peer.err")});
+    const auto device = peer.readLine(kWaitMs);
+    ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+    ChildProcess cli(ChildSetup{{KESTA_CLI_PATH, "collect", "--port", *device, "--archive",
+                                 archive(), "--watch", "--store", uri},
+                                {},
+                                "/dev/null",
+                                "",
+                                dir.file("cli.err")});
+    const std::string waiting = "1 receive waits for " + uri + ": ";
+    std::string err;
+    for (int i = 0; i < kWaitMs / 20; ++i) {
+        err = readFileBytes(dir.file("cli.err")).value_or("");
+        if (err.find("records store  " + waiting) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(err.find("records store  " + waiting), std::string::npos) << err;
+    cli.signal(SIGINT);
+    EXPECT_EQ(cli.wait(kWaitMs), 0);
+    if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+    err = readFileBytes(dir.file("cli.err")).value_or("");
+    // After the table, the last word as without --watch.
+    EXPECT_NE(err.find("kesta-cli: " + waiting), std::string::npos) << err;
 }
 
 TEST_F(StoreCli, AStoreThatCannotBeReachedLeavesTheReceiveAsItWasAndShowsNoPassword) {

@@ -66,28 +66,44 @@ protected:
     void SetUp() override { ::setenv("XDG_DATA_HOME", dir.file("data-home").c_str(), 1); }
     std::string archive() const { return dir.file("received"); }
 
+    // t20-peer ready to upload `records` (lines) from the file NAME.txt, its summary in
+    // NAME.err, and the device it serves.
+    struct Uploader {
+        std::unique_ptr<ChildProcess> process;
+        std::string device;
+        void end() {
+            if (!process->wait(kWaitMs)) process->signal(SIGKILL);
+        }
+    };
+    Uploader uploader(const std::string& records, const std::string& name = "peer") {
+        const std::string file = dir.file(name + ".txt");
+        writeFileBytes(file, records);
+        Uploader u;
+        u.process =
+            std::make_unique<ChildProcess>(ChildSetup{{KESTA_T20_PEER, "upload", "--records", file},
+                                                      {},
+                                                      "/dev/null",
+                                                      "",
+                                                      dir.file(name + ".err")});
+        u.device = u.process->readLine(kWaitMs).value_or("");
+        EXPECT_TRUE(u.device.starts_with("/dev/")) << u.device;
+        return u;
+    }
+
     // t20-peer uploads `records`; kesta-cli receives them with `extra` options.
     CliRun receive(const std::string& records, std::vector<std::string> extra,
                    std::vector<std::pair<std::string, std::string>> env = {}) {
-        writeFileBytes(dir.file("records.txt"), records);
-        ChildProcess peer(
-            ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
-                       {},
-                       "/dev/null",
-                       "",
-                       dir.file("peer.err")});
-        const auto device = peer.readLine(kWaitMs);
-        EXPECT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+        Uploader peer = uploader(records);
         std::vector<std::string> argv = {KESTA_CLI_PATH, "receive", dir.file("OUT.TXT"),
                                          "--port",       "COM1",    "--archive",
                                          archive()};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        env.emplace_back("KESTA_COM1", device.value_or(""));
+        env.emplace_back("KESTA_COM1", peer.device);
         ChildProcess cli(ChildSetup{argv, env, "/dev/null", "", dir.file("cli.err")});
         CliRun run;
         run.status = cli.wait(kWaitMs).value_or(-1);
         run.err = readFileBytes(dir.file("cli.err")).value_or("");
-        if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+        peer.end();
         return run;
     }
 
@@ -132,19 +148,13 @@ TEST_F(StoreCli, AReceiveFeedsTheStoreFromItsArchiveCopy) {
 // collect feeds the store too: what earlier runs left at its start, each receive after it.
 TEST_F(StoreCli, CollectFeedsEveryReceiveItArchives) {
     writeArchive(archive(), {{"2026-12-21_170000_COM3.TXT", "left,1\r\n"}});
-    writeFileBytes(dir.file("records.txt"), "C1,5\nC2,6\n");
-    ChildProcess peer(ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
-                                 {},
-                                 "/dev/null",
-                                 "",
-                                 dir.file("peer.err")});
-    const auto device = peer.readLine(kWaitMs);
-    ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
+    Uploader peer = uploader("C1,5\nC2,6\n");
+    ASSERT_FALSE(peer.device.empty());
     const std::string store = dir.file("records.sqlite");
-    const ProgramRun run = runProgram(
-        {KESTA_CLI_PATH, "collect", "--port", *device, "--archive", archive(), "--store", store});
+    const ProgramRun run = runProgram({KESTA_CLI_PATH, "collect", "--port", peer.device,
+                                       "--archive", archive(), "--store", store});
     EXPECT_EQ(run.status, 0) << run.err;
-    if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+    peer.end();
     EXPECT_NE(run.err.find("2 receives (3 records) went into " + store), std::string::npos)
         << run.err;
     std::map<std::string, std::string> archived;
@@ -169,28 +179,20 @@ TEST_F(StoreCli, CollectFeedsEveryReceiveItArchives) {
 TEST_F(StoreCli, CollectStoresEachReceiveWithItsDeviceAndStartWhicheverFeedTakesIt) {
     constexpr int kPorts = 8;
     writeArchive(archive(), {{"2026-12-21_170000_COM3.TXT", "left,1\r\n"}});
-    std::vector<std::unique_ptr<ChildProcess>> peers;
+    std::vector<Uploader> peers;
     std::vector<std::string> argv = {KESTA_CLI_PATH, "collect", "--archive",
                                      archive(),      "--store", dir.file("records.sqlite")};
     std::set<std::string> devices;
     for (int i = 0; i < kPorts; ++i) {
-        const std::string records = dir.file("records" + std::to_string(i) + ".txt");
-        writeFileBytes(records, "P" + std::to_string(i) + ",1\nP" + std::to_string(i) + ",2\n");
-        peers.push_back(std::make_unique<ChildProcess>(
-            ChildSetup{{KESTA_T20_PEER, "upload", "--records", records},
-                       {},
-                       "/dev/null",
-                       "",
-                       dir.file("peer" + std::to_string(i) + ".err")}));
-        const auto device = peers.back()->readLine(kWaitMs);
-        ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
-        devices.insert(*device);
-        argv.insert(argv.end(), {"--port", *device});
+        const std::string tag = "P" + std::to_string(i);
+        peers.push_back(uploader(tag + ",1\n" + tag + ",2\n", "peer" + std::to_string(i)));
+        ASSERT_FALSE(peers.back().device.empty());
+        devices.insert(peers.back().device);
+        argv.insert(argv.end(), {"--port", peers.back().device});
     }
     const ProgramRun run = runProgram(argv);
     EXPECT_EQ(run.status, 0) << run.err;
-    for (auto& peer : peers)
-        if (!peer->wait(kWaitMs)) peer->signal(SIGKILL);
+    for (Uploader& peer : peers) peer.end();
     const auto facts = factsByFile(dir.file("records.sqlite"));
     ASSERT_EQ(facts.size(), kPorts + 1u);
     std::set<std::string> stored;
@@ -208,15 +210,9 @@ TEST_F(StoreCli, CollectStoresEachReceiveWithItsDeviceAndStartWhicheverFeedTakes
 TEST_F(StoreCli, CollectWatchingShowsTheStoresWordWhileItRuns) {
     std::filesystem::create_directory(dir.file("nosocket"));
     const std::string uri = "postgresql://stock@%2F" + dir.path().substr(1) + "%2Fnosocket/kesta";
-    writeFileBytes(dir.file("records.txt"), "W1,5\nW2,6\n");
-    ChildProcess peer(ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt")},
-                                 {},
-                                 "/dev/null",
-                                 "",
-                                 dir.file("peer.err")});
-    const auto device = peer.readLine(kWaitMs);
-    ASSERT_TRUE(device && device->starts_with("/dev/")) << device.value_or("nothing");
-    ChildProcess cli(ChildSetup{{KESTA_CLI_PATH, "collect", "--port", *device, "--archive",
+    Uploader peer = uploader("W1,5\nW2,6\n");
+    ASSERT_FALSE(peer.device.empty());
+    ChildProcess cli(ChildSetup{{KESTA_CLI_PATH, "collect", "--port", peer.device, "--archive",
                                  archive(), "--watch", "--store", uri},
                                 {},
                                 "/dev/null",
@@ -232,7 +228,7 @@ TEST_F(StoreCli, CollectWatchingShowsTheStoresWordWhileItRuns) {
     EXPECT_NE(err.find("records store  " + waiting), std::string::npos) << err;
     cli.signal(SIGINT);
     EXPECT_EQ(cli.wait(kWaitMs), 0);
-    if (!peer.wait(kWaitMs)) peer.signal(SIGKILL);
+    peer.end();
     err = readFileBytes(dir.file("cli.err")).value_or("");
     // After the table, the last word as without --watch.
     EXPECT_NE(err.find("kesta-cli: " + waiting), std::string::npos) << err;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <barrier>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -41,7 +42,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kBps = 115200;
 constexpr double kByteSeconds = 10.0 / kBps;  // 8N1
-constexpr int kDurableRounds = 200;
 // The kesta-cli measured: this build's, or another one given with --cli (to compare two).
 std::string cliPath = KESTA_CLI;
 
@@ -103,60 +103,103 @@ std::string stockCount(int i) {
 
 // --- durable cost ----------------------------------------------------------------------------
 
-// `files` records a round, each appended to a file of its own and made durable by a thread of
-// its own, as collect's ports do now: the median time of a round.
-double ownFilesRound(const fs::path& folder, int files) {
-    std::vector<int> fds;
-    for (int i = 0; i < files; ++i) {
-        const std::string p = (folder / ("kesta-durable-" + std::to_string(i))).string();
-        fds.push_back(::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600));
+// `ports` ports, each a thread that takes a record every `recordWire` seconds (its wire time
+// and its answer's, the phases spread as terminals are put in their cradles at different
+// moments) and waits until it is durable before its next: each port appending to a file of its
+// own and flushing it (fdatasync), as collect's ports do, or all of them handing their records
+// to one writer for all ports, which appends what was handed in since its last flush with one
+// write and one fdatasync, the port whose record comes while no flush runs doing it (no thread
+// of its own, no hand-off but the wake-up after the flush). Gives the median and the 90th
+// percentile of a record's wait, in seconds.
+struct DurableWait {
+    double median = 0, p90 = 0;
+};
+
+class OneWriter {
+public:
+    explicit OneWriter(int fd) : fd_(fd) {}
+    void commit(const std::string& record) {
+        std::uint64_t mine = 0;
+        {
+            std::lock_guard guard(lock_);
+            pending_ += record;
+            mine = ++handedIn_;
+        }
+        while (durable_.load() < mine) {
+            bool idle = false;
+            if (!flushing_.compare_exchange_strong(idle, true)) {
+                flushing_.wait(true);
+                continue;
+            }
+            std::string round;
+            std::uint64_t upTo = 0;
+            {
+                std::lock_guard guard(lock_);
+                round.swap(pending_);
+                upTo = handedIn_;
+            }
+            if (!round.empty()) {
+                (void)!::write(fd_, round.data(), round.size());
+                ::fdatasync(fd_);
+            }
+            if (upTo > durable_.load()) durable_.store(upTo);
+            flushing_.store(false);
+            flushing_.notify_all();
+        }
     }
+
+private:
+    int fd_;
+    std::mutex lock_;
+    std::string pending_;
+    std::uint64_t handedIn_ = 0;
+    std::atomic<std::uint64_t> durable_{0};
+    std::atomic<bool> flushing_{false};
+};
+
+DurableWait durableWait(const fs::path& folder, int ports, bool oneWriter, double recordWire) {
+    auto name = [&](int i) { return (folder / ("kesta-durable-" + std::to_string(i))).string(); };
+    std::vector<int> fds;
+    for (int i = 0; i < (oneWriter ? 1 : ports); ++i)
+        fds.push_back(::open(name(i).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600));
+    OneWriter writer(fds[0]);
     const std::string record = stockCount(1) + "\r\n";
-    std::vector<double> rounds;
-    Clock::time_point start;
-    std::barrier sync(files + 1);
+    const auto wire =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(recordWire));
+    const auto start = Clock::now() + std::chrono::milliseconds(20);
+    const auto end = start + std::chrono::seconds(2);
+    std::vector<std::vector<double>> waits(static_cast<std::size_t>(ports));
     std::vector<std::thread> threads;
-    for (int i = 0; i < files; ++i) {
+    for (int i = 0; i < ports; ++i) {
         threads.emplace_back([&, i] {
-            for (int r = 0; r < kDurableRounds; ++r) {
-                sync.arrive_and_wait();
-                (void)!::write(fds[static_cast<std::size_t>(i)], record.data(), record.size());
-                ::fdatasync(fds[static_cast<std::size_t>(i)]);
-                sync.arrive_and_wait();
+            std::vector<double>& mine = waits[static_cast<std::size_t>(i)];
+            // Phases spread over one record's time, the same every run.
+            auto next = start + wire * i / ports;
+            while (next < end) {
+                std::this_thread::sleep_until(next);
+                const auto handedIn = Clock::now();
+                if (oneWriter) {
+                    writer.commit(record);
+                } else {
+                    const int fd = fds[static_cast<std::size_t>(i)];
+                    (void)!::write(fd, record.data(), record.size());
+                    ::fdatasync(fd);
+                }
+                mine.push_back(seconds(handedIn));
+                next = Clock::now() + wire;  // the next record comes after this one's answer
             }
         });
     }
-    for (int r = 0; r < kDurableRounds; ++r) {
-        start = Clock::now();
-        sync.arrive_and_wait();
-        sync.arrive_and_wait();
-        rounds.push_back(seconds(start));
-    }
     for (auto& t : threads) t.join();
-    for (int i = 0; i < files; ++i) {
-        ::close(fds[static_cast<std::size_t>(i)]);
-        fs::remove(folder / ("kesta-durable-" + std::to_string(i)));
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+        ::close(fds[i]);
+        fs::remove(name(static_cast<int>(i)));
     }
-    return median(rounds);
-}
-
-// The same records of a round appended to one file with one write and one fdatasync: what a
-// single writer for all ports would cost.
-double sharedFileRound(const fs::path& folder, int files) {
-    const std::string p = (folder / "kesta-durable-shared").string();
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    std::string round;
-    for (int i = 0; i < files; ++i) round += stockCount(i) + "\r\n";
-    std::vector<double> rounds;
-    for (int r = 0; r < kDurableRounds; ++r) {
-        const auto start = Clock::now();
-        (void)!::write(fd, round.data(), round.size());
-        ::fdatasync(fd);
-        rounds.push_back(seconds(start));
-    }
-    ::close(fd);
-    fs::remove(p);
-    return median(rounds);
+    std::vector<double> all;
+    for (const auto& w : waits) all.insert(all.end(), w.begin(), w.end());
+    if (all.empty()) return {};
+    std::sort(all.begin(), all.end());
+    return {median(all), all[all.size() * 9 / 10]};
 }
 
 // --- one receive -----------------------------------------------------------------------------
@@ -427,9 +470,16 @@ int main(int argc, char** argv) {
     // The receives' archive copies and the records store go under the run's folder, never
     // into the user's own.
     ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    std::vector<fs::path> folders = {fs::temp_directory_path()};
-    if (::access("/dev/shm", W_OK) == 0) folders.push_back("/dev/shm");
-    auto where = [](const fs::path& f) { return f.string() + " (" + filesystemOf(f) + ")"; };
+    // The files of each part go into a folder of this run's own in the temporary folder (the
+    // disk) and in /dev/shm (memory), so that two runs at once do not meet.
+    std::vector<fs::path> folders = {dir};
+    if (::access("/dev/shm", W_OK) == 0) {
+        folders.push_back(fs::path("/dev/shm") / dir.filename());
+        fs::create_directories(folders.back());
+    }
+    auto where = [](const fs::path& f) {
+        return f.parent_path().string() + " (" + filesystemOf(f) + ")";
+    };
 
     // The records of one receive, and the 500 of each port of a collect.
     std::string text, expected, perPortText;
@@ -451,22 +501,32 @@ int main(int argc, char** argv) {
 
     if (runs("durable")) {
         std::printf(
-            "\n== durable cost of a record (write + fdatasync), median of %d rounds; load %s\n"
-            "   ms a round: each port of a round waits that long before its ACK\n",
-            kDurableRounds, load().c_str());
-        std::printf("%-22s %10s %16s %17s %22s\n", "folder", "1 port", "8 ports, own",
-                    "32 ports, own", "32 ports, one writer");
+            "\n== durable cost of a record (write + fdatasync) before its ACK, ports taking a "
+            "record every %.2f ms for 2 s; load %s\n"
+            "   a record's wait in ms, median (90th percentile); the limit it sets: "
+            "(wire + median wait) / wire\n",
+            recordWire * 1000, load().c_str());
+        std::printf("%-22s %-10s %18s %18s %18s\n", "folder", "writer", "1 port", "8 ports",
+                    "32 ports");
         for (const fs::path& f : folders) {
-            const double one = ownFilesRound(f, 1);
-            const double eight = ownFilesRound(f, 8);
-            const double many = ownFilesRound(f, 32);
-            const double shared = sharedFileRound(f, 32);
-            std::printf("%-22s %10.3f %16.3f %17.3f %22.3f\n", where(f).c_str(), one * 1000,
-                        eight * 1000, many * 1000, shared * 1000);
-            // A record's time on the wire, its answer's, and the flush before that answer.
-            std::printf("%-22s limit (wire + flush) / wire: %.3f, %.3f, %.3f, %.3f\n", "",
-                        1 + one / recordWire, 1 + eight / recordWire, 1 + many / recordWire,
-                        1 + shared / recordWire);
+            for (bool oneWriter : {false, true}) {
+                std::string waits, limits;
+                for (int ports : {1, 8, 32}) {
+                    const DurableWait w = durableWait(f, ports, oneWriter, recordWire);
+                    char cell[64];
+                    std::snprintf(cell, sizeof cell, "%.3f (%.3f)", w.median * 1000, w.p90 * 1000);
+                    waits += " " +
+                             std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
+                             cell;
+                    std::snprintf(cell, sizeof cell, "%.3f", 1 + w.median / recordWire);
+                    limits += " " +
+                              std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
+                              cell;
+                }
+                std::printf("%-22s %-10s%s\n", oneWriter ? "" : where(f).c_str(),
+                            oneWriter ? "one for all" : "own files", waits.c_str());
+                std::printf("%-22s %-10s%s\n", "", "  limit", limits.c_str());
+            }
         }
     }
 
@@ -520,6 +580,6 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\nload at the end %s\n", load().c_str());
-    fs::remove_all(dir);
+    for (const fs::path& f : folders) fs::remove_all(f);
     return ok ? 0 : 1;
 }

@@ -26,6 +26,7 @@ void DataTableModel::setFiles(std::vector<data::DataFile> files,
     names_.clear();
     scan_ = data::ExportScan();
     firstRows_.clear();
+    fieldCounts_.clear();
     rows_ = 0;
     fieldColumns_ = 1;
     for (std::size_t f = 0; f < files_.size(); ++f) {
@@ -34,13 +35,16 @@ void DataTableModel::setFiles(std::vector<data::DataFile> files,
         rows_ += file.recordCount();
         fieldColumns_ = std::max(fieldColumns_, file.columnCount());
         // A record too wide only widens the table here: the export refuses it.
-        for (std::size_t row = 0; row < file.recordCount(); ++row)
-            (void)scan_.add(f, row + 1, file.fields(row));
+        for (std::size_t row = 0; row < file.recordCount(); ++row) {
+            const auto fields = file.fields(row);
+            fieldCounts_.push_back(fields.size());
+            (void)scan_.add(f, row + 1, fields);
+        }
     }
     titles_ = data::columnTitles(fieldColumns_, names_);
     userNumeric_.assign(fieldColumns_, false);
     autoNumeric_ = scan_.columns({}, {}).numeric;
-    cachedRow_ = -1;
+    for (SplitRow& s : splitRows_) s = {};
     findWarnedColumns();
     endResetModel();
 }
@@ -54,9 +58,14 @@ data::RecordPlace DataTableModel::place(int row) const {
     return {f, r - firstRows_[f] + 1};
 }
 
-std::vector<std::string_view> DataTableModel::rowFields(int row) const {
-    const data::RecordPlace at = place(row);
-    return files_[at.source].fields(static_cast<std::size_t>(at.line - 1));
+const std::vector<std::string_view>& DataTableModel::rowFields(int row) const {
+    SplitRow& s = splitRows_[static_cast<std::size_t>(row) % splitRows_.size()];
+    if (s.row != row) {
+        const data::RecordPlace at = place(row);
+        s.fields = files_[at.source].fields(static_cast<std::size_t>(at.line - 1));
+        s.row = row;
+    }
+    return s.fields;
 }
 
 int DataTableModel::field(int column) const {
@@ -82,7 +91,7 @@ void DataTableModel::findWarnedColumns() {
 
 bool DataTableModel::isMarkedRow(int row) const {
     if (row < 0 || row >= rowCount()) return false;
-    return rowFields(row).size() != scan_.usualFieldCount();
+    return fieldCounts_[static_cast<std::size_t>(row)] != scan_.usualFieldCount();
 }
 
 bool DataTableModel::isMarkedCell(int row, int column) const {
@@ -90,7 +99,7 @@ bool DataTableModel::isMarkedCell(int row, int column) const {
     if (row < 0 || row >= rowCount() || f < 0) return false;
     const auto c = static_cast<std::size_t>(f);
     if (c >= warnedColumns_.size() || !warnedColumns_[c]) return false;
-    const auto fields = rowFields(row);
+    const auto& fields = rowFields(row);
     return c < fields.size() && !fields[c].empty() && !data::isQuantity(fields[c]);
 }
 
@@ -114,17 +123,13 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-    if (cachedRow_ != index.row()) {
-        cachedFields_ = rowFields(index.row());
-        cachedPlace_ = place(index.row());
-        cachedRow_ = index.row();
-    }
     const int f = field(index.column());
     if (f < 0) {
         // The source columns show what an export writes there.
         const std::string& title = sourceTitles_[static_cast<std::size_t>(index.column())];
-        const data::TableSource& source = sources_[cachedPlace_.source];
-        if (title == data::kLineColumn) return QVariant::fromValue(cachedPlace_.line);
+        const data::RecordPlace at = place(index.row());
+        const data::TableSource& source = sources_[at.source];
+        if (title == data::kLineColumn) return QVariant::fromValue(at.line);
         if (title == data::kFileColumn) {
             // The name keeps the fields in view; the path the export writes is the tip.
             const QString path = QFile::decodeName(source.path.c_str());
@@ -134,8 +139,9 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(source.receivedAt);
     }
     const auto column = static_cast<std::size_t>(f);
-    if (column >= cachedFields_.size()) return {};
-    const std::string_view value = cachedFields_[column];
+    const auto& fields = rowFields(index.row());
+    if (column >= fields.size()) return {};
+    const std::string_view value = fields[column];
     return QString::fromLatin1(value.data(), static_cast<qsizetype>(value.size()));
 }
 

@@ -10,6 +10,7 @@
 // numbers are the view's; the field columns follow the source columns.
 
 #include <QAbstractTableModel>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,10 @@ public:
 private:
     // The field column a view column shows; -1 for a source column.
     int field(int column) const;
-    std::vector<std::string_view> rowFields(int row) const;
+    // The fields of a row, split once for the cells and roles a view asks for one after
+    // another: row by row when it paints, column by column (over the rows it shows) when it
+    // sizes the columns to their contents.
+    const std::vector<std::string_view>& rowFields(int row) const;
     std::vector<data::DataFile> files_{1};
     std::vector<data::TableSource> sources_;
     std::vector<std::string> sourceTitles_;
@@ -92,10 +96,14 @@ private:
     data::ExportScan scan_;
     std::vector<bool> warnedColumns_;  // columns a TextColumn warning is about
     void findWarnedColumns();
-    // The row whose fields were split last: a view asks for its cells one after another.
-    mutable int cachedRow_ = -1;
-    mutable std::vector<std::string_view> cachedFields_;
-    mutable data::RecordPlace cachedPlace_;
+    std::vector<std::size_t> fieldCounts_;  // of each row, for its mark
+    // The rows split last, each in the slot of its number modulo the slot count: enough for
+    // the rows a window shows, so that no record is split again for each of its fields.
+    struct SplitRow {
+        int row = -1;
+        std::vector<std::string_view> fields;
+    };
+    mutable std::array<SplitRow, 64> splitRows_;
 };
 
 }  // namespace kesta::viewer

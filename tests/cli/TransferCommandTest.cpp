@@ -130,6 +130,9 @@ private:
 };
 
 TEST_F(TransferCommandTest, RetriesAnswerTheRetryQuestionYes) {
+    // kesta-cli lets each "NAK" settle for 50 ms: 5 ms on the fast clock of the test aid
+    // KESTA_TIME_SCALE (link/TimeScale.h).
+    ::setenv("KESTA_TIME_SCALE", "10", 1);
     {
         LookupTerminal terminal(4);  // the first line fails its four sends
         CliRun r = runCli({"lookup", lookup, "--port", terminal.slave, "--retries", "1"});
@@ -149,6 +152,7 @@ TEST_F(TransferCommandTest, RetriesAnswerTheRetryQuestionYes) {
         EXPECT_NE(r.err.find("would you like to retry?\n-> No\n"), std::string::npos) << r.err;
         // The terminal's read fails as soon as kesta-cli has closed the port.
     }
+    ::unsetenv("KESTA_TIME_SCALE");
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST(Wayland, TheCornersOfTheCaseShowTheDesktopBehindThem) {
     QPoint face(-1, -1);
     const std::filesystem::path here = std::filesystem::current_path();
     std::filesystem::current_path(shots.path());
-    for (int attempt = 0; attempt < 40 && face.x() < 0; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    for (int attempt = 0; attempt < 200 && face.x() < 0; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ChildProcess take({{shooter},
                            desktop,
                            "/dev/null",

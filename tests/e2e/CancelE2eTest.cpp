@@ -9,7 +9,6 @@
 #include <memory>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
@@ -58,10 +57,11 @@ struct PeerRun {
 
 TEST(CancelE2e, CtrlCEndsADownloadAfterThePacketInFlight) {
     PeerRun run;
-    // At 9600 bit/s the download takes 12 s: Ctrl+C comes well inside it.
+    // At 9600 bit/s the download takes 12 s: Ctrl+C comes well inside it, once the packets
+    // have begun (the progress shows after the terminal took the command).
     run.startPeer({"receive-program", "--out", run.dir.file("image.bin"), "--pace", "9600"});
     auto cli = run.cli({"download", run.design(true), "--port", run.device, "--speed", "9600"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(waitForText(run.dir.file("cli.err"), "Downloading... 0%", kRunMs)) << run.cliErr();
     const auto stoppedAt = std::chrono::steady_clock::now();
     cli->signal(SIGINT);
     ASSERT_EQ(cli->wait(kRunMs), 1) << run.cliErr();

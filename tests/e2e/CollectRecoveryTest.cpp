@@ -124,7 +124,8 @@ TEST_F(CollectRecoveryTest, KilledAtRandomMomentsAndStartedAgainLosesAndDoublesN
     terminals[1] = {dir.file("cradle-b"), "B", 0, nullptr, ""};
     constexpr std::uint32_t kRecords = 100000;
     std::mt19937 rng(24);
-    std::uniform_int_distribution<int> delay(30, 900);
+    // From the start-up and the recovery of the run before to some 60 records a port.
+    std::uniform_int_distribution<int> delay(30, 450);
     std::vector<std::string> ports;
     for (auto& t : terminals) {
         startPeer(t, kRecords);
@@ -141,9 +142,21 @@ TEST_F(CollectRecoveryTest, KilledAtRandomMomentsAndStartedAgainLosesAndDoublesN
             startPeer(t, kRecords);
         }
     }
-    // A last run ends with Ctrl+C, which keeps what the receives in flight took.
+    // A last run ends with Ctrl+C, which keeps what the receives in flight took: once each
+    // terminal's fifth record of this run is in a receive's staging file.
     auto last = startCollect(ports);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto inFlight = [&] {
+        std::set<std::string> staged;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(archive, ec))
+            if (e.path().extension() == ".partial")
+                for (const auto& line : lines(readFileBytes(e.path()).value_or("")))
+                    staged.insert(line);
+        for (const auto& t : terminals)
+            if (!staged.count(t.prefix + std::to_string(t.next + 5))) return false;
+        return true;
+    };
+    ASSERT_TRUE(waitFor(inFlight, kRunMs)) << cliErr();
     last->signal(SIGINT);
     EXPECT_EQ(last->wait(kRunMs), 0) << cliErr();
     for (auto& t : terminals) finishPeer(t);
@@ -176,16 +189,16 @@ TEST_F(CollectRecoveryTest, ARunKilledOnAPortThatIsRenamedIsStillRecovered) {
     Terminal first{dir.file("ttyUSB0"), "U", 0, nullptr, ""};
     startPeer(first, 100000);
     auto collect = startCollect({"--port", first.link, "--archive", archive, "--watch"});
-    // Until the records are coming.
-    std::error_code ec;
-    for (int i = 0; i < 200; ++i) {
-        bool partial = false;
+    // Until the records are coming: the fifth is in the receive's staging file.
+    auto fifthIn = [&] {
+        std::error_code ec;
         for (const auto& e : fs::directory_iterator(archive, ec))
-            partial |= e.path().extension() == ".partial";
-        if (partial) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (e.path().extension() == ".partial" &&
+                lines(readFileBytes(e.path()).value_or("")).size() >= 5)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor(fifthIn, kRunMs)) << cliErr();
     collect->signal(SIGKILL);
     collect->wait(kStartMs);
     finishPeer(first);

@@ -203,8 +203,7 @@ TEST_F(FleetTest, CollectWatchReceivesAgainUntilStoppedAndOverwritesNothing) {
             n += it->path().extension() == ".TXT";
         return n;
     };
-    for (int i = 0; i < 200 && count() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    waitFor([&] { return count() >= 2; }, 20000);
     ASSERT_GE(count(), 2u) << readFileBytes(dir.file("cli.err")).value_or("");
     cli.signal(SIGINT);
     EXPECT_EQ(cli.wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
@@ -259,9 +258,7 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
         return false;
     };
     auto waitForThree = [&] {
-        for (int i = 0; i < 100 && (partialOf(archive) != taken || !threeAnswered()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return partialOf(archive) == taken && threeAnswered();
+        return waitFor([&] { return partialOf(archive) == taken && threeAnswered(); }, 5000);
     };
     auto archived = [&] {
         std::vector<std::string> contents;
@@ -279,10 +276,7 @@ TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
     EXPECT_EQ(archived(), std::vector<std::string>{taken});
 
     // The terminal's first upload ends (after its pause) before the next collect asks.
-    for (int i = 0; i < 200 && readFileBytes(one.folder + "/peer.err").value_or("").find("[1] ") ==
-                                   std::string::npos;
-         ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    waitForText(one.folder + "/peer.err", "[1] ", 10000);
     fs::remove_all(archive);
     auto killed = startCollect();
     ASSERT_TRUE(waitForThree());

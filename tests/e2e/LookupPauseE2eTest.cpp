@@ -86,9 +86,9 @@ TEST_F(LookupPauseE2e, AStopShorterThanTheWaitCostsNothing) {
     EXPECT_EQ(readFileBytes(path("got.txt")), expected_);
 }
 
-// On the real clock: the 3-second wait itself runs out.
+// On the real clock: the 3-second wait itself runs out, half a second before the answer.
 TEST_F(LookupPauseE2e, AStopLongerThanTheWaitIsNeverCalledComplete) {
-    EXPECT_EQ(send("5", "4000", "0"), 1) << cliErr();
+    EXPECT_EQ(send("5", "3500", "0"), 1) << cliErr();
     EXPECT_NE(cliErr().find(kTakenTwice), std::string::npos) << cliErr();
     EXPECT_EQ(cliErr().find("Downloaded completely!"), std::string::npos) << cliErr();
     peerStatus();

@@ -46,39 +46,44 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Writes `count` records and starts the peer uploading them; returns its device.
-    std::string startUpload(int count, std::vector<std::string> extra) {
+    // Writes `count` records and starts the peer uploading them; returns its device. Its
+    // files, and the receive's, are named after `name`, so that several lines can run at once.
+    std::string startUpload(int count, std::vector<std::string> extra,
+                            const std::string& name = "") {
         records_.clear();
         std::string text;
         for (int i = 0; i < count; ++i) {
             records_.push_back("record " + std::to_string(i) + " of the day");
             text += records_.back() + "\n";
         }
-        writeFileBytes(path("records.txt"), text);
+        writeFileBytes(path(name + "records.txt"), text);
         std::vector<std::string> args = {KESTA_T20_PEER, "upload", "--records",
-                                         path("records.txt")};
+                                         path(name + "records.txt")};
         args.insert(args.end(), extra.begin(), extra.end());
         peer_ = std::make_unique<ChildProcess>(
-            ChildSetup{args, clock_, "/dev/null", "", path("peer.err")});
+            ChildSetup{args, clock_, "/dev/null", "", path(name + "peer.err")});
         auto device = peer_->readLine(kStartMs);
         EXPECT_TRUE(device) << "the peer printed no device";
         return device.value_or("");
     }
-    void startReceive(const std::string& device, const std::string& out) {
+    void startReceive(const std::string& device, const std::string& out,
+                      const std::string& name = "") {
         cli_ =
             std::make_unique<ChildProcess>(ChildSetup{{KESTA_CLI, "receive", out, "--port", device},
                                                       clock_,
                                                       "/dev/null",
                                                       "",
-                                                      path("cli.err")});
+                                                      path(name + "cli.err")});
         ASSERT_TRUE(cli_->running()) << cli_->error();
     }
-    std::string peerSummary() {
+    std::string peerSummary(const std::string& name = "") {
         if (!peer_->wait(15000)) peer_->signal(SIGKILL);
         peer_->wait(15000);
-        return readFileBytes(path("peer.err")).value_or("");
+        return readFileBytes(path(name + "peer.err")).value_or("");
     }
-    std::string cliErr() const { return readFileBytes(path("cli.err")).value_or(""); }
+    std::string cliErr(const std::string& name = "") const {
+        return readFileBytes(path(name + "cli.err")).value_or("");
+    }
     std::string firstRecords(std::size_t n) const {
         std::string text;
         for (std::size_t i = 0; i < n && i < records_.size(); ++i) text += records_[i] + "\r\n";
@@ -111,21 +116,33 @@ TEST_F(ReceiveStopTest, ATerminalThatStopsAndGoesOnLosesNothingAndTheReceiveComp
         bool fast;
     };
     // In the middle, before the last record, and before "OVER"; the last on the real clock.
-    for (const Case& c :
-         {Case{"3", "2500", true}, Case{"7", "4000", true}, Case{"8", "1500", false}}) {
-        SCOPED_TRACE(std::string("pause before ") + c.at + " for " + c.ms + " ms");
+    // The three terminals stop at once, each on its own line with its own receive.
+    const std::vector<Case> cases = {
+        {"3", "2500", true}, {"7", "4000", true}, {"8", "1500", false}};
+    auto nameOf = [](const Case& c) { return std::string("pause-before-") + c.at + "."; };
+    std::vector<std::unique_ptr<ChildProcess>> peers, receives;
+    for (const Case& c : cases) {
         clock_.clear();
         if (c.fast) clock_.push_back(kFastClock);
-        const std::string device = startUpload(8, {"--pause-at", c.at, "--pause-ms", c.ms});
-        startReceive(device, path("OUT.TXT"));
-        EXPECT_EQ(cli_->wait(kRunMs), 0) << cliErr();
-        EXPECT_TRUE(contains(cliErr(), "Done : 8 records received.")) << cliErr();
-        const std::string summary = peerSummary();
+        const std::string name = nameOf(c);
+        const std::string device = startUpload(8, {"--pause-at", c.at, "--pause-ms", c.ms}, name);
+        startReceive(device, path(name + "OUT.TXT"), name);
+        peers.push_back(std::move(peer_));
+        receives.push_back(std::move(cli_));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string("pause before ") + c.at + " for " + c.ms + " ms");
+        const std::string name = nameOf(c);
+        peer_ = std::move(peers[i]);
+        cli_ = std::move(receives[i]);
+        EXPECT_EQ(cli_->wait(kRunMs), 0) << cliErr(name);
+        EXPECT_TRUE(contains(cliErr(name), "Done : 8 records received.")) << cliErr(name);
+        const std::string summary = peerSummary(name);
         EXPECT_EQ(peer_->wait(0), 0) << summary;
         EXPECT_EQ(recordsTaken(summary), 8) << summary;
         EXPECT_TRUE(contains(summary, "1 pause")) << summary;
-        EXPECT_EQ(readFileBytes(path("OUT.TXT")), firstRecords(8));
-        fs::remove(path("OUT.TXT"));
+        EXPECT_EQ(readFileBytes(path(name + "OUT.TXT")), firstRecords(8));
     }
 }
 
@@ -138,7 +155,9 @@ TEST_F(ReceiveStopTest, ASignalEndsTheReceiveWithItsRecordsInTheDataFile) {
          {Case{SIGINT, "Interrupt"}, Case{SIGTERM, "Terminated"}, Case{SIGHUP, "Hangup"}}) {
         SCOPED_TRACE(c.name);
         const std::string out = path("OUT.TXT");
-        // At 4800 bit/s the 300 records take about 20 s: the signal comes in the middle.
+        // At 4800 bit/s the 300 records take about 20 s, 2 s on the fast clock: the signal
+        // comes in the middle.
+        clock_ = {kFastClock};
         startReceive(startUpload(300, {"--pace", "4800"}), out);
         ASSERT_TRUE(waitForLines(out + ".partial", 5));
         cli_->signal(c.signal);
@@ -161,6 +180,7 @@ TEST_F(ReceiveStopTest, ASignalEndsTheReceiveWithItsRecordsInTheDataFile) {
 
 TEST_F(ReceiveStopTest, AKilledReceiveLeavesItsRecordsInThePartialFileWhichRefusesTheNextOne) {
     const std::string out = path("OUT.TXT");
+    clock_ = {kFastClock};
     startReceive(startUpload(300, {"--pace", "4800"}), out);
     ASSERT_TRUE(waitForLines(out + ".partial", 5));
     cli_->signal(SIGKILL);

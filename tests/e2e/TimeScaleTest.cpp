@@ -20,14 +20,14 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-// How long peers that hear nothing take to give up after `timeoutMs` of their own clock, one
-// for each value of KESTA_TIME_SCALE, all at once.
-std::vector<milliseconds> peersGiveUpAfter(const TempDir& dir, const std::string& timeoutMs,
-                                           const std::vector<std::string>& scales) {
+// How long peers that hear nothing take to give up, all started at once: one for each pair
+// of a time-out of their own clock (--timeout-ms) and a value of KESTA_TIME_SCALE.
+std::vector<milliseconds> peersGiveUpAfter(
+    const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& runs) {
     writeFileBytes(dir.file("records.txt"), "x\n");
     const auto start = steady_clock::now();
     std::vector<std::unique_ptr<ChildProcess>> peers;
-    for (const std::string& scale : scales) {
+    for (const auto& [timeoutMs, scale] : runs) {
         peers.push_back(std::make_unique<ChildProcess>(
             ChildSetup{{KESTA_T20_PEER, "upload", "--records", dir.file("records.txt"),
                         "--timeout-ms", timeoutMs},
@@ -44,18 +44,26 @@ std::vector<milliseconds> peersGiveUpAfter(const TempDir& dir, const std::string
 
 TEST(TimeScale, ANumberFrom1To1000RunsThePeersClockFasterAnythingElseLeavesItReal) {
     TempDir dir;
-    // 4 s of the peer's clock: 0.4 s at ten times the speed, 0.004 s at a thousand.
-    for (const milliseconds took : peersGiveUpAfter(dir, "4000", {"10", "1000", "12.5"}))
-        EXPECT_LT(took.count(), 3000);
+    // 2 s of the peer's clock: 0.2 s at ten times the speed, 0.002 s at a thousand; 200 ms
+    // on a real clock take at least 200 ms.
+    const std::vector<std::string> faster = {"10", "1000", "12.5"};
     const std::vector<std::string> ignored = {"", "0", "0.5", "-10", "1001", "10x", "fast"};
-    const auto took = peersGiveUpAfter(dir, "400", ignored);
-    for (std::size_t i = 0; i < ignored.size(); ++i)
-        EXPECT_GE(took[i].count(), 400) << "KESTA_TIME_SCALE=" << ignored[i];
+    std::vector<std::pair<std::string, std::string>> runs;
+    for (const std::string& scale : faster) runs.emplace_back("2000", scale);
+    for (const std::string& scale : ignored) runs.emplace_back("200", scale);
+    const auto took = peersGiveUpAfter(dir, runs);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i < faster.size())
+            EXPECT_LT(took[i].count(), 1500) << "KESTA_TIME_SCALE=" << runs[i].second;
+        else
+            EXPECT_GE(took[i].count(), 200) << "KESTA_TIME_SCALE=" << runs[i].second;
+    }
 }
 
 TEST(TimeScale, KestaCliWaitsOnTheFastClockToo) {
     // A terminal that never answers: three commands of 3 s each before "Terminal is not
-    // ready!", 9 s on the real clock. The peer keeps the real one.
+    // ready!", 9 s on the real clock, 0.09 s at a hundred times the speed. The peer keeps the
+    // real one.
     TempDir dir;
     writeFileBytes(dir.file("ITEMS.TXT"), "A,1\r\n");
     ChildProcess peer(ChildSetup{
@@ -68,7 +76,7 @@ TEST(TimeScale, KestaCliWaitsOnTheFastClockToo) {
     ASSERT_TRUE(device) << "the peer printed no device";
     const auto start = steady_clock::now();
     ChildProcess cli(ChildSetup{{KESTA_CLI, "lookup", dir.file("ITEMS.TXT"), "--port", *device},
-                                {kFastClock},
+                                {kFasterClock},
                                 "/dev/null",
                                 dir.file("cli.out"),
                                 dir.file("cli.err")});

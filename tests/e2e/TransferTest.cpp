@@ -48,6 +48,7 @@ protected:
     void TearDown() override { peer_.reset(); }
     // Both ends of the line run on the fast clock from here on.
     void useFastClock() { clock_ = {kFastClock}; }
+    void useFasterClock() { clock_ = {kFasterClock}; }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Starts t20-peer and returns the device it printed for the other side.
@@ -282,7 +283,7 @@ void expectFaultsPlayed(const Outcome& peer) {
 TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
     useFastClock();
     Outcome peer;
-    downloadProgram(withSeed("11"), {"--retries", "5"}, peer);
+    downloadProgram(withSeed("14"), {"--retries", "5"}, peer);
     EXPECT_TRUE(contains(peer.err, "105 of 105 packets")) << peer.err;
     expectFaultsPlayed(peer);
 }
@@ -290,7 +291,7 @@ TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNoth
 TEST_F(TransferTest, LookupDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
     useFastClock();
     Outcome peer;
-    downloadLookup(withSeed("12"), {"--retries", "5"}, peer);
+    downloadLookup(withSeed("30"), {"--retries", "5"}, peer);
     expectFaultsPlayed(peer);
 }
 
@@ -304,7 +305,7 @@ TEST_F(TransferTest, ReceiveOverAFaultyLineLosesDuplicatesAndChangesNothing) {
 // --- Silence, a vanished port, a busy port --------------------------------------------------
 
 TEST_F(TransferTest, APeerThatFallsSilentFailsTheDownload) {
-    useFastClock();
+    useFasterClock();
     const std::string design = writeDesign();
     const std::string device =
         startPeer({"receive-program", "--out", path("image.bin"), "--silent-after", "3"});
@@ -362,7 +363,8 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
         startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
     auto cli = startCli({"download", design, "--port", device, "--speed", "9600"});
     ASSERT_TRUE(waitForLock(*cli)) << "kesta-cli never held the port";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The terminal took the command: the packets are on their way.
+    ASSERT_TRUE(waitForText(path("cli.err"), "Downloading... 0%", kStartMs));
     peer_->signal(SIGKILL);  // its master closes: the port is gone
     ASSERT_TRUE(peer_->wait(kPeerEndMs));
     // A dead port must not be waited out: four sends of 3 s each would take 12 s.
@@ -379,12 +381,12 @@ TEST_F(TransferTest, APortThatVanishesMidTransferFailsAtOnce) {
 TEST_F(TransferTest, ASecondProgramCannotOpenAPortInUse) {
     const std::string design = writeDesign();
     const std::string expected = imageOf(design);
-    // About 12 s at 9600 bit/s, 1.2 s on the fast clock: time enough for the second program
+    // About 6 s at 19200 bit/s, 0.6 s on the fast clock: time enough for the second program
     // to try.
     useFastClock();
     const std::string device =
-        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "9600"});
-    auto first = startCli({"download", design, "--port", device, "--speed", "9600"});
+        startPeer({"receive-program", "--out", path("image.bin"), "--pace", "19200"});
+    auto first = startCli({"download", design, "--port", device, "--speed", "19200"});
     ASSERT_TRUE(waitForLock(*first)) << "the first download holds no lock on the port";
 
     auto second = startCli({"download", design, "--port", device}, "second.err");

@@ -54,10 +54,11 @@ struct Peer {
     std::unique_ptr<ChildProcess> process;
     std::string device;
 
-    void start(std::vector<std::string> args) {
+    void start(std::vector<std::string> args,
+               std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(), KESTA_T20_PEER);
         process = std::make_unique<ChildProcess>(
-            ChildSetup{args, {}, "/dev/null", "", dir.file("peer.err")});
+            ChildSetup{args, env, "/dev/null", "", dir.file("peer.err")});
         ASSERT_TRUE(process->running()) << process->error();
         auto line = process->readLine(10000);
         ASSERT_TRUE(line) << "the peer printed no device";
@@ -144,7 +145,8 @@ TEST(PeerServe, TheLinkGoesWhenARunEndsOnItsOwn) {
     Peer peer;
     const std::string link = peer.dir.file("t20");
     peer.start(
-        {"receive-lookup", "--out", peer.dir.file("l.txt"), "--link", link, "--timeout-ms", "300"});
+        {"receive-lookup", "--out", peer.dir.file("l.txt"), "--link", link, "--timeout-ms", "300"},
+        {kFastClock});
     EXPECT_EQ(fs::read_symlink(link).string(), peer.device);
     EXPECT_EQ(peer.process->wait(10000), 1);  // it heard nothing
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));

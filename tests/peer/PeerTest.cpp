@@ -53,11 +53,12 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    // Starts the peer with these arguments and opens its pseudo-terminal.
-    void startPeer(std::vector<std::string> args) {
+    // Starts the peer with these arguments and opens its pseudo-terminal. Its summary goes
+    // to a file named after `name`.
+    void startPeer(std::vector<std::string> args, const std::string& name = "") {
         args.insert(args.begin(), KESTA_T20_PEER);
         peer_ = std::make_unique<ChildProcess>(
-            ChildSetup{args, clock_, "/dev/null", "", path("peer.err")});
+            ChildSetup{args, clock_, "/dev/null", "", path(name + "peer.err")});
         ASSERT_TRUE(peer_->running()) << peer_->error();
         auto device = peer_->readLine(10000);
         ASSERT_TRUE(device) << "the peer printed no device";
@@ -69,10 +70,10 @@ protected:
         return port_->readUntilCR(kAnswerMs);
     }
     // Closes the test's end and returns the peer's exit status and summary line.
-    std::pair<int, std::string> finish() {
+    std::pair<int, std::string> finish(const std::string& name = "") {
         port_->close();
         auto status = peer_->wait(15000);
-        return {status.value_or(-1), readFileBytes(path("peer.err")).value_or("")};
+        return {status.value_or(-1), readFileBytes(path(name + "peer.err")).value_or("")};
     }
 
     TempDir tempDir_;
@@ -291,11 +292,13 @@ TEST_F(PeerTest, ALostAckMakesTheSameLineARepeatButNotAnEqualNextLine) {
 
 TEST_F(PeerTest, SilentAfterKAnswersNoMore) {
     startPeer({"receive-program", "--out", path("image.bin"), "--silent-after", "1"});
+    clock_ = {kFastClock};
     const std::string data(100, '\x01');
     EXPECT_EQ(exchange("DAVENT\r"), "ACK\r");
     EXPECT_EQ(exchange(packet(data, 0)), "ACK\r");
     port_->send(packet(data, 1));
-    EXPECT_EQ(port_->readUntilCR(1500), "");
+    // 3 s of the peer's clock, longer than any wait of its own: no answer at all.
+    EXPECT_EQ(port_->readUntilCR(300), "");
     auto [status, summary] = finish();
     EXPECT_EQ(status, 1);
     EXPECT_NE(summary.find("1 of 105 packets"), std::string::npos) << summary;
@@ -322,19 +325,38 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
          [](int i) { return lookupLine("line" + std::to_string(i)); },
          "3 lines"},
     };
+    // Both terminals stop at once, each on its own line: 4 s of the peer's clock, 0.4 s of
+    // the test's.
+    std::vector<std::pair<std::unique_ptr<ChildProcess>, std::unique_ptr<TestPort>>> lines;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0]);
         auto args = c.args;
-        // 8 s of the peer's clock, 0.8 s of the test's.
-        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "8000"});
-        startPeer(args);
-        EXPECT_EQ(exchange(c.command), "ACK\r");
-        EXPECT_EQ(exchange(c.message(0)), "ACK\r");
-        port_->send(c.message(1));
-        EXPECT_EQ(port_->readUntilCR(300), "") << "the terminal is stopped";
+        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "4000"});
+        startPeer(args, c.args[0] + ".");
+        lines.emplace_back(std::move(peer_), std::move(port_));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.args[0]);
+        TestPort& port = *lines[i].second;
+        port.send(c.command);
+        EXPECT_EQ(port.readUntilCR(kAnswerMs), "ACK\r");
+        port.send(c.message(0));
+        EXPECT_EQ(port.readUntilCR(kAnswerMs), "ACK\r");
+        port.send(c.message(1));
+    }
+    // 100 ms after the last of the messages was sent, neither has answered.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].args[0]);
+        EXPECT_EQ(lines[i].second->readUntilCR(i == 0 ? 100 : 0), "") << "the terminal is stopped";
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.args[0]);
+        peer_ = std::move(lines[i].first);
+        port_ = std::move(lines[i].second);
         EXPECT_EQ(port_->readUntilCR(kAnswerMs), "ACK\r") << "and answers once it goes on";
         EXPECT_EQ(exchange(c.message(2)), "ACK\r") << "without stopping again";
-        auto [status, summary] = finish();
+        auto [status, summary] = finish(c.args[0] + ".");
         EXPECT_NE(summary.find(c.taken), std::string::npos) << summary;
         EXPECT_NE(summary.find("1 pause"), std::string::npos) << summary;
     }
@@ -344,11 +366,12 @@ TEST_F(PeerTest, AnUploadPausedBeforeARecordReadsTheAnswersThatCameMeanwhileOneB
     clock_ = {kFastClock};
     writeFileBytes(path("records.txt"), "one\ntwo\n");
     startPeer(
-        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "8000"});
+        {"upload", "--records", path("records.txt"), "--pause-at", "1", "--pause-ms", "4000"});
     EXPECT_EQ(exchange("READ\r"), "ACK\r");
     EXPECT_EQ(port_->readUntilCR(kAnswerMs).substr(0, 4), bytes({0}) + "one");
     port_->send("ACK\r");
-    EXPECT_EQ(port_->readUntilCR(300), "") << "the terminal is stopped before record 1";
+    // 4 s of the peer's clock, 0.4 s of the test's.
+    EXPECT_EQ(port_->readUntilCR(100), "") << "the terminal is stopped before record 1";
     // The other end hears nothing and asks again: that "NAK" waits in the line.
     port_->send("NAK\r");
     const std::string two = port_->readUntilCR(kAnswerMs);

@@ -161,18 +161,24 @@ namespace kesta::test {
 namespace {
 
 TEST_F(TransferE2e, CancelInTheWindowEndsTheDownloadAfterThePacketInFlight) {
-    // At 9600 bit/s the download would take 12 s; Cancel is clicked after about one.
+    // At 9600 bit/s the download would take 12 s; Cancel is clicked once the bar has moved
+    // (the first packet went through).
     startPeer({"receive-program", "--out", dir.file("image.bin"), "--pace", "9600"});
     store.data.comSettings = {0, 4};
     window.show();
     QString port;
-    QTimer::singleShot(1000, [&] {
+    QTimer watch;
+    watch.setInterval(5);
+    watch.callOnTimeout([&] {
         ui::ProgressDlg* dlg = progress.dialog();
-        if (!dlg) return ADD_FAILURE() << "no progress window";
+        if (!dlg || dlg->position() <= 0) return;
+        watch.stop();
         port = dlg->port();
         dlg->cancelButton()->click();
     });
+    watch.start();
     window.runCommand(shell::CommandId::DownloadProgram);
+    EXPECT_FALSE(watch.isActive()) << "the bar never moved";
     EXPECT_EQ(port.toStdString(), "COM1 (" + std::string(std::getenv("KESTA_COM1")) + ")");
     EXPECT_EQ(prompter.texts(), std::vector<std::string>{std::string(link::kDownloadCancelled)});
     EXPECT_EQ(progress.dialog(), nullptr);

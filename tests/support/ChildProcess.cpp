@@ -150,6 +150,20 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     return s.str();
 }
 
+bool waitFor(const std::function<bool()>& done, int limitMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool waitForText(const std::string& path, const std::string& part, int limitMs) {
+    return waitFor([&] { return readFileBytes(path).value_or("").find(part) != std::string::npos; },
+                   limitMs);
+}
+
 void writeFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -58,9 +59,18 @@ private:
 // half-second time-outs or a terminal's pause. Give it to both ends of a line. A few tests
 // of each kind of wait run without it, so that the real waits stay covered.
 inline const std::pair<std::string, std::string> kFastClock{"KESTA_TIME_SCALE", "10"};
+// A hundred times as fast, for a test that waits for time-outs to run out (a terminal that
+// never answers, or falls silent): an answer that comes late against so short a wait only
+// ends the run the same way, so nothing the test checks depends on the machine's load.
+inline const std::pair<std::string, std::string> kFasterClock{"KESTA_TIME_SCALE", "100"};
 
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path);
+// Looks at `done` every few milliseconds until it holds or `limitMs` have passed: a test
+// waits for what it waits for, not for a fixed time. Whether it held in the end.
+bool waitFor(const std::function<bool()>& done, int limitMs);
+// Waits (bounded) until the file at `path` holds `part`.
+bool waitForText(const std::string& path, const std::string& part, int limitMs);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace kesta::test

@@ -11,7 +11,9 @@
 namespace kesta::test {
 
 TestPort::TestPort(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Not handed to the programs the test starts: a copy of it held by another peer would
+    // keep this line open after close().
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return;
     termios t{};
     tcgetattr(fd_, &t);

@@ -6,6 +6,7 @@
 // began. The peers pace every byte at 115200 bit/s, as a real line moves it.
 //
 //   limit_bench [--idle SECONDS] [--records N] [--ports 1,8,32] [--no-suite] [--no-idle]
+//               [--only durable,receive,collect,idle,suite] [--cli KESTA-CLI]
 
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -41,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr unsigned kBps = 115200;
 constexpr double kByteSeconds = 10.0 / kBps;  // 8N1
+// The kesta-cli measured: this build's, or another one given with --cli (to compare two).
+std::string cliPath = KESTA_CLI;
 
 double seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
@@ -222,7 +225,7 @@ ReceiveRun receiveOnce(const fs::path& dir, const std::string& records, const st
     if (!device) return run;
     const auto start = Clock::now();
     ChildProcess cli(
-        ChildSetup{{KESTA_CLI, "receive", out, "--port", *device, "--speed", std::to_string(kBps),
+        ChildSetup{{cliPath, "receive", out, "--port", *device, "--speed", std::to_string(kBps),
                     "--archive", (folder / "kesta-limit-archive").string()},
                    {},
                    "/dev/null",
@@ -269,7 +272,7 @@ CollectRun collectOnce(const fs::path& dir, const std::string& records, const fs
         std::string device, err;
     };
     std::vector<Peer> peers(static_cast<std::size_t>(ports));
-    std::vector<std::string> args = {KESTA_CLI, "collect", "--archive",
+    std::vector<std::string> args = {cliPath, "collect", "--archive",
                                      (folder / "kesta-limit-collect").string()};
     for (int i = 0; i < ports; ++i) {
         Peer& p = peers[static_cast<std::size_t>(i)];
@@ -413,6 +416,11 @@ int main(int argc, char** argv) {
     int count = 5000;
     std::vector<int> portCounts = {1, 8, 32};
     bool suite = true;
+    // The sections to run; all of them unless --only names some.
+    std::vector<std::string> only;
+    auto runs = [&only](const std::string& section) {
+        return only.empty() || std::ranges::find(only, section) != only.end();
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--idle" && i + 1 < argc) {
@@ -429,13 +437,34 @@ int main(int argc, char** argv) {
                 if (std::atoi(n.c_str()) > 0) portCounts.push_back(std::atoi(n.c_str()));
         } else if (a == "--no-suite") {
             suite = false;
+        } else if (a == "--cli" && i + 1 < argc) {
+            cliPath = argv[++i];
+        } else if (a == "--only" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            std::string section;
+            while (std::getline(list, section, ',')) only.push_back(section);
         } else {
             std::fprintf(stderr,
                          "usage: limit_bench [--idle SECONDS] [--no-idle] [--records N] "
-                         "[--ports 1,8,32] [--no-suite]\n");
+                         "[--ports 1,8,32] [--no-suite]\n"
+                         "                   [--only durable,receive,collect,idle,suite] "
+                         "[--cli KESTA-CLI]\n");
             return 2;
         }
     }
+    for (const std::string& section : only) {
+        if (section != "durable" && section != "receive" && section != "collect" &&
+            section != "idle" && section != "suite") {
+            std::fprintf(stderr,
+                         "limit_bench: no section \"%s\" (durable, receive, collect, "
+                         "idle, suite)\n",
+                         section.c_str());
+            return 2;
+        }
+    }
+    if (!runs("collect")) portCounts.clear();
+    if (!runs("idle")) idleSeconds = 0;
+    if (!runs("suite")) suite = false;
     const fs::path dir = fs::temp_directory_path() / ("kesta-limit-" + std::to_string(getpid()));
     fs::create_directories(dir);
     // The receives' archive copies and the records store go under the run's folder, never
@@ -470,57 +499,64 @@ int main(int argc, char** argv) {
     std::printf("limit_bench at %u bit/s, %u cores; load at the start %s\n", kBps,
                 std::thread::hardware_concurrency(), load().c_str());
 
-    std::printf(
-        "\n== durable cost of a record (write + fdatasync) before its ACK, ports taking a "
-        "record every %.2f ms for 2 s; load %s\n"
-        "   a record's wait in ms, median (90th percentile); the limit it sets: "
-        "(wire + median wait) / wire\n",
-        recordWire * 1000, load().c_str());
-    std::printf("%-22s %-10s %18s %18s %18s\n", "folder", "writer", "1 port", "8 ports",
-                "32 ports");
-    for (const fs::path& f : folders) {
-        for (bool oneWriter : {false, true}) {
-            std::string waits, limits;
-            for (int ports : {1, 8, 32}) {
-                const DurableWait w = durableWait(f, ports, oneWriter, recordWire);
-                char cell[64];
-                std::snprintf(cell, sizeof cell, "%.3f (%.3f)", w.median * 1000, w.p90 * 1000);
-                waits += " " + std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
-                         cell;
-                std::snprintf(cell, sizeof cell, "%.3f", 1 + w.median / recordWire);
-                limits += " " +
-                          std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
-                          cell;
+    if (runs("durable")) {
+        std::printf(
+            "\n== durable cost of a record (write + fdatasync) before its ACK, ports taking a "
+            "record every %.2f ms for 2 s; load %s\n"
+            "   a record's wait in ms, median (90th percentile); the limit it sets: "
+            "(wire + median wait) / wire\n",
+            recordWire * 1000, load().c_str());
+        std::printf("%-22s %-10s %18s %18s %18s\n", "folder", "writer", "1 port", "8 ports",
+                    "32 ports");
+        for (const fs::path& f : folders) {
+            for (bool oneWriter : {false, true}) {
+                std::string waits, limits;
+                for (int ports : {1, 8, 32}) {
+                    const DurableWait w = durableWait(f, ports, oneWriter, recordWire);
+                    char cell[64];
+                    std::snprintf(cell, sizeof cell, "%.3f (%.3f)", w.median * 1000, w.p90 * 1000);
+                    waits += " " +
+                             std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
+                             cell;
+                    std::snprintf(cell, sizeof cell, "%.3f", 1 + w.median / recordWire);
+                    limits += " " +
+                              std::string(18 - std::min<std::size_t>(18, std::strlen(cell)), ' ') +
+                              cell;
+                }
+                std::printf("%-22s %-10s%s\n", oneWriter ? "" : where(f).c_str(),
+                            oneWriter ? "one for all" : "own files", waits.c_str());
+                std::printf("%-22s %-10s%s\n", "", "  limit", limits.c_str());
             }
-            std::printf("%-22s %-10s%s\n", oneWriter ? "" : where(f).c_str(),
-                        oneWriter ? "one for all" : "own files", waits.c_str());
-            std::printf("%-22s %-10s%s\n", "", "  limit", limits.c_str());
         }
     }
 
     bool ok = true;
-    std::printf("\n== one receive of %d records; load %s\n", count, load().c_str());
-    std::printf("%-22s %7s %9s %16s %18s\n", "data file on", "ratio", "cpu", "wake-ups/record",
-                "answer after (ms)");
-    for (const fs::path& f : folders) {
-        const ReceiveRun r = receiveOnce(dir, records, expected, f, count);
-        ok &= r.ok;
-        if (!r.ok) continue;
-        std::printf("%-22s %7.3f %8.2f%% %16.2f %18.3f\n", where(f).c_str(), r.ratio,
-                    r.cpuShare * 100, r.wakeUpsPerRecord, r.answerMs);
+    if (runs("receive")) {
+        std::printf("\n== one receive of %d records; load %s\n", count, load().c_str());
+        std::printf("%-22s %7s %9s %16s %18s\n", "data file on", "ratio", "cpu", "wake-ups/record",
+                    "answer after (ms)");
+        for (const fs::path& f : folders) {
+            const ReceiveRun r = receiveOnce(dir, records, expected, f, count);
+            ok &= r.ok;
+            if (!r.ok) continue;
+            std::printf("%-22s %7.3f %8.2f%% %16.2f %18.3f\n", where(f).c_str(), r.ratio,
+                        r.cpuShare * 100, r.wakeUpsPerRecord, r.answerMs);
+        }
     }
 
-    std::printf("\n== collect, %d records from each port; load %s\n", kPerPort, load().c_str());
-    std::printf("%-22s %5s %26s %14s %16s\n", "archive on", "ports", "ratio min / median / max",
-                "cpu per port", "wake-ups/record");
-    for (const fs::path& f : folders) {
-        for (int ports : portCounts) {
-            const CollectRun c = collectOnce(dir, perPort, f, ports, kPerPort);
-            ok &= c.ok;
-            if (!c.ok) continue;
-            std::printf("%-22s %5d %26s %13.2f%% %16.2f\n", where(f).c_str(), ports,
-                        spread(c.ratios, 1, "%.3f / %.3f / %.3f").c_str(), c.cpuPerPort * 100,
-                        c.wakeUpsPerRecord);
+    if (!portCounts.empty()) {
+        std::printf("\n== collect, %d records from each port; load %s\n", kPerPort, load().c_str());
+        std::printf("%-22s %5s %26s %14s %16s\n", "archive on", "ports", "ratio min / median / max",
+                    "cpu per port", "wake-ups/record");
+        for (const fs::path& f : folders) {
+            for (int ports : portCounts) {
+                const CollectRun c = collectOnce(dir, perPort, f, ports, kPerPort);
+                ok &= c.ok;
+                if (!c.ok) continue;
+                std::printf("%-22s %5d %26s %13.2f%% %16.2f\n", where(f).c_str(), ports,
+                            spread(c.ratios, 1, "%.3f / %.3f / %.3f").c_str(), c.cpuPerPort * 100,
+                            c.wakeUpsPerRecord);
+            }
         }
     }
 

@@ -177,14 +177,30 @@ int run(const CollectOptions& o) {
     // earlier runs left, then after every receive. Its last word comes after the table.
     const auto where = storeFor(o.store);
     if (!where) return kExitFailure;
+    // Watching, which has no end to wait for, the store's word so far shows on a line of the
+    // board of its own as each feed ends.
+    std::vector<std::string> boardLabels = labels;
+    if (o.watch) boardLabels.push_back("records store");
+    ui::PortBoard board(boardLabels, stderr, ::isatty(STDERR_FILENO) == 1);
     std::mutex reportLock;
     std::optional<store::FeedReport> lastReport;
     store::FeedReport fedInAll;
+    bool boardDone = false;  // the table follows the board: no line of it changes after that
     auto feeder = std::make_unique<store::BackgroundFeeder>([&](const store::FeedReport& r) {
         std::lock_guard lock(reportLock);
         fedInAll.added += r.added;
         fedInAll.records += r.records;
         lastReport = r;
+        if (!o.watch || boardDone) return;
+        store::FeedReport sofar = fedInAll;
+        sofar.shown = r.shown;
+        sofar.waiting = r.waiting;
+        sofar.problem = r.problem;
+        std::string text;
+        for (const std::string& line : feedReportLines(sofar)) text += line + "\n";
+        // Nothing waits: either all is in, or the store is out of reach with nothing for it.
+        if (text.empty()) text = r.problem.empty() ? "every receive is in " + r.shown : r.problem;
+        board.setText(labels.size(), text);
     });
     store::FeedSource catchUp;
     catchUp.folder = o.archive;
@@ -195,7 +211,6 @@ int run(const CollectOptions& o) {
     if (!traceOk) return kExitFailure;
     catchStop();
 
-    ui::PortBoard board(labels, stderr, ::isatty(STDERR_FILENO) == 1);
     link::FleetOptions fleet;
     fleet.trace = trace.get();
     // The feed waits while any port takes records.
@@ -235,15 +250,25 @@ int run(const CollectOptions& o) {
             }
             if (!result.dataFile.empty() || !result.unconfirmedFile.empty()) {
                 ++receives[i];
-                const data::StagedMove move =
-                    data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
-                                        result.unconfirmedFile, localNow(), port);
+                // The store learns the port's device and the receive's start with its file,
+                // whichever feed takes it.
+                data::StagedMove move;
+                store::archiveNoting(
+                    o.archive,
+                    [&] {
+                        move =
+                            data::archiveStaged(o.archive, result.dataFile == staged ? staged : "",
+                                                result.unconfirmedFile, localNow(), port);
+                        return move.archived.empty()
+                                   ? std::string()
+                                   : std::filesystem::path(move.archived).filename().string();
+                    },
+                    {target.device, startedText(result)});
                 ctx.prompter.message(keptText(result, move), "", ui::Icon::None);
                 if (!move.archived.empty()) {
                     store::FeedSource source;
                     source.folder = o.archive;
                     source.justArchived = std::filesystem::path(move.archived).filename().string();
-                    source.device = target.device;
                     feeder->request(*where, source);
                 }
                 ok = ok && move.problem.empty() && result.dataFile != link::partialPathFor(staged);
@@ -256,6 +281,10 @@ int run(const CollectOptions& o) {
         return allOk;
     };
     const std::vector<link::PortOutcome> outcomes = link::runOnEveryPort(targets, work, fleet);
+    {
+        std::lock_guard lock(reportLock);
+        boardDone = true;
+    }
     board.flush();
     std::vector<link::PortOutcome> table = outcomes;
     for (std::size_t i = 0; i < table.size(); ++i) table[i].attempts = receives[i];

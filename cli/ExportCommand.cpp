@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -251,6 +252,18 @@ std::optional<int> Export::scan() {
     return {};
 }
 
+// A column's name as it can be typed after --numeric in a shell: as it is when it is one
+// plain word, in single quotes otherwise (a quote inside written '\'').
+std::string shellWord(const std::string& name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_.+-/:@%", c);
+    });
+    if (plain) return name;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 void Export::warn(const data::ExportWarning& w, const data::ExportColumns& columns) {
     const std::string file = sources_[w.source].path;
     const std::string line = "line " + std::to_string(w.line);
@@ -266,7 +279,7 @@ void Export::warn(const data::ExportWarning& w, const data::ExportColumns& colum
         if (w.others > 0)
             text += " (and " + plural(w.others, "more value") +
                     (w.others == 1 ? " that is not a quantity)" : " that are not quantities)");
-        text += "; give --numeric " + title + " to write numbers";
+        text += "; give --numeric " + shellWord(title) + " to write numbers";
     }
     std::fprintf(stderr, "kesta-cli: %s: %s: %s\n", file.c_str(), kind, text.c_str());
     if (w.kind == data::ExportWarning::Kind::FieldCount && w.others > 0)

@@ -96,15 +96,13 @@ int run(const ReceiveOptions& receive) {
     };
     if (!console.begin(request.target, options.tracePath)) return kExitFailure;
     catchStopSignals();
-    const link::LocalTime began = console.ctx.clock.localTime();
     link::ReceiveResult result = link::receiveFromTerminal(console.ctx, request);
     // The receive has ended: the store is fed from the archive, and what becomes of that
     // never changes the receive's exit status. One stopped by a signal leaves it to the
     // next start.
     if (result.outcome != link::ReceiveOutcome::Stopped)
         feedAfterReceive(receive.store, receive.archive, archived, request.target.device,
-                         store::isoTime(began.year, began.month, began.day, began.hour,
-                                        began.minute, began.second));
+                         startedText(result));
     switch (result.outcome) {
         case link::ReceiveOutcome::Completed: return kExitOk;
         case link::ReceiveOutcome::Stopped: {

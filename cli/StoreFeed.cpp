@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "store/RecordQuery.h"
 
 namespace kesta::cli {
 
@@ -23,16 +26,28 @@ std::optional<store::StoreLocation> storeFor(const std::string& option) {
     return *where;
 }
 
-void printFeedReport(const store::FeedReport& report) {
+std::vector<std::string> feedReportLines(const store::FeedReport& report) {
+    std::vector<std::string> lines;
     if (report.added > 0)
-        std::fprintf(stderr, "kesta-cli: %d %s (%lld records) went into %s\n", report.added,
-                     report.added == 1 ? "receive" : "receives",
-                     static_cast<long long>(report.records), report.shown.c_str());
+        lines.push_back(std::to_string(report.added) +
+                        (report.added == 1 ? " receive (" : " receives (") +
+                        std::to_string(report.records) + " records) went into " + report.shown);
     if (!report.ok())
-        std::fprintf(stderr,
-                     "kesta-cli: %s; they are safe in the archive and go in at the "
-                     "next receive or with kesta-cli store sync\n",
-                     report.waitingMessage().c_str());
+        lines.push_back(report.waitingMessage() +
+                        "; they are safe in the archive and go in at the next receive or with "
+                        "kesta-cli store sync");
+    return lines;
+}
+
+void printFeedReport(const store::FeedReport& report) {
+    for (const std::string& line : feedReportLines(report))
+        std::fprintf(stderr, "kesta-cli: %s\n", line.c_str());
+}
+
+std::string startedText(const link::ReceiveResult& result) {
+    if (!result.began) return {};
+    const link::LocalTime& t = *result.began;
+    return store::isoTime(t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
 void feedAfterReceive(const std::string& storeOption, const std::string& archive,

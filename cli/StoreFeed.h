@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "link/DataReceive.h"
 #include "store/ArchiveFeeder.h"
 #include "store/StoreLocation.h"
 
@@ -21,8 +23,14 @@ void addStoreOption(CLI::App& app, std::string& store);
 // text names none.
 std::optional<store::StoreLocation> storeFor(const std::string& option);
 
-// Prints what a feed did: the receives that went in, or how many wait and why.
+// What a feed did: the receives that went in, and how many wait and why; none when nothing
+// went in and nothing waits.
+std::vector<std::string> feedReportLines(const store::FeedReport& report);
+// Prints them.
 void printFeedReport(const store::FeedReport& report);
+
+// When the receive's first record came, as the store keeps it; empty when none came.
+std::string startedText(const link::ReceiveResult& result);
 
 // Feeds the store from `archive` after a receive kept `archived` there (its path; empty when
 // the receive archived nothing: the feed then only catches up). Never fails the receive: its

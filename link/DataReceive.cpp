@@ -233,6 +233,7 @@ ReceiveResult receiveFromTerminal(LinkContext& ctx, const ReceiveRequest& reques
     std::uint64_t endBeforeLast = 0;  // where the records before the last one end
     auto take = [&](std::span<const std::uint8_t> record) {
         if (!writer.isOpen()) {
+            if (!result.began) result.began = ctx.clock.localTime();
             // The old lines an append carries are no record of this receive: the mark starts
             // after them from the first, so a kill in the middle of the copy sets none aside.
             const std::uint64_t carrying = request.append ? carriedSize(target) : 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/Clock.h"
 #include "link/RecordExchange.h"
 #include "link/SerialLink.h"
 #include "ui/Prompter.h"
@@ -61,6 +62,8 @@ struct ReceiveResult {
     // The bytes in front of this receive's records in `dataFile`: the old file an append kept
     // (with CR LF added when it did not end a line); 0 otherwise.
     std::uint64_t previousBytes = 0;
+    // When the first record came (the receive began for its data); unset when none came.
+    std::optional<LocalTime> began;
 };
 
 struct ReceiveRequest {

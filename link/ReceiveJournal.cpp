@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -32,9 +31,22 @@ std::uint32_t check24(const char* text, std::size_t n) {
     return hash & 0xFFFFFF;
 }
 
+// `value` in `width` digits of `base`, zero-padded (its low digits when longer).
+void putDigits(char* at, std::size_t width, std::uint64_t value, unsigned base) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (std::size_t i = width; i-- > 0; value /= base) at[i] = kDigits[value % base];
+}
+
+// As snprintf "%010u %013llu %06x\n" writes it (each of them fits its width), by hand: a mark
+// is written after every record, and snprintf costs thousands of instructions a mark.
 void formatSlot(const JournalMark& mark, char (&slot)[kSlotSize + 1]) {
-    std::snprintf(slot, sizeof slot, "%010" PRIu32 " %013" PRIu64 " ", mark.records, mark.bytes);
-    std::snprintf(slot + 25, sizeof slot - 25, "%06" PRIx32 "\n", check24(slot, 24));
+    putDigits(slot, 10, mark.records, 10);
+    slot[10] = ' ';
+    putDigits(slot + 11, 13, mark.bytes, 10);
+    slot[24] = ' ';
+    putDigits(slot + 25, 6, check24(slot, 24), 16);
+    slot[31] = '\n';
+    slot[32] = '\0';
 }
 
 std::optional<JournalMark> parseSlot(const char* slot) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "link/DataReceive.h"
 #include "link/Wire.h"
@@ -21,6 +22,8 @@ constexpr int kWrongAnswers = 5;         // wrong answers before "Failed to esta
 constexpr int kSilentLines = 10;         // silent half-seconds before "Time out!" (eleventh)
 constexpr int kPromptRunToLetGo = 3;
 constexpr std::size_t kTailBytes = 2;  // waited for one by one at the end of a line
+// Byte times a terminal may take to answer and still be slept for (see sleepUntilLineDue).
+constexpr std::int64_t kSteadyLateBytes = 8;
 
 // Whether line[start..] is a record: a sequence byte, data and its two sum bytes.
 bool wholeRecord(std::span<const std::uint8_t> line, std::size_t start, std::size_t& dataEnd) {
@@ -69,13 +72,20 @@ RecordExchange::Got RecordExchange::awaitMore(std::uint64_t deadline) {
         // repaints at most every 50 ms).
         ctx_.progress.idle();
         if (waited == WaitResult::TimedOut) continue;
-        IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
-        next_ = 0;
-        buffered_ = r.count;
-        lastReadUs_ = ctx_.clock.tickUs();
-        if (r.count == 0 && r.vanished) return Got::Vanished;
+        if (!takeWhatCame()) return Got::Vanished;
     }
     return Got::Byte;
+}
+
+// Reads what has arrived into the empty buffer, without waiting; false when nothing came
+// because the port is gone.
+bool RecordExchange::takeWhatCame() {
+    const IoResult r = ctx_.port.read(buffer_, sizeof buffer_);
+    next_ = 0;
+    buffered_ = r.count;
+    lastReadUs_ = ctx_.clock.tickUs();
+    if (r.count > 0) ++reads_;
+    return r.count > 0 || !r.vanished;
 }
 
 // The next byte that has arrived, waiting until `deadline` at most. Bytes are taken from
@@ -128,6 +138,13 @@ ExchangeEnd RecordExchange::connect() {
 RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line) {
     line.clear();
     lineCut_ = false;
+    // A line that follows our "ACK" may be slept for as a whole (see sleepUntilLineDue).
+    std::uint64_t ackSentUs = std::exchange(ackSentUs_, 0);
+    if (next_ != buffered_) ackSentUs = 0;
+    const std::uint64_t readsBefore = reads_;
+    const bool slept = ackSentUs != 0 && sleepUntilLineDue(ackSentUs);
+    // After that sleep the line is there but for its last bytes: read it without a wait first.
+    if (slept && !takeWhatCame()) return LineEnd::Vanished;
     std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
     bool started = false;
     std::size_t have = 0;  // bytes of this line, the dropped ones too
@@ -146,6 +163,7 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
         }
         ++have;
         if (byte == kCr) {
+            if (ackSentUs != 0) noteLateness(ackSentUs, have, !slept || reads_ - readsBefore > 1);
             std::rotate(recentLengths_.rbegin(), recentLengths_.rbegin() + 1,
                         recentLengths_.rend());
             recentLengths_[0] = have;
@@ -166,19 +184,76 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
 // too long the time of its excess). The sleep ends the last few bytes before the line end,
 // which is then waited for byte by byte, so the answer leaves as soon as it is in.
 void RecordExchange::followLine(std::size_t have, std::uint64_t deadlineMs) {
-    const std::uint32_t bitRate = ctx_.portState.baudRate;
-    if (bitRate == 0 || recentLengths_.back() == 0) return;  // no speed, or no lines yet
-    const std::size_t expected = *std::ranges::min_element(recentLengths_);
-    if (have + kTailBytes >= expected) return;
-    // The last byte read came at lastReadUs_ at the latest; each after it takes a byte time
-    // of 10 bits (8N1).
-    const std::uint64_t bits = (expected - kTailBytes - have) * 10'000'000ull;
-    const std::uint64_t due = lastReadUs_ + (bits + bitRate - 1) / bitRate;
+    const std::size_t expected = expectedLength();
+    if (expected == 0 || have + kTailBytes >= expected) return;
+    // The last byte read came at lastReadUs_ at the latest.
+    const std::uint64_t due = lastReadUs_ + byteTimesUs(expected - kTailBytes - have);
     const std::uint64_t now = ctx_.clock.tickUs();
     if (due <= now || due / 1000 >= deadlineMs) return;
     // No longer than a wait slice: a long record at a slow speed still lets the window in.
     ctx_.clock.sleepUs(
         static_cast<std::uint32_t>(std::min<std::uint64_t>(due - now, wire::kIdleSliceMs * 1000)));
+}
+
+// The terminal sends its next record only once it has read our "ACK": the record's CR cannot
+// be in before the "ACK" and the record have crossed the line, and a terminal that answers at
+// a steady pace adds its own time to that. For such a terminal the wait for the record is one
+// sleep until just before its CR is due (by the terminal's pace as last seen, which includes
+// the wake-up here), then a wait for the CR, instead of a wake-up for its first byte, a sleep
+// and waits for its last bytes. A sleep sized by the terminal's pace ends late when the
+// terminal answers sooner than before, which delays the answer: only a terminal that answers
+// steadily (its last few lines within two byte times of each other's pace) and quickly (within
+// kSteadyLateBytes) is slept for, so that such a delay stays below that. A sleep that found
+// the line whole may have been too long: each one after it in a row counts half the pace of
+// the one before, until the CR is waited for again.
+bool RecordExchange::sleepUntilLineDue(std::uint64_t ackSentUs) {
+    const std::size_t expected = expectedLength();
+    if (expected == 0 || lateSeen_ < 2) return false;
+    // Half a byte time: a sleep that ends so much before the CR ends after the byte before it.
+    const auto step = static_cast<std::int64_t>(byteTimesUs(1) / 2);
+    const auto [least, most] = std::ranges::minmax(std::span(recentLateUs_).first(lateSeen_));
+    // A line end sooner than the line allows: a line faster than its speed (a pseudo-terminal
+    // whose other end does not pace), which a sleep would only slow down.
+    if (least < -step) return false;
+    if (least > kSteadyLateBytes * 2 * step || most - least > 4 * step) return false;
+    const std::int64_t late = std::max<std::int64_t>(least - step, 0) >> overslept_;
+    const std::uint64_t due =
+        ackSentUs + byteTimesUs(kAck.size() + expected) + static_cast<std::uint64_t>(late);
+    const std::uint64_t now = ctx_.clock.tickUs();
+    if (due <= now) return true;
+    // No longer than a wait slice: the window still repaints and hears its Cancel.
+    ctx_.clock.sleepUs(
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(due - now, wire::kIdleSliceMs * 1000)));
+    return true;
+}
+
+// After a line of `have` bytes (with its CR) that followed an "ACK" sent at `ackSentUs`: how
+// late its CR came (at lastReadUs_ at the latest) when it was waited for; when it was in at the
+// first read after the sleep, only that the sleep may have been too long.
+void RecordExchange::noteLateness(std::uint64_t ackSentUs, std::size_t have, bool waitedForEnd) {
+    if (!waitedForEnd) {
+        overslept_ = std::min(overslept_ + 1, 16);
+        return;
+    }
+    overslept_ = 0;
+    const std::uint64_t earliest = ackSentUs + byteTimesUs(kAck.size() + have);
+    std::rotate(recentLateUs_.rbegin(), recentLateUs_.rbegin() + 1, recentLateUs_.rend());
+    recentLateUs_[0] = static_cast<std::int64_t>(lastReadUs_) - static_cast<std::int64_t>(earliest);
+    lateSeen_ = std::min(lateSeen_ + 1, recentLateUs_.size());
+}
+
+// The time `bytes` take on the line, 10 bits each (8N1); 0 when the speed is not known.
+std::uint64_t RecordExchange::byteTimesUs(std::size_t bytes) const {
+    const std::uint32_t bitRate = ctx_.portState.baudRate;
+    if (bitRate == 0) return 0;
+    return (bytes * 10'000'000ull + bitRate - 1) / bitRate;
+}
+
+// The length of the next line, guessed from the last few (the shortest of them, with its
+// CR); 0 while there were fewer, or when the speed is not known.
+std::size_t RecordExchange::expectedLength() const {
+    if (ctx_.portState.baudRate == 0 || recentLengths_.back() == 0) return 0;
+    return *std::ranges::min_element(recentLengths_);
 }
 
 // The terminal reads exactly one answer for each send and then sends again: the next
@@ -322,7 +397,9 @@ ExchangeEnd RecordExchange::records() {
             lastUnanswered = true;
             continue;
         }
+        const std::uint64_t answerAtUs = ctx_.clock.tickUs();
         if (!send(answer)) return ExchangeEnd::Vanished;
+        if (answer == kAck) ackSentUs_ = answerAtUs;
         // With nothing owed the terminal reads this answer for this line: an "ACK" answers the
         // record taken last, new or repeated.
         if (answer == kAck && hooks_.answered) {

@@ -41,8 +41,13 @@ private:
 
     Got nextByte(std::uint8_t& byte, std::uint64_t deadline);
     Got awaitMore(std::uint64_t deadline);
+    bool takeWhatCame();
     LineEnd readLine(std::vector<std::uint8_t>& line);
     void followLine(std::size_t have, std::uint64_t deadlineMs);
+    bool sleepUntilLineDue(std::uint64_t ackSentUs);
+    void noteLateness(std::uint64_t ackSentUs, std::size_t have, bool waitedForEnd);
+    std::uint64_t byteTimesUs(std::size_t bytes) const;
+    std::size_t expectedLength() const;
     bool send(std::string_view text);
     ExchangeEnd connect();
     ExchangeEnd records();
@@ -54,6 +59,15 @@ private:
     std::uint64_t firstByteAt_ = 0;  // of the last line read
     bool lineCut_ = false;           // the last line read lost its bytes past the 254th
     std::uint64_t lastReadUs_ = 0;   // when the bytes in buffer_ were read
+    std::uint64_t reads_ = 0;        // reads that brought bytes, all told
+    std::uint64_t ackSentUs_ = 0;    // when the last answer, an "ACK", was written; else 0
+    // How much later than the line allows the last few lines after an "ACK" came, where their
+    // end was waited for (the terminal's time to answer, and the wake-up here; below 0 on a
+    // line faster than its speed), the latest first, lateSeen_ of them; and how many lines in
+    // a row since then were in whole when the sleep before them ended.
+    std::array<std::int64_t, 4> recentLateUs_{};
+    std::size_t lateSeen_ = 0;
+    int overslept_ = 0;
     // Bytes (with the CR) of the last lines, the latest first; 0 while there were fewer.
     std::array<std::size_t, 4> recentLengths_{};
     std::uint8_t buffer_[256];

@@ -1,3 +1,5 @@
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -24,6 +26,10 @@ public:
             duration_cast<microseconds>(TimeScale::now().time_since_epoch()).count());
     }
     void sleepUs(std::uint32_t us) override {
+        // The kernel may end a sleep up to the thread's timer slack late, 50 us unless set: as
+        // much as half a byte time at 115200 bit/s, and the sleeps here are sized by bytes.
+        thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
+        (void)precise;
         std::this_thread::sleep_for(TimeScale::toReal(std::chrono::microseconds(us)));
     }
     LocalTime localTime() override {

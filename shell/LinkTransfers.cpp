@@ -163,7 +163,7 @@ void LinkTransfers::receiveData(bool viaIr) {
                     data::archiveTime(t.year, t.month, t.day, t.hour, t.minute, t.second),
                     target.portName.empty() ? target.device : target.portName,
                     result.previousBytes);
-                if (kept && archived_) archived_(*kept, target);
+                if (kept && archived_) archived_(*kept, target, result.began);
                 if (!kept)
                     prompter_.message(
                         std::string(QT_TRANSLATE_NOOP(

@@ -46,11 +46,11 @@ public:
     // The folder that keeps a copy of every receive that took records.
     void setArchiveFolder(std::string folder) { archiveFolder_ = std::move(folder); }
 
-    // Told of every archive copy a receive made (its path), once the receive has ended.
-    void setArchived(
-        std::function<void(const std::string&, const link::TransferTarget&)> archived) {
-        archived_ = std::move(archived);
-    }
+    // Told of every archive copy a receive made (its path), once the receive has ended, with
+    // the receive's port and when its first record came.
+    using Archived = std::function<void(const std::string&, const link::TransferTarget&,
+                                        const std::optional<link::LocalTime>&)>;
+    void setArchived(Archived archived) { archived_ = std::move(archived); }
 
     // Where each transfer reads the devices of the COM names and the trace file from.
     void setPortChoices(std::function<ui::PortChoices()> choices) {
@@ -78,7 +78,7 @@ private:
     std::function<bool()> stopRequested_;
     std::function<ui::PortChoices()> portChoices_;
     std::string archiveFolder_;
-    std::function<void(const std::string&, const link::TransferTarget&)> archived_;
+    Archived archived_;
 };
 
 }  // namespace kesta::shell

@@ -6,6 +6,7 @@
 
 #include "data/DataFile.h"
 #include "link/DataReceive.h"
+#include "store/RecordQuery.h"
 
 namespace kesta::shell {
 
@@ -42,8 +43,12 @@ void StoreFeeding::catchUp() {
     request(source);
 }
 
-void StoreFeeding::afterReceive(const std::string& archived, const link::TransferTarget& target) {
+void StoreFeeding::afterReceive(const std::string& archived, const link::TransferTarget& target,
+                                const std::optional<link::LocalTime>& began) {
     store::FeedSource source;
+    if (began)
+        source.started = store::isoTime(began->year, began->month, began->day, began->hour,
+                                        began->minute, began->second);
     source.folder = archiveFolder_;
     source.justArchived = std::filesystem::path(archived).filename().string();
     source.device = target.device;

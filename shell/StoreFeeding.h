@@ -6,8 +6,10 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "link/Clock.h"
 #include "link/SerialLink.h"
 #include "store/BackgroundFeeder.h"
 #include "template/ApplicationTemplate.h"
@@ -23,8 +25,10 @@ public:
                  std::function<std::string()> settingsUri, std::string archiveFolder);
 
     void catchUp();
-    // `archived` is the archive copy the receive from `target` just made.
-    void afterReceive(const std::string& archived, const link::TransferTarget& target);
+    // `archived` is the archive copy the receive from `target` just made; `began`, when its
+    // first record came.
+    void afterReceive(const std::string& archived, const link::TransferTarget& target,
+                      const std::optional<link::LocalTime>& began);
     // Waits until the feeds asked for have run (their messages come through the event loop).
     void wait() { feeder_.wait(); }
 

@@ -133,10 +133,11 @@ int main(int argc, char** argv) {
         store, prompter,
         [&window] { return kesta::ui::readPortChoices(window.settings()).storeUri; },
         kesta::data::defaultArchiveFolder());
-    transfers.setArchived(
-        [&storeFeeding](const std::string& archived, const kesta::link::TransferTarget& target) {
-            storeFeeding.afterReceive(archived, target);
-        });
+    transfers.setArchived([&storeFeeding](const std::string& archived,
+                                          const kesta::link::TransferTarget& target,
+                                          const std::optional<kesta::link::LocalTime>& began) {
+        storeFeeding.afterReceive(archived, target, began);
+    });
     window.setDataFileViewer([&viewers] { viewers.chooseAndOpen(); });
     window.setRecordsViewer([&viewers] { viewers.openRecords(); });
     viewers.setStoreUri(

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -27,6 +28,18 @@ namespace {
 std::mutex& feedTurn() {
     static std::mutex m;
     return m;
+}
+
+// The facts archiveNoting() kept, by archive file ("FOLDER/NAME"), until a feed stores them.
+// Its lock is held across a move and its note, and across a feed's listing of the folder.
+struct NotedFacts {
+    std::mutex lock;
+    std::map<std::string, ReceiveFacts> byFile;
+};
+
+NotedFacts& noted() {
+    static NotedFacts n;
+    return n;
 }
 
 // Beside the default store: "$XDG_DATA_HOME/kesta/feed".
@@ -178,8 +191,17 @@ FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
         return report;
     }
     std::vector<ArchiveFile> pending;
-    for (const ArchiveFile& f : archiveFiles(source.folder))
-        if (!list.holds(f.name, f.size) || !known->count(f.name)) pending.push_back(f);
+    std::map<std::string, ReceiveFacts> facts;  // of the pending files archiveNoting() moved
+    {
+        NotedFacts& n = noted();
+        const std::lock_guard listing(n.lock);
+        for (const ArchiveFile& f : archiveFiles(source.folder)) {
+            if (list.holds(f.name, f.size) && known->count(f.name)) continue;
+            pending.push_back(f);
+            const auto it = n.byFile.find(source.folder + "/" + f.name);
+            if (it != n.byFile.end()) facts[f.name] = it->second;
+        }
+    }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const ArchiveFile& f = pending[i];
         const auto bytes = readAll(source.folder + "/" + f.name);
@@ -196,6 +218,10 @@ FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
                 e.started = source.started;
                 e.delimiters = source.delimiters;
             }
+            if (const auto it = facts.find(f.name); it != facts.end()) {
+                e.device = it->second.device;
+                e.started = it->second.started;
+            }
             const data::DataFile records = data::DataFile::fromBytes(*bytes, e.delimiters);
             const auto added = store.addReceive(e, records);
             if (added) {
@@ -204,6 +230,10 @@ FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
                     report.records += static_cast<std::int64_t>(records.recordCount());
                 }
                 list.add(f.name, f.size);
+                if (facts.count(f.name)) {
+                    const std::lock_guard stored(noted().lock);
+                    noted().byFile.erase(source.folder + "/" + f.name);
+                }
                 continue;
             }
             failed = added.status();
@@ -215,6 +245,15 @@ FeedReport feedArchive(const StoreLocation& where, const FeedSource& source) {
         break;
     }
     return report;
+}
+
+std::string archiveNoting(const std::string& folder, const std::function<std::string()>& archive,
+                          const ReceiveFacts& facts) {
+    NotedFacts& n = noted();
+    const std::lock_guard moving(n.lock);
+    std::string name = archive();
+    if (!name.empty()) n.byFile[folder + "/" + name] = facts;
+    return name;
 }
 
 Result<int> filesNotInStore(RecordStore& store, const std::string& folder,

@@ -12,6 +12,7 @@
 // lacks (a store made anew) goes in again.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/DataFile.h"
@@ -46,6 +47,20 @@ struct FeedReport {
 
 // Feeds every archive file not yet in the store, oldest first. Feeds in one process take turns.
 FeedReport feedArchive(const StoreLocation& where, const FeedSource& source);
+
+// What is known of a receive beyond its archive file's name.
+struct ReceiveFacts {
+    std::string device;
+    std::string started;
+};
+
+// Runs `archive`, which moves a receive's records into the archive folder `folder` and gives
+// the name they got there (empty when none), and keeps `facts` for that file, so that
+// whichever feed of this process takes it stores them with it: a feed running beside the move
+// (another port's, or the catch-up at the start) lists the folder before the move or after
+// the note, never between. Gives what `archive` gave.
+std::string archiveNoting(const std::string& folder, const std::function<std::string()>& archive,
+                          const ReceiveFacts& facts);
 
 // The archive files the list does not hold, without asking the store.
 int unconfirmedFiles(const StoreLocation& where, const std::string& folder,

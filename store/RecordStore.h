@@ -29,7 +29,7 @@ struct ReceiveEntry {
     std::string port;         // "COM1", or the last part of a device path
     std::string device;       // the device path when known, else empty
     std::string designFile;   // the design's file when known, else empty
-    std::string started;      // local ISO 8601 time the receive began, empty when unknown
+    std::string started;      // local ISO 8601 time its first record came, empty when unknown
     std::string ended;        // local ISO 8601 time it ended ("2026-12-22T14:30:05")
     data::FieldDelimiters delimiters{',', 0};
 };

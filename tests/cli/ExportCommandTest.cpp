@@ -285,7 +285,24 @@ TEST(CliExport, AWarningQuotesAtMostSixtyCharactersOfAValue) {
     EXPECT_EQ(run.err, "kesta-cli: " + data +
                            ": warning: column Field 2 is written as text because line 13 holds \"" +
                            std::string(60, 'x') +
-                           "\"...; give --numeric Field 2 to write numbers\n");
+                           "\"...; give --numeric 'Field 2' to write numbers\n");
+}
+
+TEST(CliExport, TheNumericHintQuotesANameAsAShellReadsIt) {
+    TempDir dir;
+    const std::string data = dir.file("DATA.TXT");
+    writeText(data, "A1,05\r\nA2,4\r\nA3,5\r\n");
+    auto run =
+        runCli({"export", data, "--columns", "Item,Bob's & Al's qty", "-o", dir.file("a.xlsx")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("give --numeric 'Bob'\\''s & Al'\\''s qty' to write numbers"),
+              std::string::npos)
+        << run.err;
+    // What the shell makes of that word is the name, and the warning goes.
+    run = runCli({"export", data, "--columns", "Item,Bob's & Al's qty", "--numeric",
+                  "Bob's & Al's qty", "-o", dir.file("b.xlsx")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(CliExport, ARecordWiderThanASpreadsheetFailsBeforeAnythingIsWritten) {

@@ -40,8 +40,22 @@ public:
     void idle() override { ++idles; }
 };
 
+// The virtual clock, counting the sleeps: a wake-up each on a real clock.
+class SleepCountingClock : public link::VirtualClock {
+public:
+    int sleeps = 0;
+    void sleepMs(std::uint32_t ms) override {
+        ++sleeps;
+        VirtualClock::sleepMs(ms);
+    }
+    void sleepUs(std::uint32_t us) override {
+        ++sleeps;
+        VirtualClock::sleepUs(us);
+    }
+};
+
 struct LinkRig {
-    link::VirtualClock clock;
+    SleepCountingClock clock;
     ScriptedPort port{clock};
     link::PortState state;
     ScriptedPrompter prompter;

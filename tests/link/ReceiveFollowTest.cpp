@@ -1,10 +1,14 @@
 // The receive's reads follow the record: against a terminal that keeps the rules strictly and
 // moves every byte at 115200 bit/s, to the microsecond of the virtual clock, a record costs a
-// few waits instead of one per byte, every record is taken whatever its length beside the ones
-// before, and each answer leaves as soon as its line end is in.
+// few wake-ups instead of one per byte (from a terminal that answers quickly and steadily, a
+// sleep after the "ACK" and the wait for the CR), every record is taken whatever its length
+// beside the ones before, and each answer leaves as soon as its line end is in, however the
+// terminal's pace changes.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,8 @@ struct FollowRun {
     link::ReceiveResult result;
     std::string file;
     int waits = 0;
-    int idles = 0;  // times the window was let in
+    int wakeUps = 0;  // waits that found nothing there, and sleeps: a wake-up each on a real port
+    int idles = 0;    // times the window was let in
     std::uint64_t elapsedMs = 0;
     // From the arrival of each record's line end to its answer, in microseconds.
     std::vector<std::uint64_t> answerUs;
@@ -42,6 +47,7 @@ FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup s
     const std::vector<std::uint8_t> bytes = readBytes(request.outputPath);
     run.file.assign(bytes.begin(), bytes.end());
     run.waits = rig.port.waits;
+    run.wakeUps = rig.port.blockedWaits + rig.clock.sleeps;
     run.idles = rig.progress.idles;
     run.elapsedMs = rig.clock.tickMs();
     // Write 0 is "READ"; write k answers send k.
@@ -57,19 +63,71 @@ std::string dataFile(const std::vector<std::string>& records) {
     return text;
 }
 
-TEST(ReceiveFollow, ARecordCostsAFewWaitsAndItsAnswerLeavesWithItsLineEnd) {
-    // Stock counts alike in length, as a terminal sends them.
+// Stock counts alike in length, as a terminal sends them.
+std::vector<std::string> stockCounts(int n) {
     std::vector<std::string> records;
-    for (int i = 0; i < 100; ++i) records.push_back(std::to_string(4006381333000 + i) + ";12;A07");
+    for (int i = 0; i < n; ++i) records.push_back(std::to_string(4006381333000 + i) + ";12;A07");
+    return records;
+}
+
+TEST(ReceiveFollow, ARecordCostsAFewWakeUpsAndItsAnswerLeavesWithItsLineEnd) {
+    const std::vector<std::string> records = stockCounts(100);
     const FollowRun run = receive(records, {});
     ASSERT_EQ(run.result.records, 100);
     EXPECT_EQ(run.file, dataFile(records));
-    // One wait for the first byte, one after the sleep, the last two bytes one by one (25 a
-    // record byte by byte); the first records, with nothing to go by yet, byte by byte.
+    // The terminal answers 1 ms after each "ACK": a sleep until the record's CR is due and at
+    // most a wait for the CR (25 wake-ups a record byte by byte); the first records, with
+    // nothing to go by yet, byte by byte.
+    EXPECT_LE(run.wakeUps, 100 * 2 + 4 * 26) << "wake-ups for " << records.size() << " records";
     EXPECT_LE(run.waits, 100 * 4 + 4 * 26) << "waits for " << records.size() << " records";
     ASSERT_EQ(run.answerUs.size(), 100u);
     for (std::size_t k = 0; k < run.answerUs.size(); ++k)
         EXPECT_LE(run.answerUs[k], kByteUs) << "record " << k;
+}
+
+TEST(ReceiveFollow, HoweverTheTerminalsPaceChangesItsAnswersLeaveWithTheirLineEnds) {
+    std::mt19937 rng(29);
+    std::vector<std::uint32_t> erratic;  // 1 to 30 ms, a new time for every send
+    for (int i = 0; i < 400; ++i)
+        erratic.push_back(std::uniform_int_distribution<std::uint32_t>(1000, 30000)(rng));
+    struct Case {
+        const char* name;
+        std::function<std::uint32_t(int send)> turnaroundUs;  // from the answer's write
+        double wakeUpsPerRecord;  // at most, over the records after the first few
+        int lateAnswers;          // answers more than a byte time after their line end
+    };
+    // A record byte by byte costs 25 wake-ups, followed from its first byte about 4.5. The
+    // "ACK" itself takes 348 us to cross the line.
+    const std::vector<Case> cases = {
+        {"quick", [](int) { return 400u; }, 2, 0},
+        {"slow", [](int) { return 12000u; }, 4.5, 0},
+        {"every tenth send slow", [](int s) { return s % 10 == 9 ? 25000u : 400u; }, 3.5, 0},
+        {"slow, then quick", [](int s) { return s < 60 ? 30000u : 400u; }, 4.5, 0},
+        {"erratic", [&](int s) { return erratic[static_cast<std::size_t>(s) % 400]; }, 4.5, 0},
+        // It reads the "ACK" before that could have crossed the line, as a pseudo-terminal
+        // whose other end does not pace does.
+        {"quicker than the line", [](int) { return 150u; }, 4.5, 0},
+        // Slept for at its slower pace, then suddenly quicker: the sleeps end too late for a
+        // few records, the first by less than the time it used to take.
+        {"steady, then quicker", [](int s) { return s < 60 ? 1000u : 400u; }, 2, 4},
+    };
+    const std::vector<std::string> records = stockCounts(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StrictTerminalSetup setup;
+        setup.turnaroundUs = c.turnaroundUs;
+        const FollowRun run = receive(records, setup);
+        ASSERT_EQ(run.result.records, 200);
+        EXPECT_EQ(run.file, dataFile(records));
+        ASSERT_EQ(run.answerUs.size(), 200u);
+        int late = 0;
+        for (std::size_t k = 0; k < run.answerUs.size(); ++k) {
+            EXPECT_LE(run.answerUs[k], 8 * kByteUs) << "record " << k;
+            if (run.answerUs[k] > kByteUs) ++late;
+        }
+        EXPECT_LE(late, c.lateAnswers);
+        EXPECT_LE(run.wakeUps, 200 * c.wakeUpsPerRecord + 4 * 26);
+    }
 }
 
 TEST(ReceiveFollow, RecordsShorterOrLongerThanTheOnesBeforeAreTakenWhole) {

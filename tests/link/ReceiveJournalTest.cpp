@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -168,6 +169,37 @@ TEST(ReceiveJournal, ADamagedSlotFallsBackOnTheMarkBefore) {
     EXPECT_EQ(left->acknowledged, 1u);
     EXPECT_EQ(textOf(partial), "R1\r\n");
     EXPECT_EQ(textOf(aside), "R2\r\n");
+}
+
+// The layout as link/PROTOCOL.md gives it, byte for byte, down to the widest mark.
+TEST(ReceiveJournal, EachMarkIsWrittenInTheDocumentedLayout) {
+    auto slotText = [](std::uint32_t records, std::uint64_t bytes) {
+        char slot[33];
+        std::snprintf(slot, sizeof slot, "%010u %013llu ", records,
+                      static_cast<unsigned long long>(bytes));
+        std::uint32_t hash = 2166136261u;  // FNV-1a of the first 24 characters
+        for (int i = 0; i < 24; ++i)
+            hash = (hash ^ static_cast<unsigned char>(slot[i])) * 16777619u;
+        std::snprintf(slot + 25, sizeof slot - 25, "%06x\n", hash & 0xFFFFFF);
+        return std::string(slot, 32);
+    };
+    const std::string header = std::string("kesta receive journal 1") + std::string(8, ' ') + "\n";
+    TempDir dir;
+    const std::string path = dir.file("OUT.TXT.partial.acked");
+    link::ReceiveJournal j;
+    ASSERT_TRUE(j.create(path, {0, 17}).ok());
+    EXPECT_EQ(textOf(path), header + slotText(0, 17) + slotText(0, 17));
+    const std::vector<link::JournalMark> marks = {{1, 4},
+                                                  {2, 8},
+                                                  {12345, 678901},
+                                                  {4294967294u, 9876543210123},
+                                                  {4294967295u, 9999999999999}};
+    std::string even = slotText(0, 17), odd = even;
+    for (const link::JournalMark& m : marks) {
+        ASSERT_TRUE(j.record(m).ok());
+        (m.records % 2 == 0 ? even : odd) = slotText(m.records, m.bytes);
+        EXPECT_EQ(textOf(path), header + even + odd) << m.records << " " << m.bytes;
+    }
 }
 
 // The next receive to the same name recovers first: it names the .partial file that holds

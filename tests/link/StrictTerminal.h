@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -32,6 +33,9 @@ struct StrictTerminalSetup {
     // 0: its bytes come 11 to the millisecond; else each one after its 10 bits at this rate,
     // to the microsecond.
     std::uint32_t bitRate = 0;
+    // The terminal's time from reading an answer to its next send, by the number of that send
+    // (0 for the first record); none: 1 ms for each.
+    std::function<std::uint32_t(int send)> turnaroundUs;
 };
 
 class StrictTerminal {
@@ -120,10 +124,12 @@ private:
                                                                  setup_.maxPauseMs)(rng_);
         }
         if (pause > 0) ++pauses_;
+        const std::uint64_t turnaround =
+            setup_.turnaroundUs ? setup_.turnaroundUs(sends_) : kTurnaroundMs * 1000ull;
         ++sends_;
         const std::string bytes =
             next_ == records_.size() ? std::string("OVER\r") : frame(next_, records_[next_]);
-        send(bytes, at + (kTurnaroundMs + pause) * 1000ull, true);
+        send(bytes, at + turnaround + pause * 1000ull, true);
     }
 
     // When byte `i` of a send begun at `at` arrives, in microseconds after `at`.

@@ -13,6 +13,7 @@
 #include "link/DataReceive.h"
 #include "shell/LinkTransfers.h"
 #include "shell/StoreFeeding.h"
+#include "store/RecordQuery.h"
 #include "store/RecordStore.h"
 #include "template/TemplateRules.h"
 #include "tests/link/LinkRig.h"
@@ -75,11 +76,20 @@ TEST(StoreFeeding, AWindowReceiveGoesIntoTheStoreSplitByTheDesign) {
     const std::string store = rig.dir.file("records.sqlite");
     shell::StoreFeeding feeding(
         rig.design, rig.prompter, [&] { return store; }, rig.dir.file("received"));
-    rig.transfers.setArchived([&](const std::string& archived, const link::TransferTarget& t) {
-        feeding.afterReceive(archived, t);
+    std::optional<link::LocalTime> began;
+    rig.clock.setLocalTime({2026, 12, 22, 14, 29, 50});
+    rig.transfers.setArchived([&](const std::string& archived, const link::TransferTarget& t,
+                                  const std::optional<link::LocalTime>& b) {
+        began = b;
+        feeding.afterReceive(archived, t, b);
     });
     rig.transfers.receiveData(false);
     ASSERT_EQ(readFileBytes(rig.dir.file("OUT.TXT")), "A;1\r\nB;2\r\n");
+    // The store is told when the first record came.
+    ASSERT_TRUE(began);
+    EXPECT_EQ(store::isoTime(began->year, began->month, began->day, began->hour, began->minute,
+                             began->second),
+              "2026-12-22T14:29:50");
     feeding.wait();
     QCoreApplication::processEvents();
     auto s = store::openStore(*store::StoreLocation::parse(store));
@@ -104,8 +114,9 @@ TEST(StoreFeeding, AStoreThatCannotBeReachedIsSaidAndTheReceiveStandsAsItWas) {
         "postgresql://stock@%2F" + rig.dir.path().substr(1) + "%2Fnosocket/kesta";
     shell::StoreFeeding feeding(
         rig.design, rig.prompter, [&] { return uri; }, rig.dir.file("received"));
-    rig.transfers.setArchived([&](const std::string& archived, const link::TransferTarget& t) {
-        feeding.afterReceive(archived, t);
+    rig.transfers.setArchived([&](const std::string& archived, const link::TransferTarget& t,
+                                  const std::optional<link::LocalTime>& began) {
+        feeding.afterReceive(archived, t, began);
     });
     rig.transfers.receiveData(false);
     EXPECT_EQ(readFileBytes(rig.dir.file("OUT.TXT")), "A;1\r\nB;2\r\n");

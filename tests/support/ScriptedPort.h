@@ -185,6 +185,7 @@ public:
         if (vanished()) return link::WaitResult::Vanished;
         const std::uint64_t next = pending_.empty() ? kNever : pending_.front().at;
         const std::uint64_t end = now + std::uint64_t{ms} * 1000;
+        ++blockedWaits;
         if (std::min(next, vanishAt_) <= end) {
             clock_.advanceUs(std::min(next, vanishAt_) - now);
             return next <= vanishAt_ ? link::WaitResult::Readable : link::WaitResult::Vanished;
@@ -203,6 +204,8 @@ public:
     bool vanished() const override { return clock_.tickUs() >= vanishAt_; }
 
     int waits = 0;
+    // Of them, the ones that found nothing there and waited: a wake-up each on a real port.
+    int blockedWaits = 0;
 
 private:
     static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();

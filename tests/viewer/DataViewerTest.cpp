@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -57,6 +58,15 @@ protected:
     DataViewerTest() : viewer(prompter, opener, dir.file("archive")) {
         writeText(dir.file("DATA.TXT"), kReceived);
     }
+    // Each test starts from the settings of a first run: the names and marks another test
+    // gave DATA.TXT's columns are kept in them.
+    struct FirstRunSettings {
+        FirstRunSettings() {
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kesta"),
+                      QStringLiteral("kesta"))
+                .clear();
+        }
+    } firstRun;
     test::TempDir dir;
     test::ScriptedPrompter prompter;
     RecordingOpener opener;

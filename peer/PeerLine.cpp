@@ -144,7 +144,7 @@ LineRead PeerLine::readByte(int timeoutMs) {
         const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
                             static_cast<long>(left.count() % 1'000'000'000)};
         pollfd p{fd_, POLLIN, 0};
-        int r = ppoll(&p, 1, &wait, nullptr);
+        int r = ppoll(&p, 1, &wait, stop_ ? &waitMask_ : nullptr);
         if (r < 0 && errno == EINTR) continue;  // the stop flag is looked at above
         if (r < 0) {
             error_ = systemReason("poll");

@@ -7,6 +7,8 @@
 // would otherwise spin. Once the other program is there the peer lets go, and the hang-up
 // then tells it that the other program closed the port, which ends the run.
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstddef>
 #include <atomic>
@@ -71,8 +73,13 @@ public:
     bool awaitNextUser();
     // Every byte read from and written to the device goes into `trace` as well.
     void setTrace(link::ByteTrace* trace) { trace_ = trace; }
-    // Set (from a signal handler) to end every wait at once with an Error "stopped".
-    static void setStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    // Set (from a signal handler) to end every wait at once with an Error "stopped". The
+    // signals that set it are blocked outside the waits and let in by `waitMask` during them,
+    // so that one that comes just before a wait ends it instead of waiting it out.
+    static void setStopFlag(const std::atomic<bool>* stop, const sigset_t& waitMask) {
+        stop_ = stop;
+        waitMask_ = waitMask;
+    }
 
     FaultDice& dice() { return dice_; }
     std::uint32_t bytesDropped() const { return dropped_; }
@@ -108,6 +115,7 @@ private:
     bool skipNextSend_ = false;
     link::ByteTrace* trace_ = nullptr;
     static inline const std::atomic<bool>* stop_ = nullptr;
+    static inline sigset_t waitMask_{};
 };
 
 }  // namespace kesta::peer

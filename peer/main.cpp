@@ -28,14 +28,23 @@ void requestStop(int) {
 }
 
 // Ctrl+C and a plain kill end the run through its normal end, so that the link is removed
-// and the trace put in place. No SA_RESTART: a wait in poll() returns at once.
+// and the trace put in place. The signals are blocked but in the line's waits, which they
+// end at once: one that came between the look at the flag and the wait is let in by the
+// wait itself, and does not leave the peer waiting out its time-out.
 void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = requestStop;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(s, &action, nullptr);
+        sigaddset(&stops, s);
+    }
+    sigset_t waitMask;
+    sigprocmask(SIG_BLOCK, &stops, &waitMask);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waitMask, s);
+    kesta::peer::PeerLine::setStopFlag(&stopRequested, waitMask);
 }
 
 // The symbolic link of --link, removed when the run ends.
@@ -91,7 +100,6 @@ int main(int argc, char** argv) {
         trace = std::move(*created);
     }
     catchStopSignals();
-    PeerLine::setStopFlag(&stopRequested);
     auto opened = PeerLine::open(*options);
     if (!opened) {
         std::fprintf(stderr, "t20-peer: %s\n", opened.reason().c_str());

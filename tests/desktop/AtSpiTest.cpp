@@ -168,12 +168,16 @@ protected:
         const std::optional<std::string> address = session->readLine(10000);
         ASSERT_TRUE(address && !address->empty())
             << readFileBytes(runtime.file("dbus.err")).value_or("");
-        display =
-            start({{kXvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                   {},
-                   "/dev/null",
-                   "",
-                   runtime.file("xvfb.err")});
+        // -noreset: the accessibility bus launcher writes its address on the root window and
+        // closes its display at once. A server whose last client left resets, and a kesta
+        // that connects at that moment cannot ("could not connect to display", about one
+        // start in a hundred with ten of these tests at once).
+        display = start({{kXvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                          "tcp", "-noreset"},
+                         {},
+                         "/dev/null",
+                         "",
+                         runtime.file("xvfb.err")});
         const std::optional<std::string> number = display->readLine(20000);
         ASSERT_TRUE(number && !number->empty())
             << readFileBytes(runtime.file("xvfb.err")).value_or("");

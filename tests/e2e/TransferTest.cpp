@@ -48,6 +48,11 @@ protected:
     void TearDown() override { peer_.reset(); }
     // Both ends of the line run on the fast clock from here on.
     void useFastClock() { clock_ = {kFastClock}; }
+    // Twenty times as fast, for the program and the lookup file over a faulty line: each lost
+    // answer costs them the 3-second wait, and a lookup file the 6-second listen for a late
+    // answer after it. An answer that comes late against the shorter wait is one more fault
+    // of the kind they meet, which their retries are for.
+    void useFaultyLineClock() { clock_ = {{"KESTA_TIME_SCALE", "20"}}; }
     void useFasterClock() { clock_ = {kFasterClock}; }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -281,7 +286,7 @@ void expectFaultsPlayed(const Outcome& peer) {
 }
 
 TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
-    useFastClock();
+    useFaultyLineClock();
     Outcome peer;
     downloadProgram(withSeed("14"), {"--retries", "5"}, peer);
     EXPECT_TRUE(contains(peer.err, "105 of 105 packets")) << peer.err;
@@ -289,7 +294,7 @@ TEST_F(TransferTest, ProgramDownloadOverAFaultyLineLosesDuplicatesAndChangesNoth
 }
 
 TEST_F(TransferTest, LookupDownloadOverAFaultyLineLosesDuplicatesAndChangesNothing) {
-    useFastClock();
+    useFaultyLineClock();
     Outcome peer;
     downloadLookup(withSeed("30"), {"--retries", "5"}, peer);
     expectFaultsPlayed(peer);

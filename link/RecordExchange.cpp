@@ -143,8 +143,13 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
     if (next_ != buffered_) ackSentUs = 0;
     const std::uint64_t readsBefore = reads_;
     const bool slept = ackSentUs != 0 && sleepUntilLineDue(ackSentUs);
-    // After that sleep the line is there but for its last bytes: read it without a wait first.
-    if (slept && !takeWhatCame()) return LineEnd::Vanished;
+    if (slept) {
+        // As after a wait: a line found whole after the sleep may need none.
+        ctx_.progress.idle();
+        if (hooks_.stopRequested && hooks_.stopRequested()) return LineEnd::Stopped;
+        // The line is there but for its last bytes: read it without a wait first.
+        if (!takeWhatCame()) return LineEnd::Vanished;
+    }
     std::uint64_t deadline = ctx_.clock.tickMs() + kLineWaitMs;
     bool started = false;
     std::size_t have = 0;  // bytes of this line, the dropped ones too

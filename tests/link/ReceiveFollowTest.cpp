@@ -33,8 +33,10 @@ struct FollowRun {
     std::vector<std::uint64_t> answerUs;
 };
 
+// `stopWhen`, when given, is asked as the receive waits (as a signal would stop it).
 FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup setup,
-                  int speedIndex = 0) {
+                  int speedIndex = 0,
+                  std::function<bool(const StrictTerminal&)> stopWhen = nullptr) {
     TempDir dir;
     LinkRig rig;
     setup.bitRate = link::baudRateForSpeedIndex(speedIndex);
@@ -42,6 +44,7 @@ FollowRun receive(const std::vector<std::string>& records, StrictTerminalSetup s
     link::ReceiveRequest request;
     request.target = {"/dev/ttyT20", speedIndex, false, "COM1"};
     request.outputPath = dir.file("OUT.TXT");
+    if (stopWhen) request.stopRequested = [&] { return stopWhen(terminal); };
     FollowRun run;
     run.result = link::receiveFromTerminal(rig.ctx, request);
     const std::vector<std::uint8_t> bytes = readBytes(request.outputPath);
@@ -128,6 +131,22 @@ TEST(ReceiveFollow, HoweverTheTerminalsPaceChangesItsAnswersLeaveWithTheirLineEn
         EXPECT_LE(late, c.lateAnswers);
         EXPECT_LE(run.wakeUps, 200 * c.wakeUpsPerRecord + 4 * 26);
     }
+}
+
+// A terminal that sends the moment our "ACK" is in: every sleep finds its line whole, so
+// no record needs a wait, and the window is still let in and a stop still heard.
+TEST(ReceiveFollow, LinesWholeAfterEverySleepStillLetTheWindowInAndAreStopped) {
+    StrictTerminalSetup setup;
+    setup.turnaroundUs = [](int) { return 348u; };  // the "ACK" crossing the line
+    const std::vector<std::string> records = stockCounts(200);
+    const FollowRun run = receive(records, setup, 0, [](const StrictTerminal& terminal) {
+        return terminal.acknowledged() >= 50;
+    });
+    EXPECT_EQ(run.result.outcome, link::ReceiveOutcome::Stopped);
+    ASSERT_GE(run.result.records, 50);
+    EXPECT_LE(run.result.records, 51);
+    EXPECT_EQ(run.file, dataFile({records.begin(), records.begin() + run.result.records}));
+    EXPECT_GE(run.idles, run.result.records);
 }
 
 TEST(ReceiveFollow, RecordsShorterOrLongerThanTheOnesBeforeAreTakenWhole) {

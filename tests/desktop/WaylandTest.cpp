@@ -95,8 +95,11 @@ TEST(Wayland, TheCornersOfTheCaseShowTheDesktopBehindThem) {
         if (::access(tool, R_OK) != 0) GTEST_SKIP() << tool << " is not installed";
     TempDir runtime, config, shots;
     ::chmod(runtime.path().c_str(), 0700);
+    // No fade from black at start and no zoom as a window maps: the picture is of the
+    // desktop as it stands, not of an animation's frame.
     writeFileBytes(config.file("weston.ini"),
-                   "[shell]\nbackground-color=0xffff00ff\npanel-position=none\n");
+                   "[shell]\nbackground-color=0xffff00ff\npanel-position=none\n"
+                   "startup-animation=none\nanimation=none\n");
     const std::string socket = "kesta-corners";
     ChildProcess compositor(
         {{weston, "--config=" + config.file("weston.ini"), "--backend=headless-backend.so",

@@ -229,12 +229,13 @@ std::string partialOf(const std::string& archive) {
 
 // A terminal that stops before its fourth record: Ctrl+C then ends collect's receive as a
 // time-out would, and the three records taken are in the archive; a collect killed at the
-// same place leaves them to the next one, which archives them before it receives.
+// same place leaves them to the next one, which archives them before it receives. The stop,
+// 3 s of the terminal's clock, is shorter than the 5.5 s of silence that end a receive.
 TEST_F(FleetTest, CollectStoppedOrKilledInAReceiveKeepsTheRecordsTaken) {
     clock = {kFastClock};
     writeFileBytes(dir.file("r.txt"), "R;1\nR;2\nR;3\nR;4\nR;5\n");
     Terminal& one = startTerminal(
-        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "5000"});
+        "one", {"--records", dir.file("r.txt"), "--pause-at", "3", "--pause-ms", "3000"});
     const std::string archive = dir.file("archive");
     const std::string taken = "R;1\r\nR;2\r\nR;3\r\n";
     auto startCollect = [&] {

@@ -8,7 +8,6 @@
 //   limit_bench [--idle SECONDS] [--records N] [--ports 1,8,32] [--no-suite] [--no-idle]
 //               [--only durable,receive,collect,idle,suite] [--cli KESTA-CLI]
 
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +29,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PacedReceive.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kesta::bench::filesystemOf;
 using kesta::test::ChildProcess;
 using kesta::test::ChildSetup;
 using kesta::test::readFileBytes;
@@ -69,18 +70,6 @@ std::string spread(std::vector<double> v, double scale, const char* format) {
     std::snprintf(text, sizeof text, format, v.front() * scale, v[v.size() / 2] * scale,
                   v.back() * scale);
     return text;
-}
-
-std::string filesystemOf(const fs::path& folder) {
-    struct statfs st {};
-    if (::statfs(folder.c_str(), &st) != 0) return "?";
-    switch (static_cast<unsigned long>(st.f_type)) {
-        case 0xEF53: return "ext4";
-        case 0x01021994: return "tmpfs";
-        case 0x9123683E: return "btrfs";
-        case 0x58465342: return "xfs";
-    }
-    return "other";
 }
 
 // A program on PATH, for the few the bench starts that are not its own.
@@ -212,45 +201,19 @@ struct ReceiveRun {
 ReceiveRun receiveOnce(const fs::path& dir, const std::string& records, const std::string& expected,
                        const fs::path& folder, int count) {
     ReceiveRun run;
-    const std::string err = (dir / "peer.err").string();
-    const std::string out = (folder / "kesta-limit-OUT.TXT").string();
-    fs::remove(out);
-    ChildProcess peer(
-        ChildSetup{{KESTA_T20_PEER, "upload", "--records", records, "--pace", std::to_string(kBps)},
-                   {},
-                   "/dev/null",
-                   "",
-                   err});
-    const auto device = peer.readLine(10000);
-    if (!device) return run;
-    const auto start = Clock::now();
-    ChildProcess cli(
-        ChildSetup{{cliPath, "receive", out, "--port", *device, "--speed", std::to_string(kBps),
-                    "--archive", (folder / "kesta-limit-archive").string()},
-                   {},
-                   "/dev/null",
-                   (dir / "cli.out").string(),
-                   (dir / "cli.err").string()});
-    const auto status = cli.wait(600000);
-    const double wall = seconds(start);
-    peer.wait(15000);
-    const std::string summary = readFileBytes(err).value_or("");
-    const bool whole = readFileBytes(out).value_or("") == expected;
-    fs::remove(out);
+    const kesta::bench::PacedReceive r = kesta::bench::pacedReceive(
+        dir, cliPath, records, expected, (folder / "kesta-limit-OUT.TXT").string(), kBps,
+        {"--archive", (folder / "kesta-limit-archive").string()});
     fs::remove_all(folder / "kesta-limit-archive");
-    std::smatch bytes, answer;
-    if (status != 0 || !whole ||
-        !std::regex_search(summary, bytes, std::regex(R"((\d+) bytes in, (\d+) out)")) ||
-        !std::regex_search(summary, answer, std::regex(R"(answer ([0-9.]+) ms after)"))) {
-        std::fprintf(stderr, "receive failed%s: %s%s\n", whole ? "" : " (data file differs)",
-                     readFileBytes((dir / "cli.err").string()).value_or("").c_str(),
-                     summary.c_str());
+    std::smatch answer;
+    if (!r.ok) return run;
+    if (!std::regex_search(r.peerSummary, answer, std::regex(R"(answer ([0-9.]+) ms after)"))) {
+        std::fprintf(stderr, "no answer time in the peer's summary: %s\n", r.peerSummary.c_str());
         return run;
     }
-    const double wire = (std::stod(bytes[1]) + std::stod(bytes[2])) * kByteSeconds;
-    run.ratio = wall / wire;
-    run.cpuShare = cli.cpuSeconds() / wall;
-    run.wakeUpsPerRecord = double(cli.wakeUps()) / count;
+    run.ratio = r.wallSeconds / r.wireSeconds;
+    run.cpuShare = r.cpuSeconds / r.wallSeconds;
+    run.wakeUpsPerRecord = double(r.wakeUps) / count;
     run.answerMs = std::stod(answer[1]);
     run.ok = true;
     return run;

@@ -5,7 +5,6 @@
 // for the receive, the durable write of every record before its "ACK") loses to waiting, the
 // second that the waits sleep.
 
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PacedReceive.h"
 #include "template/ApplicationTemplate.h"
 #include "template/TemplateFile.h"
 #include "template/TemplateRules.h"
@@ -27,6 +27,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using kesta::bench::filesystemOf;
 using kesta::test::ChildProcess;
 using kesta::test::ChildSetup;
 
@@ -84,75 +85,18 @@ Run downloadOnce(const fs::path& dir, const std::string& design, unsigned bps) {
     return run;
 }
 
-// Wall and wire time from the peer's summary and the two ends' exit statuses.
-bool finishRun(Run& run, std::optional<int> status, std::optional<int> peerStatus,
-               const std::string& summary, unsigned bps) {
-    std::smatch m;
-    if (!std::regex_search(summary, m, std::regex(R"((\d+) bytes in, (\d+) out)"))) {
-        std::fprintf(stderr, "no byte counts in the peer's summary: %s\n", summary.c_str());
-        return false;
-    }
-    run.wireSeconds = (std::stod(m[1]) + std::stod(m[2])) * 10 / bps;
-    run.ok = status == 0 && peerStatus == 0;
-    return run.ok;
-}
-
 // One receive of the records in `records` at `bps`: the peer uploads them at the line speed
 // and kesta-cli writes each one durably into `dataFolder` before its "ACK".
 Run receiveOnce(const fs::path& dir, const std::string& records, const std::string& expected,
                 const fs::path& dataFolder, unsigned bps) {
+    const kesta::bench::PacedReceive r = kesta::bench::pacedReceive(
+        dir, KESTA_CLI, records, expected, (dataFolder / "kesta-bench-OUT.TXT").string(), bps);
     Run run;
-    const std::string errPath = (dir / "peer.err").string();
-    const std::string out = (dataFolder / "kesta-bench-OUT.TXT").string();
-    fs::remove(out);
-    ChildProcess peer(
-        ChildSetup{{KESTA_T20_PEER, "upload", "--records", records, "--pace", std::to_string(bps)},
-                   {},
-                   "/dev/null",
-                   "",
-                   errPath});
-    auto device = peer.readLine(10000);
-    if (!device) {
-        std::fprintf(stderr, "t20-peer gave no device: %s\n", peer.error().c_str());
-        return run;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    ChildProcess cli(
-        ChildSetup{{KESTA_CLI, "receive", out, "--port", *device, "--speed", std::to_string(bps)},
-                   {},
-                   "/dev/null",
-                   (dir / "cli.out").string(),
-                   (dir / "cli.err").string()});
-    auto status = cli.wait(300000);
-    run.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.cpuSeconds = cli.cpuSeconds();
-    auto peerStatus = peer.wait(15000);
-    const std::string summary = kesta::test::readFileBytes(errPath).value_or("");
-    const bool whole = kesta::test::readFileBytes(out).value_or("") == expected;
-    fs::remove(out);
-    if (!finishRun(run, status, peerStatus, summary, bps) || !whole) {
-        run.ok = false;
-        std::fprintf(stderr, "receive failed%s: %s%s", whole ? "" : " (data file differs)",
-                     kesta::test::readFileBytes((dir / "cli.err").string()).value_or("").c_str(),
-                     summary.c_str());
-    }
+    run.wallSeconds = r.wallSeconds;
+    run.wireSeconds = r.wireSeconds;
+    run.cpuSeconds = r.cpuSeconds;
+    run.ok = r.ok;
     return run;
-}
-
-std::string filesystemOf(const fs::path& folder) {
-    struct statfs st {};
-    if (::statfs(folder.c_str(), &st) != 0) return "?";
-    switch (static_cast<unsigned long>(st.f_type)) {
-        case 0xEF53: return "ext4";
-        case 0x01021994: return "tmpfs";
-        case 0x9123683E: return "btrfs";
-        case 0x58465342: return "xfs";
-        case 0x794C7630: return "overlay";
-    }
-    char hex[32];
-    std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(st.f_type));
-    return hex;
 }
 
 // 5,000 records of a stock count (code, quantity, place) received at 115200 bit/s, the data

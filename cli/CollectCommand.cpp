@@ -147,6 +147,23 @@ int run(const CollectOptions& o) {
         labels.push_back(target.label());
         targets.push_back(target);
     }
+    // Each port's staging name is this run's while it runs: another collect into the same
+    // folder leaves what this one has not archived yet alone, and one for the same port is
+    // refused here.
+    std::vector<data::StagingClaim> claims;
+    std::vector<std::string> held;
+    for (const link::TransferTarget& t : targets) {
+        held.push_back(data::stagingFileName(t.device));
+        bool elsewhere = false;
+        Result<data::StagingClaim> claim =
+            data::StagingClaim::take(o.archive, held.back(), &elsewhere);
+        if (!claim) {
+            std::fprintf(stderr, "kesta-cli: %s: %s%s\n", t.label().c_str(), claim.reason().c_str(),
+                         elsewhere ? "; stop it or give another --archive" : "");
+            return kExitFailure;
+        }
+        claims.push_back(std::move(*claim));
+    }
     // Records a run that was killed took but did not archive come first, whatever port they
     // came from: a receive would not start beside its .partial file, and a port renamed since
     // (USB numbering) would never look at them.
@@ -158,7 +175,7 @@ int run(const CollectOptions& o) {
         return device;
     };
     bool recovered = true;
-    for (const data::StagedMove& move : data::recoverStaging(o.archive, portNameFor)) {
+    for (const data::StagedMove& move : data::recoverStaging(o.archive, portNameFor, held)) {
         const std::string from = move.device.empty() ? "an unknown port" : move.device;
         if (!move.archived.empty())
             std::fprintf(stderr, "kesta-cli: %s: %u records left by an earlier run kept in %s\n",

@@ -1,7 +1,11 @@
 #include "data/ArchiveStaging.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,7 +166,57 @@ StagedMove archiveStaged(const std::string& folder, const std::string& staged,
     return move;
 }
 
-std::vector<StagedMove> recoverStaging(const std::string& folder, const PortNameFor& portNameFor) {
+StagingClaim& StagingClaim::operator=(StagingClaim&& other) noexcept {
+    if (this != &other) {
+        release();
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+StagingClaim::~StagingClaim() {
+    release();
+}
+
+// The name goes before the lock: whoever opens it from now on makes a new file.
+void StagingClaim::release() {
+    if (fd_ < 0) return;
+    ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+Result<StagingClaim> StagingClaim::take(const std::string& folder, const std::string& stagingName,
+                                        bool* heldElsewhere) {
+    const std::string path = folder + "/." + stagingName + ".lock";
+    if (heldElsewhere) *heldElsewhere = false;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return Status::failure(path + ": " + std::strerror(errno));
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK) {
+                if (heldElsewhere) *heldElsewhere = true;
+                return Status::failure("another kesta-cli collect takes this port's records into " +
+                                       folder);
+            }
+            return Status::failure(path + ": " + std::strerror(error));
+        }
+        // Locked, but perhaps a file the run that held it removed as this one opened it:
+        // the hold is on the file the name stands for now, or it is taken again.
+        struct stat opened {
+        }, named{};
+        if (::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return StagingClaim(fd, path);
+        ::close(fd);
+    }
+}
+
+std::vector<StagedMove> recoverStaging(const std::string& folder, const PortNameFor& portNameFor,
+                                       const std::vector<std::string>& held) {
     // The staging names that anything was left under.
     std::set<std::string> names;
     std::error_code ec;
@@ -182,6 +236,16 @@ std::vector<StagedMove> recoverStaging(const std::string& folder, const PortName
         const std::string port = portNameFor && !device.empty() ? portNameFor(device) : device;
         StagedMove move;
         move.device = device;
+        // A port another run serves: that run archives what it finished itself.
+        StagingClaim claim;
+        if (std::find(held.begin(), held.end(), name) == held.end()) {
+            bool elsewhere = false;
+            Result<StagingClaim> taken = StagingClaim::take(folder, name, &elsewhere);
+            if (elsewhere) continue;
+            // A lock that cannot be made (a folder that cannot be written) stops nothing: the
+            // recovery says itself what it cannot do.
+            if (taken) claim = std::move(*taken);
+        }
         // The time the receive last wrote, before recovery cuts a tail off.
         struct stat before {};
         const bool hadPartial = ::stat(partial.c_str(), &before) == 0;

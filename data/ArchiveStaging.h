@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "template/Result.h"
@@ -25,6 +26,35 @@ namespace kesta::data {
 std::string stagingFileName(std::string_view device);
 // The device a staging file name stands for; empty for a name that is none (or was cut).
 std::string stagingDevice(std::string_view fileName);
+
+// A collect's hold on one device's staging name in its archive folder, for as long as it serves
+// that port: a lock (flock) on the hidden file ".<staging name>.lock" beside it, removed when
+// the hold ends (a killed run leaves it, unlocked, for the next to take). Another
+// collect's recovery leaves a staging file alone while its port is held, since the run that
+// holds it archives the file itself (between a receive's end and that move it is a finished
+// staging file like one a killed run left).
+class StagingClaim {
+public:
+    StagingClaim() = default;
+    StagingClaim(StagingClaim&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    StagingClaim& operator=(StagingClaim&& other) noexcept;
+    StagingClaim(const StagingClaim&) = delete;
+    StagingClaim& operator=(const StagingClaim&) = delete;
+    ~StagingClaim();
+
+    // The hold on the staging name `stagingName` (stagingFileName()) in `folder`; a failure
+    // when another process holds it ("another kesta-cli collect takes this port's records
+    // into FOLDER", `heldElsewhere` set) or the lock cannot be made.
+    static Result<StagingClaim> take(const std::string& folder, const std::string& stagingName,
+                                     bool* heldElsewhere = nullptr);
+
+private:
+    StagingClaim(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    void release();
+    int fd_ = -1;
+    std::string path_;
+};
 
 // One staging file moved into the archive, or set aside.
 struct StagedMove {
@@ -50,8 +80,10 @@ StagedMove archiveStaged(const std::string& folder, const std::string& staged,
 
 // At the start of a collect: every staging file left in `folder` by a run that did not end,
 // of any device. A .partial file is first recovered by its journal (its unanswered tail set
-// aside); a receive still running (its journal locked) is left alone. One entry per
-// staging name that had something.
-std::vector<StagedMove> recoverStaging(const std::string& folder, const PortNameFor& portNameFor);
+// aside); a receive still running (its journal locked) and a port another run holds
+// (StagingClaim) are left alone; `held` are the staging names this run holds itself. One
+// entry per staging name that had something.
+std::vector<StagedMove> recoverStaging(const std::string& folder, const PortNameFor& portNameFor,
+                                       const std::vector<std::string>& held = {});
 
 }  // namespace kesta::data

@@ -191,8 +191,10 @@ RecordExchange::LineEnd RecordExchange::readLine(std::vector<std::uint8_t>& line
 void RecordExchange::followLine(std::size_t have, std::uint64_t deadlineMs) {
     const std::size_t expected = expectedLength();
     if (expected == 0 || have + kTailBytes >= expected) return;
-    // The last byte read came at lastReadUs_ at the latest.
-    const std::uint64_t due = lastReadUs_ + byteTimesUs(expected - kTailBytes - have);
+    // The last byte read came at lastReadUs_ at the latest; the sleep ends a byte time and a
+    // half before the line end can be in (the sleeps here are precise to the microsecond, and
+    // part of the wake-up before the read that set lastReadUs_ already went by).
+    const std::uint64_t due = lastReadUs_ + byteTimesUs(expected - have) - byteTimesUs(3) / 2;
     const std::uint64_t now = ctx_.clock.tickUs();
     if (due <= now || due / 1000 >= deadlineMs) return;
     // No longer than a wait slice: a long record at a slow speed still lets the window in.

@@ -139,5 +139,42 @@ TEST(ArchiveStaging, EveryLeftoverIsRecoveredWhateverPortItCameFrom) {
     EXPECT_TRUE(data::recoverStaging(archive, {}).empty()) << "a second start finds nothing";
 }
 
+// A finished staging file of a port another collect holds is that run's to archive (it is
+// about to move it); the run's own ports and the ports nobody holds are recovered. A hold ends
+// with its run, and leaves no file behind.
+TEST(ArchiveStaging, AStagingFileOfAPortAnotherRunHoldsIsLeftToThatRun) {
+    TempDir dir;
+    const std::string archive = dir.file("archive");
+    ASSERT_TRUE(data::makePrivateFolders(archive).ok());
+    const std::string usb0 = data::stagingFileName("/dev/ttyUSB0");
+    const std::string usb1 = data::stagingFileName("/dev/ttyUSB1");
+    writeText(archive + "/" + usb0, "A1\r\n");
+    writeText(archive + "/" + usb1, "B1\r\n");
+    {
+        auto other = data::StagingClaim::take(archive, usb0);
+        ASSERT_TRUE(other) << other.reason();
+        bool elsewhere = false;
+        const auto second = data::StagingClaim::take(archive, usb0, &elsewhere);
+        EXPECT_FALSE(second);
+        EXPECT_TRUE(elsewhere);
+        EXPECT_EQ(second.reason(),
+                  "another kesta-cli collect takes this port's records into " + archive);
+
+        const auto moves = data::recoverStaging(archive, {});
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].device, "/dev/ttyUSB1");
+        EXPECT_EQ(textOf(archive + "/" + usb0), "A1\r\n");
+        // Held by this run itself: its own to recover.
+        const auto own = data::recoverStaging(archive, {}, {usb0});
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_EQ(textOf(own[0].archived), "A1\r\n");
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(archive))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "the two copies, no lock file";
+    EXPECT_TRUE(data::StagingClaim::take(archive, usb0)) << "free again";
+}
+
 }  // namespace
 }  // namespace kesta::test

@@ -205,6 +205,19 @@ TEST_F(FleetTest, CollectWatchReceivesAgainUntilStoppedAndOverwritesNothing) {
     };
     waitFor([&] { return count() >= 2; }, 20000);
     ASSERT_GE(count(), 2u) << readFileBytes(dir.file("cli.err")).value_or("");
+    // A second collect for the same port into the same folder is refused at once, before it
+    // looks at what the first has not archived yet.
+    ChildProcess second(
+        ChildSetup{{KESTA_CLI, "collect", "--port", one.device, "--archive", archive},
+                   clock,
+                   "/dev/null",
+                   dir.file("second.out"),
+                   dir.file("second.err")});
+    EXPECT_EQ(second.wait(kRunMs), 1);
+    EXPECT_EQ(readFileBytes(dir.file("second.err")),
+              "kesta-cli: " + one.device +
+                  ": another kesta-cli collect takes this port's records into " + archive +
+                  "; stop it or give another --archive\n");
     cli.signal(SIGINT);
     EXPECT_EQ(cli.wait(kRunMs), 0) << readFileBytes(dir.file("cli.err")).value_or("");
     for (const auto& e : fs::directory_iterator(archive))

@@ -325,12 +325,12 @@ TEST_F(PeerTest, APauseBeforeAPacketOrLineHoldsItsAnswerBackOnce) {
          [](int i) { return lookupLine("line" + std::to_string(i)); },
          "3 lines"},
     };
-    // Both terminals stop at once, each on its own line: 4 s of the peer's clock, 0.4 s of
-    // the test's.
+    // Both terminals stop at once, each on its own line: 6 s of the peer's clock, 0.6 s of
+    // the test's, time enough for the second line's first messages and the window below.
     std::vector<std::pair<std::unique_ptr<ChildProcess>, std::unique_ptr<TestPort>>> lines;
     for (const auto& c : cases) {
         auto args = c.args;
-        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "4000"});
+        args.insert(args.end(), {"--pause-at", "1", "--pause-ms", "6000"});
         startPeer(args, c.args[0] + ".");
         lines.emplace_back(std::move(peer_), std::move(port_));
     }
